@@ -330,6 +330,24 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 2);
     }
 
+    void operationsOutliveTheStore()
+    {
+        auto store = std::make_unique<KeychainHelper>();
+        auto saved = std::make_shared<std::optional<bool>>();
+        auto savedRunner = capture(store->save(QStringLiteral("key")), saved);
+        store.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(saved->has_value(), answerTimeoutMs);
+        QCOMPARE(**saved, true);
+
+        store = std::make_unique<KeychainHelper>();
+        auto removed = std::make_shared<std::optional<bool>>();
+        auto removeRunner = capture(store->remove(), removed);
+        store.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(removed->has_value(), answerTimeoutMs);
+        QCOMPARE(**removed, true);
+        QCOMPARE(rawRead().error, QKeychain::EntryNotFound);
+    }
+
     // New items go to the default collection; when that one is locked the write fails, while a
     // delete, which searches every collection, would still have reached the old key.
     void failedWriteKeepsTheOldKey()
