@@ -150,7 +150,7 @@ double bestOf(int runs, const std::function<void()>& work)
 template <typename T>
 double compare(QTextStream& out, const char* name, const QByteArray& bytes)
 {
-    constexpr int runs = 7;
+    constexpr int runs = 15;
     qsizetype sink = 0;
     const double parse = bestOf(runs, [&] { sink += QJsonDocument::fromJson(bytes).object().size(); });
     const double decode = bestOf(runs, [&] {
@@ -178,7 +178,7 @@ int main(int argc, char** argv)
     QRandomGenerator random(42);
 
     QTextStream out(stdout);
-    out << "Decode benchmark: best of 7 runs; decode = parse + reading into records\n";
+    out << "Decode benchmark: best of 15 runs; decode = parse + reading into records\n";
     compare<Incident>(out, "10000 incidents", incidents(random, 10'000));
     compare<Maintenance>(out, "2000 maintenances", maintenances(2'000));
     compare<Monitor>(out, "1000 monitors", monitors(1'000));
