@@ -13,6 +13,8 @@ namespace {
 // thread saves most of the reading cost. Bounded, so hostile answers cannot grow it without end.
 const QString& convertedKey(const QString& wireKey)
 {
+    if (!wireKey.contains(u'_'))
+        return wireKey; // converts to itself
     thread_local QHash<QString, QString> cache;
     auto it = cache.constFind(wireKey);
     if (it != cache.constEnd())
