@@ -1,0 +1,10 @@
+#include "ComponentGroupsResponse.h"
+
+#include "RecordReader.h"
+
+ComponentGroupsResponse JsonDecoder<ComponentGroupsResponse>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    static const RecordReader::Fields fields{u"componentGroups"};
+    const RecordReader r(value, path, fields);
+    return ComponentGroupsResponse{r.required<QList<ComponentGroup>>(u"componentGroups")};
+}

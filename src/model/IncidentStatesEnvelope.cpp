@@ -1,0 +1,10 @@
+#include "IncidentStatesEnvelope.h"
+
+#include "RecordReader.h"
+
+IncidentStatesEnvelope JsonDecoder<IncidentStatesEnvelope>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    static const RecordReader::Fields fields{u"incidentStates"};
+    const RecordReader r(value, path, fields);
+    return IncidentStatesEnvelope{r.required<QList<IncidentState>>(u"incidentStates")};
+}

@@ -1,0 +1,332 @@
+#include "RecordReader.h"
+
+#include "KeyConversion.h"
+#include "ServiceDate.h"
+
+#include <QHash>
+#include <QJsonObject>
+
+
+namespace {
+
+// The service repeats the same few dozen member names in every record; converting each once per
+// thread saves most of the reading cost. Bounded, so hostile answers cannot grow it without end.
+const QString& convertedKey(const QString& wireKey)
+{
+    if (!wireKey.contains(u'_'))
+        return wireKey; // converts to itself
+    thread_local QHash<QString, QString> cache;
+    auto it = cache.constFind(wireKey);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() >= 2048)
+        cache.clear();
+    return *cache.insert(wireKey, KeyConversion::fromSnakeCase(wireKey));
+}
+
+} // namespace
+
+RecordReader::Fields::Fields(std::initializer_list<QStringView> names)
+{
+    m_fields.reserve(qsizetype(names.size()));
+    for (const QStringView name : names) {
+        Field field{name.toString(), KeyConversion::toSnakeCase(name), true, {}, {}};
+        if (field.snakeCase == field.name || KeyConversion::fromSnakeCase(field.snakeCase) != field.name)
+            field.snakeCase.clear();
+        field.lookUpName = KeyConversion::fromSnakeCase(field.name) == field.name;
+        const auto latin1 = [](const QString& text) {
+            for (const QChar c : text) {
+                if (c.unicode() > 0xff)
+                    return QByteArray();
+            }
+            return text.toLatin1();
+        };
+        field.nameLatin1 = latin1(field.name);
+        field.snakeCaseLatin1 = latin1(field.snakeCase);
+        m_fields.append(std::move(field));
+    }
+}
+
+qsizetype RecordReader::Fields::indexOf(QStringView name, qsizetype hint) const
+{
+    // Records read their fields in the listed order, so the hint nearly always hits.
+    const qsizetype count = m_fields.size();
+    for (qsizetype step = 0; step < count; ++step) {
+        const qsizetype i = (hint + step) % count;
+        if (m_fields[i].name == name)
+            return i;
+    }
+    return -1;
+}
+
+RecordReader::RecordReader(const QJsonValue& value, const CodingPath& path)
+    : m_object(JsonDecoding::requireObject(value, path))
+    , m_path(&path)
+{
+}
+
+RecordReader::RecordReader(const QJsonValue& value, const CodingPath& path, const Fields& fields)
+    : m_object(JsonDecoding::requireObject(value, path))
+    , m_path(&path)
+    , m_fields(&fields)
+{
+    m_slots.resize(fields.m_fields.size());
+    if (m_object.size() <= 4)
+        findListedMembers(fields);
+    else
+        matchEveryMember(fields);
+}
+
+// Small objects (latency samples, status rows): a few binary searches beat naming every member.
+void RecordReader::findListedMembers(const Fields& fields)
+{
+    const qsizetype memberCount = m_object.size();
+    const auto begin = m_object.constBegin();
+    const auto end = m_object.constEnd();
+    QVarLengthArray<bool, 8> matched(memberCount, false);
+    qsizetype matchedCount = 0;
+    for (qsizetype i = 0; i < fields.m_fields.size(); ++i) {
+        const Fields::Field& field = fields.m_fields[i];
+        auto it = end;
+        QStringView wireKey;
+        if (!field.snakeCase.isEmpty()) {
+            it = field.snakeCaseLatin1.isEmpty() ? m_object.constFind(QStringView(field.snakeCase))
+                                                 : m_object.constFind(QLatin1StringView(field.snakeCaseLatin1));
+            wireKey = field.snakeCase;
+        }
+        if (it == end && field.lookUpName) {
+            it = field.nameLatin1.isEmpty() ? m_object.constFind(QStringView(field.name))
+                                            : m_object.constFind(QLatin1StringView(field.nameLatin1));
+            wireKey = field.name;
+        }
+        if (it != end) {
+            const qsizetype index = it - begin;
+            m_slots[i] = Slot{index, wireKey};
+            matched[index] = true;
+            ++matchedCount;
+        }
+    }
+    if (matchedCount == memberCount)
+        return;
+    // Members under any other spelling (STATUS_PAGE_ID, user_ID) or not read at all.
+    for (qsizetype index = 0; index < memberCount; ++index) {
+        if (matched[index])
+            continue;
+        QString wireKey = (begin + index).key();
+        const qsizetype field = fields.indexOf(convertedKey(wireKey), 0);
+        if (field < 0 || m_slots[field].index >= 0)
+            continue;
+        // A QString keeps its text in place when the array moves it, so the view stays valid.
+        m_wireKeys.append(std::move(wireKey));
+        m_slots[field] = Slot{index, m_wireKeys.last()};
+    }
+}
+
+// Larger objects: one pass over the members, each name converted (cached) and matched.
+void RecordReader::matchEveryMember(const Fields& fields)
+{
+    const auto begin = m_object.constBegin();
+    const qsizetype memberCount = m_object.size();
+    qsizetype hint = 0;
+    for (qsizetype index = 0; index < memberCount; ++index) {
+        QString wireKey = (begin + index).key();
+        const qsizetype field = fields.indexOf(convertedKey(wireKey), hint);
+        if (field < 0)
+            continue;
+        hint = field + 1;
+        // Two spellings of one name (created_at and createdAt): the later one wins.
+        m_wireKeys.append(std::move(wireKey));
+        m_slots[field] = Slot{index, m_wireKeys.last()};
+    }
+}
+
+void RecordReader::convertAllMembers() const
+{
+    if (m_converted)
+        return;
+    m_converted = true;
+    const auto begin = m_object.constBegin();
+    m_members.reserve(m_object.size());
+    for (qsizetype index = 0; index < m_object.size(); ++index) {
+        QString wireKey = (begin + index).key();
+        QString key = convertedKey(wireKey);
+        m_members.append(Member{std::move(key), std::move(wireKey), index});
+    }
+}
+
+RecordReader::Found RecordReader::find(QStringView key) const
+{
+    if (m_fields) {
+        const qsizetype field = m_fields->indexOf(key, m_cursor);
+        if (field >= 0) {
+            m_cursor = field + 1;
+            const Slot& slot = m_slots[field];
+            if (slot.index < 0)
+                return {};
+            return Found{true, *(m_object.constBegin() + slot.index), slot.wireKey};
+        }
+    }
+    convertAllMembers();
+    // Two wire keys may convert to one name (created_at and createdAt); the later one wins.
+    for (qsizetype i = m_members.size() - 1; i >= 0; --i) {
+        if (m_members[i].key == key)
+            return Found{true, *(m_object.constBegin() + m_members[i].index), m_members[i].wireKey};
+    }
+    return {};
+}
+
+QString RecordReader::wireKeyFor(QStringView key) const
+{
+    const Found member = find(key);
+    if (member.present)
+        return member.wireKey.toString();
+    return KeyConversion::toSnakeCase(key);
+}
+
+QJsonValue RecordReader::value(QStringView key) const
+{
+    Found member = find(key);
+    return member.present ? member.value : QJsonValue(QJsonValue::Undefined);
+}
+
+bool RecordReader::contains(QStringView key) const
+{
+    return find(key).present;
+}
+
+bool RecordReader::isAbsentOrNull(QStringView key) const
+{
+    const Found member = find(key);
+    return !member.present || member.value.isNull();
+}
+
+CodingPath RecordReader::pathFor(QStringView key) const
+{
+    return m_path->appendingKey(wireKeyFor(key));
+}
+
+// --- plain values -------------------------------------------------------------------------
+
+std::optional<qint64> RecordReader::integerValue(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    // toInteger() is exact for integers the parser kept as 64-bit, converts an integral double in
+    // range, and gives the default for anything else; two defaults tell "not an integer" apart.
+    const qint64 integer = value.toInteger(0);
+    if (integer != 0 || value.toInteger(1) == 0)
+        return integer;
+    return std::nullopt;
+}
+
+QString RecordReader::readString(const QJsonValue& value, const CodingPath& path)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isNull() || value.isUndefined())
+        throw DecodingError::valueNotFound(path, u"a text");
+    throw DecodingError::typeMismatch(path, u"a text", value);
+}
+
+qint64 RecordReader::readInteger(const QJsonValue& value, const CodingPath& path)
+{
+    if (const auto integer = integerValue(value))
+        return *integer;
+    if (value.isNull() || value.isUndefined())
+        throw DecodingError::valueNotFound(path, u"an integer");
+    throw DecodingError::typeMismatch(path, u"an integer", value);
+}
+
+double RecordReader::readDouble(const QJsonValue& value, const CodingPath& path)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    if (value.isNull() || value.isUndefined())
+        throw DecodingError::valueNotFound(path, u"a number");
+    throw DecodingError::typeMismatch(path, u"a number", value);
+}
+
+bool RecordReader::readBool(const QJsonValue& value, const CodingPath& path)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (value.isNull() || value.isUndefined())
+        throw DecodingError::valueNotFound(path, u"a flag");
+    throw DecodingError::typeMismatch(path, u"a flag", value);
+}
+
+QDateTime JsonDecoder<QDateTime>::decode(const QJsonValue& v, const CodingPath& p)
+{
+    return decodeServiceDate(v, p);
+}
+
+// --- members ------------------------------------------------------------------------------
+
+QString RecordReader::requiredString(QStringView key) const
+{
+    return required<QString>(key);
+}
+
+std::optional<QString> RecordReader::optionalString(QStringView key) const
+{
+    return optional<QString>(key);
+}
+
+qint64 RecordReader::requiredInteger(QStringView key) const
+{
+    return required<qint64>(key);
+}
+
+std::optional<qint64> RecordReader::optionalInteger(QStringView key) const
+{
+    return optional<qint64>(key);
+}
+
+double RecordReader::requiredDouble(QStringView key) const
+{
+    return required<double>(key);
+}
+
+std::optional<double> RecordReader::optionalDouble(QStringView key) const
+{
+    return optional<double>(key);
+}
+
+bool RecordReader::requiredBool(QStringView key) const
+{
+    return required<bool>(key);
+}
+
+std::optional<bool> RecordReader::optionalBool(QStringView key) const
+{
+    return optional<bool>(key);
+}
+
+QDateTime RecordReader::requiredDate(QStringView key) const
+{
+    return required<QDateTime>(key);
+}
+
+std::optional<QDateTime> RecordReader::optionalDate(QStringView key) const
+{
+    return optional<QDateTime>(key);
+}
+
+std::optional<QUrl> RecordReader::optionalUrl(QStringView key) const
+{
+    const std::optional<QString> text = optionalString(key);
+    if (!text)
+        return std::nullopt;
+    QUrl url(*text, QUrl::StrictMode);
+    if (text->isEmpty() || !url.isValid())
+        throw DecodingError::dataCorrupted(pathFor(key), QStringLiteral("Invalid URL string."));
+    return url;
+}
+
+QString RecordReader::requiredFlexibleIdentifier(QStringView key) const
+{
+    const QJsonValue v = value(key);
+    if (const auto integer = integerValue(v))
+        return QString::number(*integer);
+    return requiredString(key);
+}

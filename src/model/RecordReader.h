@@ -1,0 +1,187 @@
+#pragma once
+
+#include "CodingPath.h"
+#include "DecodingError.h"
+#include "JsonDecoder.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <QUrl>
+#include <QVarLengthArray>
+
+#include <initializer_list>
+#include <optional>
+
+// Reads one JSON object as a record. The object's member names are converted from snake_case to
+// camelCase once (KeyConversion), and the record asks by its camelCase field name:
+//
+//   page.name = r.requiredString(u"name");          // "name"
+//   page.createdAt = r.optionalDate(u"createdAt");  // "created_at" or "createdAt"
+//
+// Strict types: a text is only a JSON string, an integer only an integral JSON number in the
+// signed 64-bit range, a number any JSON number, a flag only true/false.
+// required*: absent -> key not found, null -> value not found, wrong type -> type mismatch.
+// optional*: absent or null -> nullopt, wrong type -> type mismatch.
+// Errors name the member's path with the key as it arrived on the wire (or, for an absent
+// member, its snake_case form).
+//
+// A record that lists its fields up front (RecordReader::Fields, built once per record type)
+// is read faster: only the members it names are kept, and a small object is searched by the
+// snake_case and camelCase spellings first. Every other spelling that converts to a listed name
+// (STATUS_PAGE_ID, user_ID) still matches.
+class RecordReader
+{
+public:
+    // The camelCase names a record reads, in the order it reads them.
+    class Fields
+    {
+    public:
+        Fields(std::initializer_list<QStringView> names);
+
+    private:
+        friend class RecordReader;
+        struct Field
+        {
+            QString name;
+            QString snakeCase; // empty when it would not convert back to `name`
+            bool lookUpName;   // `name` itself converts to `name`
+            // The same as Latin-1, which the JSON object compares fastest; empty if not Latin-1.
+            QByteArray nameLatin1;
+            QByteArray snakeCaseLatin1;
+        };
+        qsizetype indexOf(QStringView name, qsizetype hint) const;
+        QList<Field> m_fields;
+    };
+
+    // Throws type mismatch (value not found for null) unless `value` is an object.
+    // The reader refers to `path` and `fields`, which must outlive it (decoders pass their own
+    // parameter and a static field list).
+    RecordReader(const QJsonValue& value, const CodingPath& path);
+    RecordReader(const QJsonValue& value, const CodingPath& path, const Fields& fields);
+    RecordReader(const QJsonValue& value, CodingPath&& path) = delete;
+    RecordReader(const QJsonValue& value, CodingPath&& path, const Fields& fields) = delete;
+
+    const CodingPath& path() const { return *m_path; }
+
+    // The member's raw value: Undefined when absent, Null when null.
+    QJsonValue value(QStringView key) const;
+    bool contains(QStringView key) const;
+    // Absent or null.
+    bool isAbsentOrNull(QStringView key) const;
+    CodingPath pathFor(QStringView key) const;
+
+    QString requiredString(QStringView key) const;
+    std::optional<QString> optionalString(QStringView key) const;
+
+    qint64 requiredInteger(QStringView key) const;
+    std::optional<qint64> optionalInteger(QStringView key) const;
+
+    double requiredDouble(QStringView key) const;
+    std::optional<double> optionalDouble(QStringView key) const;
+
+    bool requiredBool(QStringView key) const;
+    std::optional<bool> optionalBool(QStringView key) const;
+
+    QDateTime requiredDate(QStringView key) const;
+    std::optional<QDateTime> optionalDate(QStringView key) const;
+
+    // A text that must parse as an absolute-or-relative URL; the empty text never does
+    // (data corrupted).
+    std::optional<QUrl> optionalUrl(QStringView key) const;
+
+    // An identifier that may come as an integral number (its decimal text) or as a text. The
+    // integer reading is tried first; when both fail, the text reading's error is thrown.
+    QString requiredFlexibleIdentifier(QStringView key) const;
+
+    template <typename T>
+    T required(QStringView key) const
+    {
+        const Found member = find(key);
+        if (!member.present)
+            throw DecodingError::keyNotFound(pathFor(key), wireKeyFor(key));
+        return JsonDecoder<T>::decode(member.value, m_path->borrowingKey(member.wireKey));
+    }
+
+    template <typename T>
+    std::optional<T> optional(QStringView key) const
+    {
+        const Found member = find(key);
+        if (!member.present || member.value.isNull())
+            return std::nullopt;
+        return JsonDecoder<T>::decode(member.value, m_path->borrowingKey(member.wireKey));
+    }
+
+    // The plain JSON readers, usable on any value (list elements, map values).
+    static QString readString(const QJsonValue& value, const CodingPath& path);
+    static qint64 readInteger(const QJsonValue& value, const CodingPath& path);
+    static double readDouble(const QJsonValue& value, const CodingPath& path);
+    static bool readBool(const QJsonValue& value, const CodingPath& path);
+    // Whether `value` is an integral JSON number in the signed 64-bit range.
+    static std::optional<qint64> integerValue(const QJsonValue& value);
+
+private:
+    struct Found
+    {
+        bool present = false;
+        QJsonValue value;
+        QStringView wireKey; // valid while the reader lives
+    };
+    struct Member
+    {
+        QString key;     // converted
+        QString wireKey; // as received
+        qsizetype index; // in the object
+    };
+    struct Slot
+    {
+        qsizetype index = -1; // in the object; -1 when absent
+        QStringView wireKey;
+    };
+
+    Found find(QStringView key) const;
+    QString wireKeyFor(QStringView key) const;
+    void convertAllMembers() const;
+    void findListedMembers(const Fields& fields);
+    void matchEveryMember(const Fields& fields);
+
+    QJsonObject m_object;
+    const CodingPath* m_path;
+    const Fields* m_fields = nullptr;
+    QVarLengthArray<Slot, 16> m_slots;           // per listed field
+    QVarLengthArray<QString, 16> m_wireKeys;     // of the matched members
+    mutable qsizetype m_cursor = 0;
+    mutable QVarLengthArray<Member, 24> m_members; // every member, converted on first need
+    mutable bool m_converted = false;
+};
+
+// Plain JSON value decoders, so lists of them read through decodeJson as well.
+template <>
+struct JsonDecoder<QString>
+{
+    static QString decode(const QJsonValue& v, const CodingPath& p) { return RecordReader::readString(v, p); }
+};
+template <>
+struct JsonDecoder<qint64>
+{
+    static qint64 decode(const QJsonValue& v, const CodingPath& p) { return RecordReader::readInteger(v, p); }
+};
+template <>
+struct JsonDecoder<double>
+{
+    static double decode(const QJsonValue& v, const CodingPath& p) { return RecordReader::readDouble(v, p); }
+};
+template <>
+struct JsonDecoder<bool>
+{
+    static bool decode(const QJsonValue& v, const CodingPath& p) { return RecordReader::readBool(v, p); }
+};
+template <>
+struct JsonDecoder<QDateTime>
+{
+    static QDateTime decode(const QJsonValue& v, const CodingPath& p);
+};

@@ -1,0 +1,10 @@
+#include "StatusPagesStatusEnvelope.h"
+
+#include "RecordReader.h"
+
+StatusPagesStatusEnvelope JsonDecoder<StatusPagesStatusEnvelope>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    static const RecordReader::Fields fields{u"statusPages"};
+    const RecordReader r(value, path, fields);
+    return StatusPagesStatusEnvelope{r.required<QList<PageStatusEntry>>(u"statusPages")};
+}

@@ -1,0 +1,13 @@
+#include "Team.h"
+
+#include "RecordReader.h"
+
+Team JsonDecoder<Team>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    static const RecordReader::Fields fields{u"id", u"name"};
+    const RecordReader r(value, path, fields);
+    Team team;
+    team.id = r.requiredString(u"id");
+    team.name = r.requiredString(u"name");
+    return team;
+}
