@@ -307,6 +307,19 @@ private Q_SLOTS:
         QCOMPARE(c.fake.requests().first().header("Authorization"), QByteArray("Bearer typed"));
     }
 
+    // --- The app's client -----------------------------------------------------------------
+
+    void sharedClientIsOneClientOnTheCompiledOrigin()
+    {
+        StatusPageAPI *shared = StatusPageAPI::shared();
+        QVERIFY(shared);
+        QCOMPARE(StatusPageAPI::shared(), shared);
+        QCOMPARE(shared->parent(), QCoreApplication::instance());
+        const QString origin = QStringLiteral(SENTREL_SERVICE_ORIGIN);
+        QCOMPARE(shared->baseURL().toString(), origin + QStringLiteral("/user/api/v1"));
+        QCOMPARE(shared->featureBaseURL().toString(), origin + QStringLiteral("/user/api"));
+    }
+
     // --- Error texts ----------------------------------------------------------------------
 
     void errorDescriptions_data()

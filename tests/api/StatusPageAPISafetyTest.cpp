@@ -60,6 +60,16 @@ private Q_SLOTS:
         QCOMPARE(c.fake.requests().last().header("X-API-Key"), ClientFixture::key.toUtf8());
     }
 
+    void plainHttpAwayFromThisMachineIsRefused()
+    {
+        InMemoryKeyStore store(ClientFixture::key);
+        StatusPageAPI api(QUrl(QStringLiteral("http://status.example.invalid")), &store);
+        QCOMPARE(outcomeOf(api.fetchStatusPages()), QStringLiteral("invalid url"));
+        QCOMPARE(outcomeOf(api.requestData("status-pages", false)), QStringLiteral("invalid url"));
+        QCOMPARE(outcomeOf(api.validateAPIKey("typed")), QStringLiteral("invalid url"));
+        QCOMPARE(store.loadCount(), 0);
+    }
+
     // --- Keys that cannot go into a header ------------------------------------------------
 
     void keysWithControlCharactersSendNothing_data()
