@@ -5,7 +5,6 @@
 #include "ErrorDescription.h"
 #include "RawServer.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 using Reply = FakeService::Reply;
@@ -194,18 +193,17 @@ private Q_SLOTS:
 
     void trickleEndsAtTheWholeRequestDeadline()
     {
+        // Bytes keep coming, so the idle limit (far away anyway) never trips: only the deadline
+        // can end this exchange before the runner gives up.
         RawServer raw(RawServer::Mode::Trickle);
         InMemoryKeyStore store(ClientFixture::key);
         StatusPageAPI api(raw.origin(), &store);
         StatusPageAPI::Limits limits;
-        limits.idleTimeout = 150ms;
-        limits.requestTimeout = 400ms;
+        limits.idleTimeout = 60s;
+        limits.requestTimeout = 300ms;
         api.setLimits(limits);
-        QElapsedTimer clock;
-        clock.start();
         QCOMPARE(outcomeOf(runTaskForError(api.fetchStatusPages(), 5s)), QStringLiteral("network TimedOut"));
-        // Bytes kept coming, so only the deadline can have ended it.
-        QVERIFY(clock.elapsed() >= 380);
+        QVERIFY(raw.received().startsWith("GET /user/api/v1/status-pages"));
     }
 
     void slowAnswerTimesOut()
