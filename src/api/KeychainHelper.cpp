@@ -22,14 +22,14 @@ QString accountName()
 // Holds one job for the coroutine that reads its results. QtKeychain would delete the job on its
 // own right after finished(), while the queued resumption may still be about to read it; so the
 // job is kept until the coroutine is done and then handed to the event loop for deletion. The job
-// is a child of the store: if the store goes first, the job goes with it and the coroutine never
-// resumes into a dead store.
+// has no parent: it finishes even if the store is destroyed meanwhile, and the coroutine then
+// ends without touching the store.
 template<typename Job>
 class OwnedJob
 {
 public:
-    explicit OwnedJob(QObject *store)
-        : m_job(new Job(serviceName(), store))
+    OwnedJob()
+        : m_job(new Job(serviceName()))
     {
         m_job->setAutoDelete(false);
         m_job->setInsecureFallback(false);
@@ -92,7 +92,7 @@ KeychainHelper::KeychainHelper(QObject *parent)
 
 QCoro::Task<std::optional<QString>> KeychainHelper::load()
 {
-    const OwnedJob<QKeychain::ReadPasswordJob> job(this);
+    const OwnedJob<QKeychain::ReadPasswordJob> job;
     co_await run(job.get());
     if (job->error() != QKeychain::NoError) {
         co_return std::nullopt;
@@ -106,25 +106,31 @@ QCoro::Task<bool> KeychainHelper::save(QString key)
     if (!bytes) {
         co_return false;
     }
-    const OwnedJob<QKeychain::WritePasswordJob> job(this);
+    const QPointer<KeychainHelper> self(this);
+    const OwnedJob<QKeychain::WritePasswordJob> job;
     // Binary data is stored as given; text data would be cut at an embedded NUL.
     job->setBinaryData(*bytes);
     co_await run(job.get());
     if (job->error() != QKeychain::NoError) {
         co_return false;
     }
-    Q_EMIT keyChanged();
+    if (self) {
+        Q_EMIT self->keyChanged();
+    }
     co_return true;
 }
 
 QCoro::Task<bool> KeychainHelper::remove()
 {
-    const OwnedJob<QKeychain::DeletePasswordJob> job(this);
+    const QPointer<KeychainHelper> self(this);
+    const OwnedJob<QKeychain::DeletePasswordJob> job;
     co_await run(job.get());
     const QKeychain::Error error = job->error();
     if (error != QKeychain::NoError && error != QKeychain::EntryNotFound) {
         co_return false;
     }
-    Q_EMIT keyChanged();
+    if (self) {
+        Q_EMIT self->keyChanged();
+    }
     co_return true;
 }

@@ -21,5 +21,7 @@ public:
     // surrogate). The write replaces the item in place, so a refused write keeps the old key.
     QCoro::Task<bool> save(QString key) override;
 
+    // A locked keyring hides its items from deletion as from reading: the delete then succeeds,
+    // and the item stays, unreadable, until the keyring is unlocked.
     QCoro::Task<bool> remove() override;
 };

@@ -18,6 +18,7 @@
 // literal names, so they pin where and how the store keeps the key.
 namespace {
 
+// Only a guard against a hang: the keyring answers in milliseconds.
 constexpr int answerTimeoutMs = 5000;
 
 const QString secretsService = QStringLiteral("org.freedesktop.secrets");
@@ -85,6 +86,14 @@ QKeychain::Error rawDelete()
     return runRaw(*job) ? job->error() : QKeychain::OtherError;
 }
 
+const QString servicePath = QStringLiteral("/org/freedesktop/secrets");
+const QString serviceInterface = QStringLiteral("org.freedesktop.Secret.Service");
+
+bool succeeded(const QDBusMessage &reply)
+{
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
 QDBusMessage secretsCall(const QString &path, const QString &interface, const QString &method,
                          const QVariantList &arguments)
 {
@@ -93,25 +102,31 @@ QDBusMessage secretsCall(const QString &path, const QString &interface, const QS
     return QDBusConnection::sessionBus().call(call);
 }
 
-QString defaultCollection()
+QDBusMessage serviceCall(const QString &method, const QVariantList &arguments)
 {
-    const QDBusMessage reply = secretsCall(QStringLiteral("/org/freedesktop/secrets"),
-                                           QStringLiteral("org.freedesktop.Secret.Service"),
-                                           QStringLiteral("ReadAlias"), {QStringLiteral("default")});
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        return {};
-    }
-    return reply.arguments().value(0).value<QDBusObjectPath>().path();
+    return secretsCall(servicePath, serviceInterface, method, arguments);
 }
 
-// All items of the keyring, whoever wrote them: more than one means a save added instead of
-// replacing.
+QString defaultCollection()
+{
+    const QDBusMessage reply = serviceCall(QStringLiteral("ReadAlias"), {QStringLiteral("default")});
+    return succeeded(reply) ? reply.arguments().value(0).value<QDBusObjectPath>().path() : QString();
+}
+
+bool setDefaultCollection(const QString &path)
+{
+    return succeeded(serviceCall(QStringLiteral("SetAlias"),
+                                 {QStringLiteral("default"), QVariant::fromValue(QDBusObjectPath(path))}));
+}
+
+// All items of the default collection, whoever wrote them: more than one means a save added
+// instead of replacing.
 int itemCount()
 {
     const QDBusMessage reply = secretsCall(defaultCollection(), QStringLiteral("org.freedesktop.DBus.Properties"),
                                            QStringLiteral("Get"),
                                            {QStringLiteral("org.freedesktop.Secret.Collection"), QStringLiteral("Items")});
-    if (reply.type() != QDBusMessage::ReplyMessage) {
+    if (!succeeded(reply)) {
         return -1;
     }
     const auto items = reply.arguments().value(0).value<QDBusVariant>().variant().value<QDBusArgument>();
@@ -120,46 +135,57 @@ int itemCount()
     return int(paths.size());
 }
 
-QDBusMessage serviceCall(const QString &interface, const QString &method, const QVariantList &arguments)
+// A second collection that becomes the default while the fixture lives, for the failures a locked
+// keyring causes. Created and locked through the daemon's own calls, since without a display no
+// prompt can ask for a password; on destruction the login collection is the default again and the
+// scratch one is gone, items and all.
+class ScratchCollection
 {
-    return secretsCall(QStringLiteral("/org/freedesktop/secrets"), interface, method, arguments);
-}
-
-// A second collection, created and then locked without any prompt (there is no prompter without
-// a display), so that writes to it fail while the item in the first one stays readable.
-QString createLockedCollection()
-{
-    const QString secretService = QStringLiteral("org.freedesktop.Secret.Service");
-    const QDBusMessage session = serviceCall(secretService, QStringLiteral("OpenSession"),
-                                             {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
-    if (session.type() != QDBusMessage::ReplyMessage) {
-        return {};
+public:
+    ScratchCollection()
+        : m_previousDefault(defaultCollection())
+    {
+        const QDBusMessage session = serviceCall(QStringLiteral("OpenSession"),
+                                                 {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
+        if (!succeeded(session)) {
+            return;
+        }
+        QDBusArgument secret;
+        secret.beginStructure();
+        secret << session.arguments().value(1).value<QDBusObjectPath>() << QByteArray() << QByteArray("scratch")
+               << QStringLiteral("text/plain");
+        secret.endStructure();
+        const QVariantMap properties{{QStringLiteral("org.freedesktop.Secret.Collection.Label"), QStringLiteral("Scratch")}};
+        const QDBusMessage created = secretsCall(servicePath,
+                                                 QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
+                                                 QStringLiteral("CreateWithMasterPassword"),
+                                                 {properties, QVariant::fromValue(secret)});
+        if (succeeded(created) && setDefaultCollection(created.arguments().value(0).value<QDBusObjectPath>().path())) {
+            m_path = created.arguments().value(0).value<QDBusObjectPath>().path();
+        }
     }
-    QDBusArgument secret;
-    secret.beginStructure();
-    secret << session.arguments().value(1).value<QDBusObjectPath>() << QByteArray() << QByteArray("locked")
-           << QStringLiteral("text/plain");
-    secret.endStructure();
-    const QVariantMap properties{{QStringLiteral("org.freedesktop.Secret.Collection.Label"), QStringLiteral("Locked")}};
-    const QDBusMessage created = serviceCall(QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
-                                             QStringLiteral("CreateWithMasterPassword"),
-                                             {properties, QVariant::fromValue(secret)});
-    if (created.type() != QDBusMessage::ReplyMessage) {
-        return {};
+    ~ScratchCollection()
+    {
+        setDefaultCollection(m_previousDefault);
+        if (!m_path.isEmpty()) {
+            secretsCall(m_path, QStringLiteral("org.freedesktop.Secret.Collection"), QStringLiteral("Delete"), {});
+        }
     }
-    const QDBusObjectPath collection = created.arguments().value(0).value<QDBusObjectPath>();
-    const QDBusMessage locked = serviceCall(secretService, QStringLiteral("Lock"),
-                                            {QVariant::fromValue(QList<QDBusObjectPath>{collection})});
-    return locked.type() == QDBusMessage::ReplyMessage ? collection.path() : QString();
-}
+    ScratchCollection(const ScratchCollection &) = delete;
+    ScratchCollection &operator=(const ScratchCollection &) = delete;
 
-bool setDefaultCollection(const QString &path)
-{
-    return serviceCall(QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SetAlias"),
-                       {QStringLiteral("default"), QVariant::fromValue(QDBusObjectPath(path))})
-               .type()
-        == QDBusMessage::ReplyMessage;
-}
+    bool isDefault() const { return !m_path.isEmpty(); }
+
+    bool lock() const
+    {
+        return succeeded(serviceCall(QStringLiteral("Lock"),
+                                     {QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(m_path)})}));
+    }
+
+private:
+    QString m_previousDefault;
+    QString m_path;
+};
 
 // What a finished load() answers, told apart from a load that never finished.
 std::optional<std::optional<QString>> answered(std::optional<QString> key)
@@ -304,22 +330,41 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 2);
     }
 
-    // New keys go to the default collection; pointing it at a locked one makes the write fail
-    // while a delete, which searches every collection, would still reach the old key.
+    void operationsOutliveTheStore()
+    {
+        auto store = std::make_unique<KeychainHelper>();
+        auto saved = std::make_shared<std::optional<bool>>();
+        auto savedRunner = capture(store->save(QStringLiteral("key")), saved);
+        store.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(saved->has_value(), answerTimeoutMs);
+        QCOMPARE(**saved, true);
+
+        store = std::make_unique<KeychainHelper>();
+        auto removed = std::make_shared<std::optional<bool>>();
+        auto removeRunner = capture(store->remove(), removed);
+        store.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(removed->has_value(), answerTimeoutMs);
+        QCOMPARE(**removed, true);
+        QCOMPARE(rawRead().error, QKeychain::EntryNotFound);
+    }
+
+    // New items go to the default collection; when that one is locked the write fails, while a
+    // delete, which searches every collection, would still have reached the old key.
     void failedWriteKeepsTheOldKey()
     {
         KeychainHelper store;
         QCOMPARE(finish(store.save(QStringLiteral("old"))), std::optional<bool>(true));
         QSignalSpy changed(&store, &APIKeyStore::keyChanged);
-        const QString login = defaultCollection();
-        const QString locked = createLockedCollection();
-        QVERIFY(!locked.isEmpty());
-        QVERIFY(setDefaultCollection(locked));
+        std::optional<std::optional<bool>> saved;
+        {
+            const ScratchCollection scratch;
+            QVERIFY(scratch.isDefault());
+            QVERIFY(scratch.lock());
 
-        const auto saved = finish(store.save(QStringLiteral("new")));
+            saved = finish(store.save(QStringLiteral("new")));
+        }
 
-        QVERIFY(setDefaultCollection(login));
-        QCOMPARE(saved, std::optional<bool>(false));
+        QCOMPARE(saved, std::optional(std::optional<bool>(false)));
         QCOMPARE(changed.size(), 0);
         QCOMPARE(finish(store.load()), answered(QStringLiteral("old")));
         QCOMPARE(itemCount(), 1);
