@@ -110,7 +110,8 @@ public:
     QCoro::Task<MonitorMetricsMap> fetchMonitorMetrics(QStringList monitorIds, QString range);
 
     // Components and groups.
-    QCoro::Task<QList<Component>> fetchComponents(std::optional<QString> statusPageId = std::nullopt);
+    QCoro::Task<QList<Component>> fetchComponents(
+        std::optional<QString> statusPageId = std::nullopt);
     QCoro::Task<QList<ComponentGroup>> fetchComponentGroups(QString statusPageId);
     QCoro::Task<QList<ComponentMonitor>> fetchComponentMonitors(QStringList componentIds);
     QCoro::Task<Component> updateComponent(QString id, std::optional<QString> name,
@@ -154,10 +155,22 @@ private:
         {
         }
 
+        Endpoint withQuery(QByteArray encodedQuery) &&
+        {
+            query = std::move(encodedQuery);
+            return std::move(*this);
+        }
+
         bool featureBase;
         QStringList segments;
         std::optional<QByteArray> query;
     };
+
+    // On the versioned ("/user/api/v1") or the unversioned ("/user/api") base.
+    template<typename... Segment>
+    static Endpoint versioned(const Segment &...segment);
+    template<typename... Segment>
+    static Endpoint unversioned(const Segment &...segment);
 
     QCoro::Task<QByteArray> send(QByteArray method, QUrl url, std::optional<QByteArray> body);
     QCoro::Task<QByteArray> exchange(QNetworkRequest request, QByteArray method,
