@@ -245,7 +245,8 @@ private Q_SLOTS:
     void clientGoneMidRequestResumesNobody()
     {
         // The app's client lives until the application object goes; a request still in flight
-        // then simply never finishes instead of resuming into freed objects.
+        // then never finishes (its suspended frame is left behind, which a leak checker reports)
+        // instead of resuming callers into objects that are being torn down.
         FakeService fake;
         fake.on("GET", "/user/api/v1/status-pages", Reply::json("[]").after(300ms));
         InMemoryKeyStore store(ClientFixture::key);
