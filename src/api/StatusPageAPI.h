@@ -35,13 +35,15 @@
 class QNetworkAccessManager;
 class QNetworkRequest;
 
-// The one client of the service's web API. Lives on the main thread; every operation is a
-// coroutine that reads the API key from the key store right before it sends, so a changed key
-// takes effect with the next request. Errors are thrown: APIError for the client's own failures,
-// NetworkError for the network layer's, and the model's DecodingError for unreadable answers.
 // Metrics windows keyed by monitor id, exactly as the service sent the ids.
 using MonitorMetricsMap = QHash<QString, MonitorMetricsWindow>;
 
+// The one client of the service's web API. Lives on the main thread; every operation is a
+// coroutine that reads the API key from the key store right before it sends, so a changed key
+// takes effect with the next request. Errors are thrown: APIError for the client's own failures,
+// NetworkError (NetworkError.h) for the network layer's, and the model's DecodingError for
+// unreadable answers; errorDescription() (ErrorDescription.h) gives any of them as user text.
+// The key goes only to the client's own origin, over HTTPS (plain HTTP only to this machine).
 class StatusPageAPI : public QObject
 {
     Q_OBJECT
