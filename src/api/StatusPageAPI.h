@@ -65,7 +65,8 @@ public:
     ~StatusPageAPI() override;
 
     // The app's client: created on first use on the compiled-in origin with the system keychain,
-    // owned by the application object so it goes before QCoreApplication does.
+    // owned by the application object so it goes before QCoreApplication does. Main thread only;
+    // null without an application object.
     static StatusPageAPI *shared();
 
     void setLimits(Limits limits);
