@@ -76,6 +76,11 @@ StatusPageAPI::StatusPageAPI(QUrl origin, APIKeyStore *store, QObject *parent)
 
 StatusPageAPI::~StatusPageAPI() = default;
 
+APIKeyStore *StatusPageAPI::keyStore() const
+{
+    return m_store;
+}
+
 void StatusPageAPI::setLimits(Limits limits)
 {
     m_limits = limits;

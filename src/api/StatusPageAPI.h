@@ -69,6 +69,10 @@ public:
     // null without an application object.
     static StatusPageAPI *shared();
 
+    // The store the key is read from. The app's other users of the key (the settings sheet, the
+    // application state) save and delete through this one, so the client sees every change.
+    APIKeyStore *keyStore() const;
+
     void setLimits(Limits limits);
     Limits limits() const;
 
