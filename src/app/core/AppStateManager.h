@@ -19,7 +19,6 @@
 #include <optional>
 
 class APIKeyStore;
-class Clock;
 class DBusNotificationSink;
 class NotificationSink;
 class QTimer;
@@ -62,8 +61,9 @@ public:
     static LocalNotification incidentNotification(const Incident &incident);
     static LocalNotification maintenanceNotification(const Maintenance &maintenance);
 
-    // None of the collaborators is owned; each must outlive this object.
-    AppStateManager(StatusPageAPI *client, APIKeyStore *keyStore, const Clock *clock, NotificationSink *notifications,
+    // None of the collaborators is owned. The key store's keyChanged() makes a running refresh
+    // drop what it read; `reachability` feeds isReachable. "Now" comes from Clock.
+    AppStateManager(StatusPageAPI *client, APIKeyStore *keyStore, NotificationSink *notifications,
                     ReachabilityWatch *reachability, QObject *parent = nullptr);
     ~AppStateManager() override;
 
@@ -131,7 +131,6 @@ private:
     void setIsReachable(bool reachable);
     void setHasCompletedInitialFetch(bool done);
 
-    QCoro::Task<> runRefresh();
     void failRefresh(const QString &error);
     void updateOverallStatus();
     void checkForNewIncidents(const QList<Incident> &incidents);
@@ -143,7 +142,6 @@ private:
 
     QPointer<StatusPageAPI> m_client;
     QPointer<APIKeyStore> m_keyStore;
-    const Clock *m_clock;
     NotificationSink *m_notifications;
     DBusNotificationSink *m_dbusSink = nullptr;
 
