@@ -1,5 +1,6 @@
 #pragma once
 
+#include "APIKeyStore.h"
 #include "APIKeyValidationResult.h"
 #include "LocalNotification.h"
 
@@ -18,7 +19,6 @@
 #include <functional>
 #include <optional>
 
-class APIKeyStore;
 class DBusNotificationSink;
 class NotificationSink;
 class QTimer;
@@ -70,6 +70,10 @@ public:
     // The application's instance, made on first use with the app's client, keychain, system clock,
     // desktop notifications and network watch; owned by the QCoreApplication.
     static AppStateManager *shared();
+
+    // The key store this state watches; the settings sheet saves and deletes through it, so a
+    // refresh running on the old key never publishes.
+    APIKeyStore *keyStore() const { return m_keyStore; }
 
     QList<StatusPage> statusPages() const { return m_statusPages; }
     OverallStatus overallStatus() const { return m_overallStatus; }
