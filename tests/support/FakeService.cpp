@@ -187,6 +187,9 @@ FakeService::FakeService(const QString &host, std::optional<TlsFiles> tls)
     const auto handler = [shared](const httplib::Request &in, httplib::Response &out) {
         shared->serve(in, out);
     };
+    // Headers and body go out in separate writes; with Nagle's algorithm the body then waits for
+    // the client's delayed acknowledgement (about 40 ms), which swamps any timing measured here.
+    d->server->set_tcp_nodelay(true);
     d->server->Get(".*", handler);
     d->server->Post(".*", handler);
     d->server->Put(".*", handler);
