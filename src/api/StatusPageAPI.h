@@ -1,13 +1,27 @@
 #pragma once
 
 #include "APIKeyStore.h"
-#include "ModelTypes.h"
+#include "Component.h"
+#include "ComponentGroup.h"
+#include "ComponentMonitor.h"
+#include "Incident.h"
+#include "IncidentState.h"
+#include "Maintenance.h"
+#include "Monitor.h"
+#include "MonitorMetricsWindow.h"
+#include "MonitorWithMetrics.h"
+#include "OnCallStatus.h"
+#include "PageStatusEntry.h"
+#include "StatusPage.h"
+#include "StatusPageAnalytics.h"
+#include "Team.h"
+#include "TeamMembership.h"
 
 #include <QCoro/QCoroTask>
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
-#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -25,6 +39,9 @@ class QNetworkRequest;
 // coroutine that reads the API key from the key store right before it sends, so a changed key
 // takes effect with the next request. Errors are thrown: APIError for the client's own failures,
 // NetworkError for the network layer's, and the model's DecodingError for unreadable answers.
+// Metrics windows keyed by monitor id, exactly as the service sent the ids.
+using MonitorMetricsMap = QHash<QString, MonitorMetricsWindow>;
+
 class StatusPageAPI : public QObject
 {
     Q_OBJECT
@@ -127,7 +144,20 @@ public:
     QCoro::Task<QByteArray> requestData(QString path, bool useFeatureBase);
 
 private:
-    struct Endpoint;
+    // Where a request goes: each segment becomes one percent-encoded path segment; the query
+    // is already encoded.
+    struct Endpoint
+    {
+        Endpoint(bool featureBase, QStringList segments,
+                 std::optional<QByteArray> query = std::nullopt)
+            : featureBase(featureBase), segments(std::move(segments)), query(std::move(query))
+        {
+        }
+
+        bool featureBase;
+        QStringList segments;
+        std::optional<QByteArray> query;
+    };
 
     QCoro::Task<QByteArray> send(QByteArray method, QUrl url, std::optional<QByteArray> body);
     QCoro::Task<QByteArray> exchange(QNetworkRequest request, QByteArray method,
@@ -135,7 +165,7 @@ private:
     template<typename T>
     QCoro::Task<T> request(QByteArray method, Endpoint endpoint,
                            std::optional<QByteArray> body = std::nullopt);
-    QCoro::Task<void> requestIgnoringBody(QByteArray method, Endpoint endpoint);
+    QCoro::Task<QByteArray> rawGet(Endpoint endpoint);
 
     QUrl urlFor(const Endpoint &endpoint) const;
     QNetworkRequest keyedRequest(const QUrl &url, const QString &key) const;
