@@ -12,13 +12,15 @@ bool LoopbackHttpServer::Seen::hasHeader(const QByteArray &name) const
 
 LoopbackHttpServer::LoopbackHttpServer(const QString &host) : m_server(std::make_unique<httplib::Server>()), m_host(host)
 {
-    m_server->set_logger([this](const httplib::Request &request, const httplib::Response &) {
+    // Recorded before the handler answers, so a test that has its answer sees the request.
+    m_server->set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &) {
         Seen seen;
         seen.path = QByteArray::fromStdString(request.path);
         for (const auto &[name, value] : request.headers)
             seen.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
         QMutexLocker lock(&m_mutex);
         m_requests.append(seen);
+        return httplib::Server::HandlerResponse::Unhandled;
     });
     m_port = m_server->bind_to_any_port(host.toStdString());
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
