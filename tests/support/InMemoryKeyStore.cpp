@@ -30,7 +30,8 @@ QCoro::Task<std::optional<QString>> InMemoryKeyStore::load()
     if (m_loadFails) {
         co_return std::nullopt;
     }
-    co_return m_key;
+    // A copy: QCoro 0.8 moves from an lvalue given to co_return, which would empty the store.
+    co_return std::optional<QString>(m_key);
 }
 
 QCoro::Task<bool> InMemoryKeyStore::save(QString key)
