@@ -38,6 +38,8 @@ public:
     // state's validateAPIKey(); it deletes itself once closed. Connect to its signals right after
     // this returns.
     static SettingsView *present(APIKeyStore *keyStore, QWidget *parent);
+    // The same with the shared application state's key store.
+    static SettingsView *present(QWidget *parent);
     // Opens a sheet with the given validator, as present() does.
     static SettingsView *present(APIKeyStore *keyStore, Validator validator, QWidget *parent);
 

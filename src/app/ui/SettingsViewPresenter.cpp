@@ -9,3 +9,8 @@ SettingsView *SettingsView::present(APIKeyStore *keyStore, QWidget *parent)
     return present(
         keyStore, [](QString key) { return AppStateManager::shared()->validateAPIKey(std::move(key)); }, parent);
 }
+
+SettingsView *SettingsView::present(QWidget *parent)
+{
+    return present(AppStateManager::shared()->keyStore(), parent);
+}
