@@ -111,6 +111,8 @@ QWidget *SettingsView::deleteConfirmation() const
 void SettingsView::buildUi()
 {
     auto *layout = new QVBoxLayout(this);
+    // Grow rather than squeeze the rows when a message appears.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(20);
 
@@ -165,9 +167,9 @@ void SettingsView::buildUi()
     m_messageLabel->setObjectName(QStringLiteral("messageLabel"));
     keyLayout->addWidget(m_messageRow);
 
-    auto *note = symbolRow(QStringLiteral("lock.shield"), QStringLiteral("Your API key is stored securely in the Keychain."),
-                           SystemColor::secondary(), 0.85, m_entryBox);
-    entryLayout->addWidget(note);
+    m_noteRow = symbolRow(QStringLiteral("lock.shield"), QStringLiteral("Your API key is stored securely in the Keychain."),
+                          SystemColor::secondary(), 0.85, keyBox);
+    keyLayout->addWidget(m_noteRow);
 
     auto *buttons = new QHBoxLayout;
     m_saveButton = button(QStringLiteral("Save && Verify"), keyBox);
@@ -213,6 +215,7 @@ void SettingsView::updateUi()
     const bool stored = mode() == Mode::stored;
     m_storedRow->setVisible(stored);
     m_entryBox->setVisible(!stored);
+    m_noteRow->setVisible(!stored);
     m_saveButton->setVisible(!stored);
     m_saveButton->setEnabled(!m_keyField->text().trimmed().isEmpty() && m_state != State::validating && !m_deleting);
     m_deleteButton->setVisible(m_hasExistingKey);

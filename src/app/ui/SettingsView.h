@@ -95,6 +95,7 @@ private:
     QWidget *m_storedRow = nullptr;
     QWidget *m_entryBox = nullptr;
     QWidget *m_messageRow = nullptr;
+    QWidget *m_noteRow = nullptr;
     QLineEdit *m_keyField = nullptr;
     QLabel *m_messageLabel = nullptr;
     QPushButton *m_saveButton = nullptr;
