@@ -165,6 +165,40 @@ private Q_SLOTS:
         QCOMPARE(controller->trayIcon()->contextMenu(), controller->menu());
     }
 
+    void anOpenMenuLivesUntilItCloses()
+    {
+        controller->setupMenuBar();
+        QPointer<QMenu> open = controller->menu();
+        open->popup(QPoint(10, 10));
+        QTRY_VERIFY(open->isVisible());
+        controller->updateMenuBar();
+        QVERIFY(controller->menu() != open);
+        QTest::qWait(20);
+        QVERIFY(open);
+        open->hide();
+        QTRY_VERIFY(!open);
+    }
+
+    void theIconFollowsALightOrDarkTheme()
+    {
+        const QPalette original = QApplication::palette();
+        auto glyphColor = [this] {
+            const QImage image = controller->trayIcon()->icon().pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32);
+            return QColor(image.pixel(16, 2)); // the top of the filled circle
+        };
+        QPalette light = original;
+        light.setColor(QPalette::Window, Qt::white);
+        QApplication::setPalette(light);
+        controller->setupMenuBar();
+        QVERIFY(glyphColor().lightnessF() < 0.3);
+
+        QPalette dark = original;
+        dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+        QApplication::setPalette(dark);
+        QTRY_VERIFY(glyphColor().lightnessF() > 0.9);
+        QApplication::setPalette(original);
+    }
+
     void commandsAreAnnounced_data()
     {
         QTest::addColumn<QString>("title");
