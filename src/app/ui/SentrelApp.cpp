@@ -26,11 +26,9 @@ SentrelApp::SentrelApp(QObject *parent) : QObject(parent)
     m_delegate = new MainWindowLifecycleDelegate(this);
     m_delegate->install();
 
-    m_window = std::make_unique<QMainWindow>();
+    m_window = createMainWindow();
     m_window->setWindowTitle(QStringLiteral("Sentrel"));
-    m_window->setCentralWidget(createDashboard(m_window.get()));
     installApplicationMenu(m_window.get());
-    m_window->resize(900, 640);
     m_window->show();
 
     // The launch task runs on the next turn, after the delegate has adopted the window.
@@ -111,11 +109,15 @@ void SentrelApp::quitApp()
     QCoreApplication::quit();
 }
 
-QWidget *SentrelApp::createDashboard(QWidget *parent)
+std::unique_ptr<QMainWindow> SentrelApp::createMainWindow()
 {
     // Stands in for the dashboard until it lands: the overall status and the settings sheet,
-    // wired the way the dashboard wires them.
-    auto *content = new QWidget(parent);
+    // wired the way the dashboard wires them. The dashboard also follows the tray's page choice
+    // (NotificationCenter::openStatusPage).
+    auto window = std::make_unique<QMainWindow>();
+    window->resize(900, 640);
+    auto *content = new QWidget(window.get());
+    window->setCentralWidget(content);
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(24, 24, 24, 24);
     auto *status = new QLabel(content);
@@ -137,5 +139,5 @@ QWidget *SentrelApp::createDashboard(QWidget *parent)
         connect(sheet, &SettingsView::closed, state, &AppStateManager::refreshNow);
         connect(sheet, &SettingsView::apiKeyDeleted, state, &AppStateManager::clearData);
     });
-    return content;
+    return window;
 }

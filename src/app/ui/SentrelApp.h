@@ -36,8 +36,8 @@ private:
     void launch();
     void setupMenuBar();
     void installApplicationMenu(QMainWindow *window);
-    // The one place that decides what the window shows.
-    QWidget *createDashboard(QWidget *parent);
+    // The one place that makes the window.
+    std::unique_ptr<QMainWindow> createMainWindow();
 
     AppStateManager *m_state = nullptr;
     MainWindowLifecycleDelegate *m_delegate = nullptr;
