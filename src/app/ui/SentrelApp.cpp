@@ -75,12 +75,8 @@ void SentrelApp::setupMenuBar()
     // Without a desktop notification service, new incidents appear as a tray balloon.
     QPointer<StatusItemController> item = m_statusItem;
     m_state->setNotificationFallback([item](const LocalNotification &notification) {
-        if (!item)
-            return;
-        QString body = notification.subtitle;
-        if (!notification.body.isEmpty())
-            body += (body.isEmpty() ? QString() : QStringLiteral("\n")) + notification.body;
-        item->showMessage(notification.title, body);
+        if (item)
+            item->showNotification(notification);
     });
 }
 
