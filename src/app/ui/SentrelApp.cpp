@@ -15,13 +15,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-SentrelApp::SentrelApp(QObject *parent) : QObject(parent)
+SentrelApp::SentrelApp(AppStateManager *state, QObject *parent) : QObject(parent)
 {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(AppIcon::icon());
 
     // The shared state is made first: everything below reads it.
-    m_state = AppStateManager::shared();
+    m_state = state ? state : AppStateManager::shared();
 
     m_delegate = new MainWindowLifecycleDelegate(this);
     m_delegate->install();
