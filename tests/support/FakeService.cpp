@@ -48,6 +48,7 @@ struct FakeService::Shared
     QJsonObject account;
     bool hasAccount = false;
     std::optional<QString> requiredKey;
+    std::chrono::milliseconds defaultDelay{0};
 
     void serve(const httplib::Request &in, httplib::Response &out);
     Reply answer(const Request &request);
@@ -277,6 +278,12 @@ QJsonObject FakeService::account() const
     return d->account;
 }
 
+void FakeService::setDefaultDelay(std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(d->mutex);
+    d->defaultDelay = delay;
+}
+
 void FakeService::requireKey(const QString &key)
 {
     std::lock_guard lock(d->mutex);
@@ -327,7 +334,11 @@ void FakeService::Shared::serve(const httplib::Request &in, httplib::Response &o
         log.append(request);
     }
 
-    const Reply reply = answer(request);
+    Reply reply = answer(request);
+    if (reply.delay.count() == 0) {
+        std::lock_guard lock(mutex);
+        reply.delay = defaultDelay;
+    }
     if (reply.delay.count() > 0)
         waitFor(reply.delay);
 
