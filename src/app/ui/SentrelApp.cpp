@@ -131,7 +131,7 @@ std::unique_ptr<QMainWindow> SentrelApp::createMainWindow()
     redraw();
     connect(state, &AppStateManager::changed, status, redraw, Qt::QueuedConnection);
     connect(settings, &QPushButton::clicked, content, [state, content] {
-        SettingsView *sheet = SettingsView::present(content->window());
+        SettingsView *sheet = SettingsView::present(state, content->window());
         connect(sheet, &SettingsView::closed, state, &AppStateManager::refreshNow);
         connect(sheet, &SettingsView::apiKeyDeleted, state, &AppStateManager::clearData);
     });
