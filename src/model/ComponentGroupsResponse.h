@@ -1,0 +1,18 @@
+#pragma once
+
+#include "JsonDecoder.h"
+#include "ComponentGroup.h"
+
+#include <QList>
+
+// A component group list under the member "component_groups".
+struct ComponentGroupsResponse
+{
+    QList<ComponentGroup> componentGroups;
+};
+
+template <>
+struct JsonDecoder<ComponentGroupsResponse>
+{
+    static ComponentGroupsResponse decode(const QJsonValue& value, const CodingPath& path);
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "JsonDecoder.h"
+#include "ComponentMonitor.h"
+
+#include <QList>
+
+// The monitors of a set of components under the member "monitors".
+struct ComponentMonitorsResponse
+{
+    QList<ComponentMonitor> monitors;
+};
+
+template <>
+struct JsonDecoder<ComponentMonitorsResponse>
+{
+    static ComponentMonitorsResponse decode(const QJsonValue& value, const CodingPath& path);
+};

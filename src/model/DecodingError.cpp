@@ -1,0 +1,74 @@
+#include "DecodingError.h"
+
+#include <QJsonValue>
+
+namespace {
+
+QString describe(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("a flag");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a text");
+    case QJsonValue::Array:
+        return QStringLiteral("a list");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("nothing");
+}
+
+} // namespace
+
+DecodingError::DecodingError(Kind kind, CodingPath path, QString message)
+    : m_kind(kind)
+    , m_path(std::move(path))
+    , m_message(std::move(message))
+    , m_what(description().toUtf8())
+{
+}
+
+DecodingError DecodingError::keyNotFound(const CodingPath& path, QStringView wireKey)
+{
+    return DecodingError(Kind::KeyNotFound, path,
+                         QStringLiteral("No value for the key \"%1\".").arg(wireKey));
+}
+
+DecodingError DecodingError::valueNotFound(const CodingPath& path, QStringView expected)
+{
+    return DecodingError(Kind::ValueNotFound, path,
+                         QStringLiteral("Expected %1 but found null.").arg(expected));
+}
+
+DecodingError DecodingError::typeMismatch(const CodingPath& path, QStringView expected, const QJsonValue& found)
+{
+    QString foundText = describe(found);
+    if (found.isDouble() && expected == u"an integer")
+        foundText = QStringLiteral("a number that is not a 64-bit integer");
+    return DecodingError(Kind::TypeMismatch, path,
+                         QStringLiteral("Expected %1 but found %2.").arg(expected, foundText));
+}
+
+DecodingError DecodingError::dataCorrupted(const CodingPath& path, QString message)
+{
+    return DecodingError(Kind::DataCorrupted, path, std::move(message));
+}
+
+QString DecodingError::description() const
+{
+    if (m_path.isEmpty())
+        return m_message;
+    return m_message + QStringLiteral(" (at ") + m_path.toString() + u')';
+}
+
+const char* DecodingError::what() const noexcept
+{
+    return m_what.constData();
+}

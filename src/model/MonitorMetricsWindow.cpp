@@ -1,0 +1,52 @@
+#include "MonitorMetricsWindow.h"
+
+#include "RecordReader.h"
+
+namespace {
+
+// The window's lenient rule: a field that does not read is absent, and reading goes on.
+template <typename Read>
+auto lenient(Read read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const DecodingError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<QString> MonitorMetricsWindow::decodeTrend(const QJsonValue& member)
+{
+    if (member.isString())
+        return member.toString();
+    if (member.isDouble()) {
+        const double d = member.toDouble();
+        if (d > 0.001)
+            return QStringLiteral("up");
+        if (d < -0.001)
+            return QStringLiteral("down");
+        return QStringLiteral("stable");
+    }
+    return std::nullopt;
+}
+
+MonitorMetricsWindow JsonDecoder<MonitorMetricsWindow>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    const RecordReader r(value, path);
+    MonitorMetricsWindow window;
+    window.avgMs = lenient([&] { return r.optionalDouble(u"avgMs"); });
+    window.uptimePercentage = lenient([&] { return r.optionalDouble(u"uptimePercentage"); });
+    window.uptimeTrend = MonitorMetricsWindow::decodeTrend(r.value(u"uptimeTrend"));
+    window.responseTimeTrend = MonitorMetricsWindow::decodeTrend(r.value(u"responseTimeTrend"));
+    window.responseTimeChange = lenient([&] { return r.optionalDouble(u"responseTimeChange"); });
+    window.state = lenient([&] { return r.optionalString(u"state"); });
+    window.updated = lenient([&] { return r.optionalDate(u"updated"); });
+    window.latency = lenient([&] { return r.optional<QList<qint64>>(u"latency"); });
+    window.latencyPoints = lenient([&] { return r.optional<QList<LatencyPoint>>(u"latencyPoints"); });
+    window.regionStates = lenient([&] { return r.optional<QList<RegionState>>(u"regionStates"); });
+    window.apdex = lenient([&] { return r.optionalDouble(u"apdex"); });
+    window.apdexChange = lenient([&] { return r.optionalDouble(u"apdexChange"); });
+    return window;
+}

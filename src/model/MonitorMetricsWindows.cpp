@@ -1,0 +1,14 @@
+#include "MonitorMetricsWindows.h"
+
+#include "RecordReader.h"
+
+MonitorMetricsWindows JsonDecoder<MonitorMetricsWindows>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    const RecordReader r(value, path);
+    MonitorMetricsWindows windows;
+    windows.oneHour = r.optional<MonitorMetricsWindow>(u"1h");
+    windows.twentyFourHours = r.optional<MonitorMetricsWindow>(u"24h");
+    windows.sevenDays = r.optional<MonitorMetricsWindow>(u"7d");
+    windows.thirtyDays = r.optional<MonitorMetricsWindow>(u"30d");
+    return windows;
+}

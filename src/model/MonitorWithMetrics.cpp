@@ -1,0 +1,15 @@
+#include "MonitorWithMetrics.h"
+
+#include "RecordReader.h"
+
+MonitorWithMetrics JsonDecoder<MonitorWithMetrics>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    const RecordReader r(value, path);
+    MonitorWithMetrics monitor;
+    monitor.id = r.requiredString(u"id");
+    monitor.name = r.requiredString(u"name");
+    monitor.target = r.optionalString(u"target");
+    monitor.componentId = r.optionalString(u"componentId");
+    monitor.metrics = r.required<MonitorMetricsWindows>(u"metrics");
+    return monitor;
+}

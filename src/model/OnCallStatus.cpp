@@ -1,0 +1,18 @@
+#include "OnCallStatus.h"
+
+#include "RecordReader.h"
+
+OnCallStatus JsonDecoder<OnCallStatus>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    const RecordReader r(value, path);
+    OnCallStatus status;
+    status.isOnCall = r.requiredBool(u"isOnCall");
+    status.userId = r.requiredString(u"userId");
+    status.userName = r.optionalString(u"userName");
+    status.teamId = r.optionalString(u"teamId");
+    status.teamName = r.optionalString(u"teamName");
+    status.shiftStart = r.optionalDate(u"shiftStart");
+    status.shiftEnd = r.optionalDate(u"shiftEnd");
+    status.overrideActive = r.optionalBool(u"overrideActive");
+    return status;
+}

@@ -1,0 +1,15 @@
+#include "RegionState.h"
+
+#include "RecordReader.h"
+
+RegionState JsonDecoder<RegionState>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    const RecordReader r(value, path);
+    RegionState region;
+    region.regionId = r.requiredString(u"regionId");
+    region.regionName = r.optionalString(u"regionName");
+    region.status = r.requiredString(u"status");
+    region.updated = r.optionalString(u"updated");
+    region.avgMs = r.requiredDouble(u"avgMs");
+    return region;
+}

@@ -1,0 +1,105 @@
+#include "ServiceDate.h"
+
+#include "DecodingError.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace {
+
+// Reads `count` ASCII digits at `pos`; -1 when any is not one. Unicode digits are refused.
+int digits(QStringView text, qsizetype pos, int count)
+{
+    if (pos + count > text.size())
+        return -1;
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = text[pos + i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+bool charAt(QStringView text, qsizetype pos, char16_t expected)
+{
+    return pos < text.size() && text[pos].unicode() == expected;
+}
+
+} // namespace
+
+std::optional<QDateTime> parseServiceDate(QStringView text)
+{
+    // YYYY-MM-DDTHH:MM:SS
+    const int year = digits(text, 0, 4);
+    const int month = digits(text, 5, 2);
+    const int day = digits(text, 8, 2);
+    const int hour = digits(text, 11, 2);
+    const int minute = digits(text, 14, 2);
+    const int second = digits(text, 17, 2);
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
+        return std::nullopt;
+    if (!charAt(text, 4, u'-') || !charAt(text, 7, u'-') || !charAt(text, 10, u'T')
+        || !charAt(text, 13, u':') || !charAt(text, 16, u':'))
+        return std::nullopt;
+
+    qsizetype pos = 19;
+    int millisecond = 0;
+    if (charAt(text, pos, u'.')) {
+        ++pos;
+        const qsizetype fractionStart = pos;
+        while (pos < text.size() && text[pos].unicode() >= u'0' && text[pos].unicode() <= u'9') {
+            if (pos - fractionStart < 3)
+                millisecond = millisecond * 10 + (text[pos].unicode() - u'0');
+            ++pos;
+        }
+        const qsizetype fractionDigits = pos - fractionStart;
+        if (fractionDigits == 0)
+            return std::nullopt;
+        for (qsizetype i = fractionDigits; i < 3; ++i)
+            millisecond *= 10;
+    }
+
+    int offsetSeconds = 0;
+    if (charAt(text, pos, u'Z')) {
+        ++pos;
+    } else if (charAt(text, pos, u'+') || charAt(text, pos, u'-')) {
+        const int sign = text[pos].unicode() == u'-' ? -1 : 1;
+        const int offsetHours = digits(text, pos + 1, 2);
+        const int offsetMinutes = digits(text, pos + 4, 2);
+        if (offsetHours < 0 || offsetMinutes < 0 || !charAt(text, pos + 3, u':') || offsetHours > 23
+            || offsetMinutes > 59)
+            return std::nullopt;
+        offsetSeconds = sign * (offsetHours * 3600 + offsetMinutes * 60);
+        pos += 6;
+    } else {
+        return std::nullopt;
+    }
+    if (pos != text.size())
+        return std::nullopt;
+
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, millisecond);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+}
+
+QDateTime decodeServiceDate(const QJsonValue& value, const CodingPath& path)
+{
+    if (value.isNull() || value.isUndefined())
+        throw DecodingError::valueNotFound(path, u"a date text");
+    if (!value.isString())
+        throw DecodingError::typeMismatch(path, u"a date text", value);
+    const QString text = value.toString();
+    if (auto date = parseServiceDate(text))
+        return *date;
+    throw DecodingError::dataCorrupted(path, QStringLiteral("Cannot decode date: ") + text);
+}
+
+QString encodeServiceDate(const QDateTime& dateTime)
+{
+    // A UTC QDateTime prints "Z"; ISODate drops the milliseconds.
+    return dateTime.toUTC().toString(Qt::ISODate);
+}

@@ -1,0 +1,9 @@
+#include "UpdateGroupRequest.h"
+
+QJsonObject UpdateGroupRequest::toJson() const
+{
+    QJsonObject json;
+    if (name)
+        json.insert(QStringLiteral("name"), *name);
+    return json;
+}
