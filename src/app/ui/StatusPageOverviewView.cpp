@@ -2,9 +2,9 @@
 
 #include "AppStateManager.h"
 #include "Clock.h"
+#include "ExternalLink.h"
 #include "MarqueeText.h"
 
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -130,12 +130,6 @@ QString StatusPageOverviewView::publicUrlText(const QUrl& url)
 {
     const QString host = url.host(QUrl::FullyDecoded);
     return host.isEmpty() ? url.toString() : host;
-}
-
-bool StatusPageOverviewView::opensInBrowser(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }
 
 QString StatusPageOverviewView::elapsedText(const QDateTime& date, const QDateTime& now)
@@ -341,9 +335,10 @@ QWidget* StatusPageOverviewView::buildPageDetails(const Content& c)
     m_lastUpdated = c.lastUpdated;
     if (c.publicUrl) {
         const QUrl url = *c.publicUrl;
-        const QString text = publicUrlText(url);
+        // One line: a long address is cut rather than widening the tab.
+        const QString text = fontMetrics().elidedText(publicUrlText(url), Qt::ElideMiddle, 360);
         QLabel* link;
-        if (opensInBrowser(url)) {
+        if (ExternalLink::isWebAddress(url)) {
             link = new QLabel(box);
             link->setTextFormat(Qt::RichText);
             link->setText(QStringLiteral("<a href=\"%1\">%2</a>")
@@ -351,10 +346,8 @@ QWidget* StatusPageOverviewView::buildPageDetails(const Content& c)
             link->setOpenExternalLinks(false);
             link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
             link->setToolTip(url.toString().toHtmlEscaped());
-            connect(link, &QLabel::linkActivated, this, [url] {
-                if (opensInBrowser(url))
-                    QDesktopServices::openUrl(url);
-            });
+            // The page's own address opens, whatever the label's text claims.
+            connect(link, &QLabel::linkActivated, this, [url] { ExternalLink::open(url); });
         } else {
             link = plainLabel(text, box);
         }

@@ -66,9 +66,8 @@ public:
     static QString uptimeText(double uptime);
     static QString incidentCountText(qint64 count);
     // The text of the public-address link: the host, decoded, or the whole address without one.
+    // Only web addresses (ExternalLink) become links; anything else is shown as text.
     static QString publicUrlText(const QUrl& url);
-    // Only web addresses open in the browser; anything else is shown as text.
-    static bool opensInBrowser(const QUrl& url);
     // How long ago `date` was, in the two largest units: "3 hours, 5 minutes".
     static QString elapsedText(const QDateTime& date, const QDateTime& now);
 

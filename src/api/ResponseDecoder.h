@@ -1,0 +1,66 @@
+#pragma once
+
+#include "DecodingError.h"
+#include "EmptyResponse.h"
+#include "JsonDecoder.h"
+#include "StatusPageAPI.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+
+#include <type_traits>
+
+// Turns a successful answer's body into the operation's result: the payload wrapped in "data",
+// else the bare payload, else (for lists) a null "data" as the empty list. When every form fails,
+// the wrapped reading's error is thrown, as the decoder made it.
+namespace ResponseDecoder {
+
+// The body parsed as JSON (an object or an array); anything else throws DecodingError.
+QJsonValue parse(const QByteArray &body);
+
+// True when the body is a JSON object whose "data" member is present and null.
+bool isNullDataPayload(const QJsonValue &body);
+
+template<typename T>
+T decode(const QByteArray &body)
+{
+    if (body.isEmpty()) {
+        if constexpr (std::is_same_v<T, EmptyResponse>)
+            return EmptyResponse{};
+        else
+            throw StatusPageAPI::APIError::invalidResponse();
+    }
+    const QJsonValue json = parse(body);
+    try {
+        return decodeDataMember<T>(json);
+    } catch (const DecodingError &) {
+        try {
+            return decodeJson<T>(json);
+        } catch (const DecodingError &) {
+        }
+        if constexpr (IsJsonList<T>::value) {
+            if (isNullDataPayload(json))
+                return T{};
+        }
+        throw;
+    }
+}
+
+// The component reads' order of forms: a list wrapped in "data", the named envelope, the bare
+// list. When all fail, the bare list's error is thrown. There is no empty-body or null-data rule.
+template<typename T, typename Envelope, typename Member>
+QList<T> decodeListInThreeShapes(const QByteArray &body, Member Envelope::*member)
+{
+    const QJsonValue json = parse(body);
+    try {
+        return decodeDataMember<QList<T>>(json);
+    } catch (const DecodingError &) {
+    }
+    try {
+        return decodeJson<Envelope>(json).*member;
+    } catch (const DecodingError &) {
+    }
+    return decodeJson<QList<T>>(json);
+}
+
+} // namespace ResponseDecoder

@@ -1,0 +1,232 @@
+#include "StatusPageAPI.h"
+
+#include "KeychainHelper.h"
+#include "NetworkError.h"
+#include "URLEncoding.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+bool hasControlCharacters(const QString &key)
+{
+    for (const QChar c : key) {
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+QUrl withPath(QUrl origin, const QString &path)
+{
+    origin.setPath(path);
+    origin.setQuery(QString());
+    origin.setFragment(QString());
+    return origin;
+}
+
+// Why the client cut a reply short; read after the reply has finished.
+struct ReplyLimits
+{
+    bool timedOut = false;
+    bool tooLarge = false;
+};
+
+struct ReplyDeleter
+{
+    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
+};
+
+} // namespace
+
+StatusPageAPI::StatusPageAPI(QUrl origin, APIKeyStore *store, QObject *parent)
+    : QObject(parent)
+    , m_origin(std::move(origin))
+    , m_baseURL(withPath(m_origin, QStringLiteral("/user/api/v1")))
+    , m_featureBaseURL(withPath(m_origin, QStringLiteral("/user/api")))
+    , m_store(store)
+    , m_network(new QNetworkAccessManager(this))
+{
+    // What was read with one key is not the next key's: resolving after an account switch must
+    // not send the old account's state id.
+    if (store)
+        connect(store, &APIKeyStore::keyChanged, this, &StatusPageAPI::dropKeyBoundState);
+}
+
+StatusPageAPI::~StatusPageAPI() = default;
+
+void StatusPageAPI::setLimits(Limits limits)
+{
+    m_limits = limits;
+}
+
+StatusPageAPI::Limits StatusPageAPI::limits() const
+{
+    return m_limits;
+}
+
+QUrl StatusPageAPI::baseURL() const
+{
+    return m_baseURL;
+}
+
+QUrl StatusPageAPI::featureBaseURL() const
+{
+    return m_featureBaseURL;
+}
+
+void StatusPageAPI::dropKeyBoundState()
+{
+    m_cachedIncidentStates.reset();
+    ++m_keyGeneration;
+}
+
+QUrl StatusPageAPI::urlFor(const Endpoint &endpoint) const
+{
+    QByteArray text = (endpoint.featureBase ? m_featureBaseURL : m_baseURL).toEncoded();
+    for (const QString &segment : endpoint.segments) {
+        // An empty or dot segment would address another resource than the one named.
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+            throw APIError::invalidURL();
+        text += '/' + URLEncoding::pathSegment(segment);
+    }
+    if (endpoint.query)
+        text += '?' + *endpoint.query;
+    const QUrl url = QUrl::fromEncoded(text, QUrl::StrictMode);
+    if (!url.isValid())
+        throw APIError::invalidURL();
+    return url;
+}
+
+QNetworkRequest StatusPageAPI::keyedRequest(const QUrl &url, const QString &key) const
+{
+    if (hasControlCharacters(key))
+        throw APIError::unsafeAPIKey();
+    QNetworkRequest request(url);
+    // The key may go only where it was meant to go.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+    request.setTransferTimeout(int(m_limits.idleTimeout.count()));
+    const QByteArray keyBytes = key.toUtf8();
+    request.setRawHeader("Authorization", "Bearer " + keyBytes);
+    request.setRawHeader("X-API-Key", keyBytes);
+    return request;
+}
+
+QCoro::Task<QByteArray> StatusPageAPI::send(QByteArray method, QUrl url,
+                                            std::optional<QByteArray> body)
+{
+    if (!m_store)
+        throw APIError::missingAPIKey();
+    const std::optional<QString> key = co_await m_store->load();
+    if (!key || key->isEmpty())
+        throw APIError::missingAPIKey();
+    co_return co_await exchange(keyedRequest(url, *key), std::move(method), std::move(body));
+}
+
+QCoro::Task<QByteArray> StatusPageAPI::exchange(QNetworkRequest request, QByteArray method,
+                                                std::optional<QByteArray> body)
+{
+    if (body)
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+
+    QNetworkReply *sent = nullptr;
+    if (method == "GET" && !body)
+        sent = m_network->get(request);
+    else if (method == "DELETE" && !body)
+        sent = m_network->deleteResource(request);
+    else
+        // With an empty array (not a null one) a bodiless POST still says Content-Length: 0.
+        sent = m_network->sendCustomRequest(request, method, body.value_or(QByteArray("")));
+    const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(sent);
+
+    const auto limits = std::make_shared<ReplyLimits>();
+    const qint64 maxBytes = m_limits.maxBodyBytes;
+    auto *deadline = new QTimer(sent);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, sent, [sent, limits] {
+        limits->timedOut = true;
+        sent->abort();
+    });
+    deadline->start(m_limits.requestTimeout);
+    connect(sent, &QNetworkReply::metaDataChanged, sent, [sent, limits, maxBytes] {
+        const QVariant length = sent->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBytes) {
+            limits->tooLarge = true;
+            sent->abort();
+        }
+    });
+    connect(sent, &QNetworkReply::downloadProgress, sent, [sent, limits, maxBytes](qint64 received, qint64) {
+        if (received > maxBytes && !limits->tooLarge) {
+            limits->tooLarge = true;
+            sent->abort();
+        }
+    });
+
+    co_await sent;
+    deadline->stop();
+
+    const QNetworkReply::NetworkError error = sent->error();
+    if (error == QNetworkReply::InsecureRedirectError)
+        throw NetworkError(NetworkError::Kind::InsecureRedirect, error);
+    const QVariant status = sent->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && !limits->timedOut && !limits->tooLarge) {
+        const int code = status.toInt();
+        if (code < 200 || code > 299)
+            throw APIError::httpStatus(code);
+    }
+    if (error != QNetworkReply::NoError || limits->timedOut || limits->tooLarge)
+        throw NetworkError::fromReply(error, sent->errorString(), limits->timedOut,
+                                      limits->tooLarge);
+    if (!status.isValid())
+        throw APIError::invalidResponse();
+    QByteArray received = sent->readAll();
+    if (received.size() > maxBytes)
+        throw NetworkError(NetworkError::Kind::ResponseTooLarge, QNetworkReply::NoError);
+    co_return received;
+}
+
+QCoro::Task<QByteArray> StatusPageAPI::requestData(QString path, bool useFeatureBase)
+{
+    if (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+    const QUrl base = useFeatureBase ? m_featureBaseURL : m_baseURL;
+    QUrl url;
+    if (path.contains(QLatin1Char('?'))) {
+        url = QUrl(QString::fromUtf8(base.toEncoded()) + QLatin1Char('/') + path, QUrl::StrictMode);
+        if (!url.isValid())
+            throw APIError::invalidURL();
+    } else {
+        QByteArray text = base.toEncoded();
+        for (const QString &segment : path.split(QLatin1Char('/')))
+            text += '/' + URLEncoding::pathSegment(segment);
+        url = QUrl::fromEncoded(text, QUrl::StrictMode);
+    }
+    co_return co_await send(QByteArrayLiteral("GET"), url, std::nullopt);
+}
+
+QCoro::Task<void> StatusPageAPI::validateAPIKey(QString key)
+{
+    const QUrl url = urlFor(Endpoint{false, {QStringLiteral("status-pages")}, std::nullopt});
+    co_await exchange(keyedRequest(url, key), QByteArrayLiteral("GET"), std::nullopt);
+}
+
+StatusPageAPI *StatusPageAPI::shared()
+{
+    static QPointer<StatusPageAPI> instance;
+    Q_ASSERT(QThread::currentThread() == qApp->thread());
+    if (!instance && QCoreApplication::instance()) {
+        auto *store = new KeychainHelper();
+        instance = new StatusPageAPI(QUrl(QStringLiteral(SENTREL_SERVICE_ORIGIN)), store, qApp);
+        store->setParent(instance);
+    }
+    return instance;
+}

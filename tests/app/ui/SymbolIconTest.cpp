@@ -1,0 +1,119 @@
+#include "SymbolIcon.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QtTest>
+
+class SymbolIconTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static int opaquePixels(const QImage &image)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += qAlpha(image.pixel(x, y)) > 128;
+        return count;
+    }
+
+private Q_SLOTS:
+    void everySymbolTheViewsUseIsDrawn_data()
+    {
+        QTest::addColumn<QString>("name");
+        const char *names[] = {
+            // tray, dashboard, overview, settings and about
+            "checkmark.circle.fill", "exclamationmark.triangle.fill", "xmark.circle.fill", "xmark.octagon.fill",
+            "wrench.and.screwdriver", "wrench.and.screwdriver.fill", "exclamationmark.icloud.fill",
+            "questionmark.circle", "exclamationmark.triangle", "doc.text.magnifyingglass", "gearshape",
+            "arrow.clockwise", "timer", "checkmark.circle", "eye.fill", "key.fill", "lock.shield", "globe",
+            "bubble.left.and.bubble.right", "chevron.left.forwardslash.chevron.right", "arrow.up.right",
+            // the tabs
+            "antenna.radiowaves.left.and.right", "arrow.down.right", "arrow.right", "arrow.triangle.2.circlepath",
+            "arrow.up.arrow.down", "arrow.up.doc", "calendar.badge.clock", "calendar.badge.minus",
+            "chart.xyaxis.line", "checkmark", "checkmark.seal", "checkmark.seal.fill", "checkmark.shield",
+            "checkmark.shield.fill", "chevron.down", "chevron.right", "chevron.up", "clock",
+            "clock.arrow.circlepath", "doc.text", "ellipsis.circle", "eye", "folder", "info.circle", "pause.circle.fill",
+            "pause.fill", "pencil", "person.circle", "play.circle", "play.fill", "plus", "plus.bubble", "plus.circle",
+            "square.grid.2x2", "trash", "icloud.slash"};
+        for (const char *name : names)
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void everySymbolTheViewsUseIsDrawn()
+    {
+        QFETCH(QString, name);
+        QVERIFY(SymbolIcon::isKnown(name));
+        const QImage image = SymbolIcon::image(name, QSize(48, 48), Qt::black);
+        QVERIFY2(opaquePixels(image) > 40, "the symbol draws something");
+        QVERIFY2(image != SymbolIcon::image(QStringLiteral("no.such.symbol"), QSize(48, 48), Qt::black),
+                 "the symbol is not the placeholder");
+    }
+
+    void filledSymbolsKeepTheirKnockOut()
+    {
+        // The check inside the filled circle is cut out, so the centre line is not all opaque.
+        const QImage image = SymbolIcon::image(QStringLiteral("checkmark.circle.fill"), QSize(48, 48), Qt::black);
+        QVERIFY(qAlpha(image.pixel(24, 4)) > 200);
+        int transparent = 0;
+        for (int x = 14; x < 36; ++x)
+            transparent += qAlpha(image.pixel(x, 29)) < 60;
+        QVERIFY(transparent > 0);
+    }
+
+    void anUnknownNameDrawsThePlaceholder()
+    {
+        QVERIFY(!SymbolIcon::isKnown(QStringLiteral("sparkles.rectangle.stack")));
+        const QImage a = SymbolIcon::image(QStringLiteral("sparkles.rectangle.stack"), QSize(32, 32), Qt::black);
+        const QImage b = SymbolIcon::image(QString(), QSize(32, 32), Qt::black);
+        QVERIFY(opaquePixels(a) > 0);
+        QCOMPARE(a, b);
+        QVERIFY(SymbolIcon::image(QStringLiteral("x"), QSize(0, 0), Qt::black).isNull());
+    }
+
+    void theTintColoursEveryPixel()
+    {
+        const QColor tint(0x12, 0x80, 0xf0);
+        const QImage image = SymbolIcon::image(QStringLiteral("xmark.octagon.fill"), QSize(40, 40), tint)
+                                 .convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (qAlpha(pixel) == 255)
+                    QCOMPARE(QColor(pixel).rgb(), tint.rgb());
+            }
+    }
+
+    void anIconWithoutColourFollowsThePalette()
+    {
+        const QPalette original = QApplication::palette();
+        QPalette dark = original;
+        dark.setColor(QPalette::Active, QPalette::WindowText, Qt::white);
+        QApplication::setPalette(dark);
+        const QImage light =
+            SymbolIcon::icon(QStringLiteral("checkmark.circle.fill")).pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32);
+        QPalette bright = original;
+        bright.setColor(QPalette::Active, QPalette::WindowText, Qt::black);
+        QApplication::setPalette(bright);
+        const QImage darkGlyph =
+            SymbolIcon::icon(QStringLiteral("checkmark.circle.fill")).pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32);
+        QApplication::setPalette(original);
+
+        QCOMPARE(QColor(light.pixel(16, 2)).rgb(), QColor(Qt::white).rgb());
+        QCOMPARE(QColor(darkGlyph.pixel(16, 2)).rgb(), QColor(Qt::black).rgb());
+    }
+
+    void aStatusDotIsAnEightPointCircle()
+    {
+        const QPixmap dot = SymbolIcon::statusDot(Qt::red, 2.0);
+        QCOMPARE(dot.deviceIndependentSize(), QSizeF(8, 8));
+        const QImage image = dot.toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), QSize(16, 16));
+        QCOMPARE(QColor(image.pixel(8, 8)).rgb(), QColor(Qt::red).rgb());
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+    }
+};
+
+QTEST_MAIN(SymbolIconTest)
+#include "SymbolIconTest.moc"

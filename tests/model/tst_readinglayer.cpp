@@ -1,0 +1,302 @@
+#include "JsonFixture.h"
+
+#include "DecodingError.h"
+#include "KeyConversion.h"
+#include "RecordReader.h"
+#include "ServiceDate.h"
+#include "StatusPage.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(DecodingError::Kind)
+
+class ReadingLayerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keyConversion_data()
+    {
+        QTest::addColumn<QString>("wire");
+        QTest::addColumn<QString>("member");
+        QTest::newRow("snake words become camel case") << "status_page_id" << "statusPageId";
+        QTest::newRow("upper-case snake words are lower-cased first") << "STATUS_PAGE_ID" << "statusPageId";
+        QTest::newRow("a later word is capitalised, not kept") << "user_ID" << "userId";
+        QTest::newRow("camel case without underscores stays") << "createdAt" << "createdAt";
+        QTest::newRow("a single upper-case word stays") << "STATUS" << "STATUS";
+        QTest::newRow("empty segments are dropped") << "a__b" << "aB";
+        QTest::newRow("leading underscores stay") << "_id" << "_id";
+        QTest::newRow("trailing underscores stay") << "id_" << "id_";
+        QTest::newRow("underscore runs at both ends stay around the converted middle") << "__created_at__" << "__createdAt__";
+        QTest::newRow("only underscores stay") << "___" << "___";
+        QTest::newRow("empty key stays") << "" << "";
+        QTest::newRow("digit keys stay") << "24h" << "24h";
+    }
+    void keyConversion()
+    {
+        QFETCH(QString, wire);
+        QFETCH(QString, member);
+        QCOMPARE(KeyConversion::fromSnakeCase(wire), member);
+    }
+
+    void datesAccepted_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("instant");
+        QTest::newRow("whole seconds in UTC") << "2025-03-01T14:30:00Z" << utc("2025-03-01T14:30:00Z");
+        QTest::newRow("milliseconds are kept") << "2025-03-01T14:30:00.123Z" << utc("2025-03-01T14:30:00.123Z");
+        QTest::newRow("one fraction digit is tenths") << "2025-03-01T14:30:00.5Z" << utc("2025-03-01T14:30:00.500Z");
+        QTest::newRow("digits past milliseconds are dropped") << "2025-03-01T14:30:00.123456Z" << utc("2025-03-01T14:30:00.123Z");
+        QTest::newRow("a positive offset is subtracted") << "2025-03-01T14:30:00+02:00" << utc("2025-03-01T12:30:00Z");
+        QTest::newRow("a negative offset is added") << "2025-03-01T23:30:00-01:30" << utc("2025-03-02T01:00:00Z");
+        QTest::newRow("fraction with an offset") << "2025-03-01T14:30:00.250+01:00" << utc("2025-03-01T13:30:00.250Z");
+        QTest::newRow("leap day of a leap year") << "2024-02-29T00:00:00Z" << utc("2024-02-29T00:00:00Z");
+    }
+    void datesAccepted()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, instant);
+        const QDateTime read = decodeServiceDate(QJsonValue(text), CodingPath(QStringLiteral("created_at")));
+        QCOMPARE(read, instant);
+        QCOMPARE(read.timeSpec(), Qt::UTC);
+    }
+
+    void datesRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a date alone") << "2025-03-01";
+        QTest::newRow("a space for the T") << "2025-03-01 14:30:00";
+        QTest::newRow("no zone") << "2025-03-01T14:30:00";
+        QTest::newRow("no seconds") << "2025-03-01T14:30Z";
+        QTest::newRow("offset without colon") << "2025-03-01T14:30:00+0200";
+        QTest::newRow("offset hours only") << "2025-03-01T14:30:00+02";
+        QTest::newRow("lower-case t") << "2025-03-01t14:30:00Z";
+        QTest::newRow("lower-case z") << "2025-03-01T14:30:00z";
+        QTest::newRow("hour 24") << "2025-03-01T24:00:00Z";
+        QTest::newRow("second 60") << "2025-03-01T14:30:60Z";
+        QTest::newRow("30 February") << "2025-02-30T14:30:00Z";
+        QTest::newRow("a dot without digits") << "2025-03-01T14:30:00.Z";
+        QTest::newRow("trailing text") << "2025-03-01T14:30:00Zjunk";
+        QTest::newRow("leading blank") << " 2025-03-01T14:30:00Z";
+        QTest::newRow("non-ASCII digits") << QString::fromUtf8("２025-03-01T14:30:00Z");
+        QTest::newRow("empty text") << "";
+    }
+    void datesRefused()
+    {
+        QFETCH(QString, text);
+        try {
+            decodeServiceDate(QJsonValue(text), CodingPath(QStringLiteral("data[2].created_at")));
+            QFAIL("accepted");
+        } catch (const DecodingError& error) {
+            QCOMPARE(error.kind(), DecodingError::Kind::DataCorrupted);
+            QCOMPARE(error.message(), QStringLiteral("Cannot decode date: ") + text);
+            QCOMPARE(error.path().toString(), QStringLiteral("data[2].created_at"));
+        }
+    }
+
+    void dateOfWrongJsonType_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<DecodingError::Kind>("kind");
+        QTest::newRow("a number is a type mismatch") << QJsonValue(1740839400) << DecodingError::Kind::TypeMismatch;
+        QTest::newRow("null is a missing value") << QJsonValue(QJsonValue::Null) << DecodingError::Kind::ValueNotFound;
+    }
+    void dateOfWrongJsonType()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(DecodingError::Kind, kind);
+        try {
+            decodeServiceDate(value, {});
+            QFAIL("accepted");
+        } catch (const DecodingError& error) {
+            QCOMPARE(error.kind(), kind);
+        }
+    }
+
+    void datesWrittenInUtcWholeSeconds()
+    {
+        QCOMPARE(encodeServiceDate(utc("2025-03-01T14:30:00.987Z")), QStringLiteral("2025-03-01T14:30:00Z"));
+        const QDateTime withOffset = QDateTime::fromString(QStringLiteral("2025-03-01T16:30:00+02:00"), Qt::ISODate);
+        QCOMPARE(encodeServiceDate(withOffset), QStringLiteral("2025-03-01T14:30:00Z"));
+        QCOMPARE(encodeServiceDate(withOffset.toLocalTime()), QStringLiteral("2025-03-01T14:30:00Z"));
+    }
+
+    void integers_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("plain integer") << R"({"n": 17})" << true << qint64(17);
+        QTest::newRow("integral value with a fraction part") << R"({"n": 17.0})" << true << qint64(17);
+        QTest::newRow("exponent form of an integer") << R"({"n": 1e2})" << true << qint64(100);
+        QTest::newRow("largest signed 64-bit value is exact") << R"({"n": 9223372036854775807})" << true
+                                                              << std::numeric_limits<qint64>::max();
+        QTest::newRow("smallest signed 64-bit value is exact") << R"({"n": -9223372036854775808})" << true
+                                                               << std::numeric_limits<qint64>::min();
+        QTest::newRow("a fraction is refused") << R"({"n": 17.5})" << false << qint64(0);
+        QTest::newRow("2^63 is out of range") << R"({"n": 9223372036854775808})" << false << qint64(0);
+        QTest::newRow("1e20 is out of range") << R"({"n": 1e20})" << false << qint64(0);
+        QTest::newRow("the text of a number is refused") << R"({"n": "17"})" << false << qint64(0);
+        QTest::newRow("a flag is refused") << R"({"n": true})" << false << qint64(0);
+    }
+    void integers()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, accepted);
+        QFETCH(qint64, expected);
+        const RecordReader r(json(fixture.toUtf8().constData()), {});
+        try {
+            QCOMPARE(r.requiredInteger(u"n"), expected);
+            QVERIFY(accepted);
+        } catch (const DecodingError& error) {
+            QVERIFY2(!accepted, qPrintable(error.description()));
+            QCOMPARE(error.kind(), DecodingError::Kind::TypeMismatch);
+        }
+    }
+
+    void strictTypes_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<DecodingError::Kind>("kind");
+        QTest::newRow("a number is never a text") << R"({"v": 1})" << "string" << DecodingError::Kind::TypeMismatch;
+        QTest::newRow("a flag is never a text") << R"({"v": false})" << "string" << DecodingError::Kind::TypeMismatch;
+        QTest::newRow("a text is never a number") << R"({"v": "1.5"})" << "double" << DecodingError::Kind::TypeMismatch;
+        QTest::newRow("a flag is never a number") << R"({"v": true})" << "double" << DecodingError::Kind::TypeMismatch;
+        QTest::newRow("a number is never a flag") << R"({"v": 0})" << "bool" << DecodingError::Kind::TypeMismatch;
+        QTest::newRow("required absent is key not found") << R"({})" << "string" << DecodingError::Kind::KeyNotFound;
+        QTest::newRow("required null is value not found") << R"({"v": null})" << "string" << DecodingError::Kind::ValueNotFound;
+        QTest::newRow("optional of wrong type fails too") << R"({"v": 3})" << "optionalString" << DecodingError::Kind::TypeMismatch;
+    }
+    void strictTypes()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, reading);
+        QFETCH(DecodingError::Kind, kind);
+        const RecordReader r(json(fixture.toUtf8().constData()), {});
+        try {
+            if (reading == u"string")
+                r.requiredString(u"v");
+            else if (reading == u"double")
+                r.requiredDouble(u"v");
+            else if (reading == u"bool")
+                r.requiredBool(u"v");
+            else
+                r.optionalString(u"v");
+            QFAIL("accepted");
+        } catch (const DecodingError& error) {
+            QCOMPARE(error.kind(), kind);
+        }
+    }
+
+    void optionalAbsentAndNullReadAsAbsent()
+    {
+        const RecordReader r(json(R"({"a": null})"), {});
+        QCOMPARE(r.optionalString(u"a"), std::nullopt);
+        QCOMPARE(r.optionalString(u"b"), std::nullopt);
+        QCOMPARE(r.optionalInteger(u"a"), std::nullopt);
+        QCOMPARE(r.optionalDate(u"a"), std::nullopt);
+    }
+
+    void membersMatchInEitherSpelling()
+    {
+        QCOMPARE(RecordReader(json(R"({"created_at": "x"})"), {}).requiredString(u"createdAt"), QStringLiteral("x"));
+        QCOMPARE(RecordReader(json(R"({"createdAt": "x"})"), {}).requiredString(u"createdAt"), QStringLiteral("x"));
+        QCOMPARE(RecordReader(json(R"({"CREATED_AT": "x"})"), {}).requiredString(u"createdAt"), QStringLiteral("x"));
+        // A single upper-case word is not lower-cased, so it does not match.
+        QCOMPARE(RecordReader(json(R"({"STATUS": "x"})"), {}).optionalString(u"status"), std::nullopt);
+    }
+
+    void nestedValuesAreNotConvertedAhead()
+    {
+        // Map keys are data: a nested object's member names are converted only when that
+        // object is itself read as a record.
+        const RecordReader r(json(R"({"the_map": {"mon_a": 1}})"), {});
+        QVERIFY(r.value(u"theMap").toObject().contains(QStringLiteral("mon_a")));
+    }
+
+    void errorsNameThePathWithTheWireKey()
+    {
+        try {
+            decodeJson<QList<StatusPage>>(json(R"([{"id":"a","name":"A"},{"id":"b","name":"B","created_at":5}])"),
+                                          CodingPath(QStringLiteral("data")));
+            QFAIL("accepted");
+        } catch (const DecodingError& error) {
+            QCOMPARE(error.path().toString(), QStringLiteral("data[1].created_at"));
+            QCOMPARE(error.description(),
+                     QStringLiteral("Expected a date text but found a number. (at data[1].created_at)"));
+        }
+    }
+
+    void absentMemberIsNamedInSnakeCase()
+    {
+        try {
+            RecordReader(json(R"({})"), CodingPath(QStringLiteral("data[3]"))).requiredDate(u"createdAt");
+            QFAIL("accepted");
+        } catch (const DecodingError& error) {
+            QCOMPARE(error.kind(), DecodingError::Kind::KeyNotFound);
+            QCOMPARE(error.path().toString(), QStringLiteral("data[3].created_at"));
+            QCOMPARE(error.description(), QStringLiteral("No value for the key \"created_at\". (at data[3].created_at)"));
+        }
+    }
+
+    void recordMustBeAnObject_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<DecodingError::Kind>("kind");
+        QTest::newRow("a list is a type mismatch") << QJsonValue(QJsonArray{}) << DecodingError::Kind::TypeMismatch;
+        QTest::newRow("a text is a type mismatch") << QJsonValue(QStringLiteral("x")) << DecodingError::Kind::TypeMismatch;
+        QTest::newRow("null is a missing value") << QJsonValue(QJsonValue::Null) << DecodingError::Kind::ValueNotFound;
+    }
+    void recordMustBeAnObject()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(DecodingError::Kind, kind);
+        try {
+            decodeJson<StatusPage>(value);
+            QFAIL("accepted");
+        } catch (const DecodingError& error) {
+            QCOMPARE(error.kind(), kind);
+        }
+    }
+
+    void listIsReadAsAWhole()
+    {
+        QVERIFY_THROWS_EXCEPTION(DecodingError,
+                                 decodeJson<QList<StatusPage>>(json(R"([{"id":"a","name":"A"},{"id":2,"name":"B"}])")));
+        QCOMPARE(decodeJson<QList<StatusPage>>(json(R"([])")).size(), 0);
+    }
+
+    void dataMemberReading()
+    {
+        QCOMPARE(decodeDataMember<QList<StatusPage>>(json(R"({"data": [{"id":"a","name":"A"}], "meta": 1})")).size(), 1);
+        try {
+            decodeDataMember<QList<StatusPage>>(json(R"({"items": []})"));
+            QFAIL("accepted");
+        } catch (const DecodingError& error) {
+            QCOMPARE(error.kind(), DecodingError::Kind::KeyNotFound);
+        }
+        try {
+            decodeDataMember<StatusPage>(json(R"({"data": null})"));
+            QFAIL("accepted");
+        } catch (const DecodingError& error) {
+            QCOMPARE(error.kind(), DecodingError::Kind::ValueNotFound);
+            QCOMPARE(error.path().toString(), QStringLiteral("data"));
+        }
+        try {
+            decodeDataMember<QList<StatusPage>>(json(R"([])"));
+            QFAIL("accepted");
+        } catch (const DecodingError& error) {
+            QCOMPARE(error.kind(), DecodingError::Kind::TypeMismatch);
+        }
+    }
+
+    void errorTextIsWhatReturns()
+    {
+        const DecodingError error = DecodingError::dataCorrupted(CodingPath(QStringLiteral("x")), QStringLiteral("Bad."));
+        QCOMPARE(QString::fromUtf8(error.what()), error.description());
+    }
+};
+
+QTEST_GUILESS_MAIN(ReadingLayerTest)
+#include "tst_readinglayer.moc"

@@ -1,0 +1,167 @@
+#include "JsonFixture.h"
+
+#include "Incident.h"
+#include "RecordReader.h"
+#include "StatusPage.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(StatusPage::StatusPageStatus)
+Q_DECLARE_METATYPE(Incident::IncidentStatus)
+
+// Status pages and incidents.
+class StatusRecordsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pageReadsEveryField()
+    {
+        const StatusPage page = decodeJson<StatusPage>(json(R"({)"
+            R"("id": "p1", "name": "Main", "slug": "main", "url": "https://status.example.com/main",)"
+            R"("description": "All services", "status": "degraded",)"
+            R"("created_at": "2025-03-01T14:30:00Z", "updatedAt": "2025-03-02T10:00:00.250+01:00",)"
+            R"("metrics": [{"period": "24h", "uptime": 99, "incidents": 2}, {"period": "7d"}],)"
+            R"("unknown_member": [1, 2]})"));
+        StatusPage expected;
+        expected.id = QStringLiteral("p1");
+        expected.name = QStringLiteral("Main");
+        expected.slug = QStringLiteral("main");
+        expected.url = QUrl(QStringLiteral("https://status.example.com/main"));
+        expected.description = QStringLiteral("All services");
+        expected.status = StatusPage::StatusPageStatus::degraded;
+        expected.createdAt = utc("2025-03-01T14:30:00Z");
+        expected.updatedAt = utc("2025-03-02T09:00:00.250Z");
+        expected.metrics = QList<StatusPageMetric>{{QStringLiteral("24h"), 99.0, 2}, {QStringLiteral("7d"), std::nullopt, std::nullopt}};
+        QCOMPARE(page, expected);
+    }
+
+    void pageStatus_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<StatusPage::StatusPageStatus>("status");
+        QTest::newRow("absent status reads unknown") << R"({"id":"p","name":"n"})" << true << StatusPage::StatusPageStatus::unknown;
+        QTest::newRow("null status reads unknown") << R"({"id":"p","name":"n","status":null})" << true << StatusPage::StatusPageStatus::unknown;
+        QTest::newRow("maintenance text form") << R"({"id":"p","name":"n","status":"maintenance"})" << true << StatusPage::StatusPageStatus::maintenance;
+        QTest::newRow("the summary code major-outage is refused") << R"({"id":"p","name":"n","status":"major-outage"})" << false << StatusPage::StatusPageStatus::unknown;
+        QTest::newRow("a capitalised text form is refused") << R"({"id":"p","name":"n","status":"Operational"})" << false << StatusPage::StatusPageStatus::unknown;
+        QTest::newRow("a numeric status is refused") << R"({"id":"p","name":"n","status":1})" << false << StatusPage::StatusPageStatus::unknown;
+        QTest::newRow("a numeric id is refused") << R"({"id":1,"name":"n"})" << false << StatusPage::StatusPageStatus::unknown;
+        QTest::newRow("an id given as digits text reads") << R"({"id":"1","name":"n"})" << true << StatusPage::StatusPageStatus::unknown;
+        QTest::newRow("an empty url is refused") << R"({"id":"p","name":"n","url":""})" << false << StatusPage::StatusPageStatus::unknown;
+        QTest::newRow("an unparsable url is refused") << R"({"id":"p","name":"n","url":"http://exa mple.com/ x"})" << false << StatusPage::StatusPageStatus::unknown;
+        QTest::newRow("a null url reads as absent") << R"({"id":"p","name":"n","url":null})" << true << StatusPage::StatusPageStatus::unknown;
+        QTest::newRow("a date without time of day is refused") << R"({"id":"p","name":"n","created_at":"2025-03-01"})" << false << StatusPage::StatusPageStatus::unknown;
+        QTest::newRow("a whole uptime number reads") << R"({"id":"p","name":"n","metrics":[{"period":"1h","uptime":100}]})" << true << StatusPage::StatusPageStatus::unknown;
+        QTest::newRow("fractional incidents are refused") << R"({"id":"p","name":"n","metrics":[{"period":"1h","incidents":1.5}]})" << false << StatusPage::StatusPageStatus::unknown;
+        QTest::newRow("a metric without period is refused") << R"({"id":"p","name":"n","metrics":[{"uptime":99.5}]})" << false << StatusPage::StatusPageStatus::unknown;
+        QTest::newRow("a page without name is refused") << R"({"id":"p"})" << false << StatusPage::StatusPageStatus::unknown;
+    }
+    void pageStatus()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, readable);
+        QFETCH(StatusPage::StatusPageStatus, status);
+        // Read inside a list: one bad page makes the whole list unreadable.
+        const QJsonArray list{json(R"({"id":"ok","name":"fine"})"), json(fixture.toUtf8().constData())};
+        try {
+            const QList<StatusPage> pages = decodeJson<QList<StatusPage>>(list);
+            QVERIFY(readable);
+            QCOMPARE(pages.size(), 2);
+            QCOMPARE(pages[1].status, status);
+        } catch (const DecodingError& error) {
+            QVERIFY2(!readable, qPrintable(error.description()));
+            QVERIFY(error.path().toString().startsWith(QStringLiteral("[1]")));
+        }
+    }
+
+    void emptyMetricsListIsPresent()
+    {
+        const StatusPage page = decodeJson<StatusPage>(json(R"({"id":"p","name":"n","metrics":[]})"));
+        QVERIFY(page.metrics.has_value());
+        QVERIFY(page.metrics->isEmpty());
+        QVERIFY(!decodeJson<StatusPage>(json(R"({"id":"p","name":"n","metrics":null})")).metrics.has_value());
+    }
+
+    void incidentStatus_data()
+    {
+        QTest::addColumn<QString>("members");
+        QTest::addColumn<Incident::IncidentStatus>("status");
+        QTest::addColumn<bool>("acknowledged");
+        using S = Incident::IncidentStatus;
+        QTest::newRow("state 4 wins over acknowledgement") << R"("incident_state_id":"4","acknowledged_at":"2025-03-01T14:30:00Z")" << S::resolved << true;
+        QTest::newRow("state 2 is acknowledged without acknowledgement time") << R"("incident_state_id":"2")" << S::acknowledged << false;
+        QTest::newRow("state 3 is acknowledged without acknowledgement time") << R"("incident_state_id":"3")" << S::acknowledged << false;
+        QTest::newRow("another state with acknowledgement is acknowledged") << R"("incident_state_id":"1","acknowledged_at":"yes")" << S::acknowledged << true;
+        QTest::newRow("another state without acknowledgement is active") << R"("incident_state_id":"5")" << S::active << false;
+        QTest::newRow("state 4 with a leading blank is another text") << R"("incident_state_id":" 4")" << S::active << false;
+        QTest::newRow("no state and no acknowledgement is active") << R"("x":0)" << S::active << false;
+        QTest::newRow("null state and null acknowledgement is active") << R"("incident_state_id":null,"acknowledged_at":null)" << S::active << false;
+        QTest::newRow("empty acknowledgement text is not acknowledged") << R"("acknowledged_at":"")" << S::active << false;
+        QTest::newRow("a single blank acknowledges") << R"("acknowledged_at":" ")" << S::acknowledged << true;
+        QTest::newRow("camel-case members match too") << R"("incidentStateId":"4")" << S::resolved << false;
+    }
+    void incidentStatus()
+    {
+        QFETCH(QString, members);
+        QFETCH(Incident::IncidentStatus, status);
+        QFETCH(bool, acknowledged);
+        const QByteArray text = R"({"id":"i1","title":"Down","created_at":"2025-03-01T14:30:00Z",)" + members.toUtf8() + "}";
+        const Incident incident = decodeJson<Incident>(json(text.constData()));
+        QCOMPARE(incident.status, status);
+        QCOMPARE(incident.acknowledged, acknowledged);
+    }
+
+    void incidentRefused_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("numeric state id") << R"({"id":"i","title":"t","created_at":"2025-03-01T14:30:00Z","incident_state_id":4})";
+        QTest::newRow("numeric acknowledgement") << R"({"id":"i","title":"t","created_at":"2025-03-01T14:30:00Z","acknowledged_at":1})";
+        QTest::newRow("flag acknowledgement") << R"({"id":"i","title":"t","created_at":"2025-03-01T14:30:00Z","acknowledged_at":true})";
+        QTest::newRow("numeric id") << R"({"id":7,"title":"t","created_at":"2025-03-01T14:30:00Z"})";
+        QTest::newRow("no creation time") << R"({"id":"i","title":"t"})";
+        QTest::newRow("creation time the date rule rejects") << R"({"id":"i","title":"t","created_at":"2025-03-01 14:30:00"})";
+        QTest::newRow("numeric message") << R"({"id":"i","title":"t","created_at":"2025-03-01T14:30:00Z","message":3})";
+    }
+    void incidentRefused()
+    {
+        QFETCH(QString, fixture);
+        QVERIFY_THROWS_EXCEPTION(DecodingError, decodeJson<QList<Incident>>(QJsonArray{json(fixture.toUtf8().constData())}));
+    }
+
+    void incidentReadsEveryField()
+    {
+        const Incident incident = decodeJson<Incident>(json(R"({)"
+            R"("id": "i1", "title": "API down", "message": "**Investigating**",)"
+            R"("created_at": "2025-03-01T14:30:00Z", "updated_at": "2025-03-01T15:00:00Z",)"
+            R"("ended_at": "2025-03-01T16:00:00Z", "resolved_at": "2025-01-01T00:00:00Z",)"
+            R"("assigned_to_user_id": "u1", "component_id": "c1", "status_page_id": "p1",)"
+            R"("severity_name": "Critical", "incident_state": "Investigating", "status": "resolved"})"));
+        Incident expected;
+        expected.id = QStringLiteral("i1");
+        expected.status = Incident::IncidentStatus::active;
+        expected.title = QStringLiteral("API down");
+        expected.message = QStringLiteral("**Investigating**");
+        expected.createdAt = utc("2025-03-01T14:30:00Z");
+        expected.updatedAt = utc("2025-03-01T15:00:00Z");
+        expected.resolvedAt = utc("2025-03-01T16:00:00Z");
+        expected.assignedTo = QStringLiteral("u1");
+        expected.componentId = QStringLiteral("c1");
+        expected.statusPageId = QStringLiteral("p1");
+        expected.severityName = QStringLiteral("Critical");
+        expected.incidentState = QStringLiteral("Investigating");
+        QCOMPARE(incident, expected);
+    }
+
+    void resolvedAtComesOnlyFromEndedAt()
+    {
+        const Incident incident = decodeJson<Incident>(
+            json(R"({"id":"i","title":"t","created_at":"2025-03-01T14:30:00Z","resolved_at":"2025-03-01T15:00:00Z"})"));
+        QCOMPARE(incident.resolvedAt, std::nullopt);
+        QCOMPARE(incident.updatedAt, std::nullopt);
+    }
+};
+
+QTEST_GUILESS_MAIN(StatusRecordsTest)
+#include "tst_statusrecords.moc"
