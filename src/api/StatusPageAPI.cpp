@@ -5,6 +5,7 @@
 #include "URLEncoding.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -23,6 +24,17 @@ bool hasControlCharacters(const QString &key)
             return true;
     }
     return false;
+}
+
+// The key travels only over HTTPS; plain HTTP is for a stand-in service on this machine.
+bool mayCarryTheKey(const QUrl &origin)
+{
+    if (!origin.isValid() || origin.host().isEmpty())
+        return false;
+    if (origin.scheme() == QLatin1String("https"))
+        return true;
+    return origin.scheme() == QLatin1String("http")
+        && (QHostAddress(origin.host()).isLoopback() || origin.host() == QLatin1String("localhost"));
 }
 
 QUrl withPath(QUrl origin, const QString &path)
@@ -91,6 +103,8 @@ void StatusPageAPI::dropKeyBoundState()
 
 QUrl StatusPageAPI::urlFor(const Endpoint &endpoint) const
 {
+    if (!mayCarryTheKey(m_origin))
+        throw APIError::invalidURL();
     QByteArray text = (endpoint.featureBase ? m_featureBaseURL : m_baseURL).toEncoded();
     for (const QString &segment : endpoint.segments) {
         // An empty or dot segment would address another resource than the one named.
@@ -198,6 +212,8 @@ QCoro::Task<QByteArray> StatusPageAPI::requestData(QString path, bool useFeature
 {
     if (path.startsWith(QLatin1Char('/')))
         path.remove(0, 1);
+    if (!mayCarryTheKey(m_origin))
+        throw APIError::invalidURL();
     const QUrl base = useFeatureBase ? m_featureBaseURL : m_baseURL;
     QUrl url;
     if (path.contains(QLatin1Char('?'))) {

@@ -141,8 +141,9 @@ QCoro::Task<QList<IncidentState>> StatusPageAPI::fetchIncidentStates()
 {
     // A list read while the key changed belongs to the old key: read again rather than keep it.
     for (int attempt = 0;; ++attempt) {
+        // A copy: QCoro moves from a non-const lvalue that is co_returned.
         if (m_cachedIncidentStates)
-            co_return *m_cachedIncidentStates;
+            co_return QList<IncidentState>(*m_cachedIncidentStates);
         const quint64 generation = m_keyGeneration;
         const auto envelope = co_await request<IncidentStatesEnvelope>(
             GET, Endpoint(unversioned, segments("incident-states")));

@@ -53,7 +53,7 @@ struct JsonDecoder<QList<T>>
         result.reserve(array.size());
         qsizetype index = 0;
         for (const QJsonValue element : array) {
-            result.append(JsonDecoder<T>::decode(element, path.appendingIndex(index)));
+            result.append(JsonDecoder<T>::decode(element, path.borrowingIndex(index)));
             ++index;
         }
         return result;
@@ -70,8 +70,10 @@ struct JsonDecoder<QHash<QString, T>>
         const QJsonObject object = JsonDecoding::requireObject(value, path);
         QHash<QString, T> result;
         result.reserve(object.size());
-        for (auto it = object.constBegin(); it != object.constEnd(); ++it)
-            result.insert(it.key(), JsonDecoder<T>::decode(it.value(), path.appendingKey(it.key())));
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            const QString key = it.key();
+            result.insert(key, JsonDecoder<T>::decode(it.value(), path.borrowingKey(key)));
+        }
         return result;
     }
 };
@@ -83,9 +85,10 @@ struct JsonDecoder<QHash<QString, T>>
 template <typename T>
 T decodeDataMember(const QJsonValue& body)
 {
-    const QJsonObject object = JsonDecoding::requireObject(body, {});
+    const QJsonObject object = JsonDecoding::requireObject(body, CodingPath());
     const auto it = object.constFind(QLatin1String("data"));
     if (it == object.constEnd())
         throw DecodingError::keyNotFound({}, u"data");
-    return JsonDecoder<T>::decode(it.value(), CodingPath(QStringLiteral("data")));
+    const CodingPath path(QStringLiteral("data"));
+    return JsonDecoder<T>::decode(it.value(), path);
 }

@@ -1,12 +1,43 @@
 #include "KeyConversion.h"
 
-#include <QStringList>
-
 namespace KeyConversion {
+
+namespace {
+
+// Appends `word` lower-cased, its first letter upper-cased when `capitalise`. Keys are almost
+// always ASCII, which needs no temporary strings.
+void appendWord(QString& result, QStringView word, bool capitalise)
+{
+    bool ascii = true;
+    for (const QChar c : word)
+        ascii = ascii && c.unicode() < 0x80;
+    if (!ascii) {
+        if (capitalise) {
+            result.append(word.left(1).toString().toUpper());
+            result.append(word.mid(1).toString().toLower());
+        } else {
+            result.append(word.toString().toLower());
+        }
+        return;
+    }
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        char16_t c = word[i].unicode();
+        if (i == 0 && capitalise) {
+            if (c >= u'a' && c <= u'z')
+                c = c - u'a' + u'A';
+        } else if (c >= u'A' && c <= u'Z') {
+            c = c - u'A' + u'a';
+        }
+        result.append(QChar(c));
+    }
+}
+
+} // namespace
 
 QString fromSnakeCase(const QString& key)
 {
-    if (!key.contains(u'_'))
+    const qsizetype underscore = key.indexOf(u'_');
+    if (underscore < 0)
         return key;
 
     qsizetype first = 0;
@@ -17,19 +48,26 @@ QString fromSnakeCase(const QString& key)
     qsizetype last = key.size() - 1;
     while (key.at(last) == u'_')
         --last;
-
-    const QStringView middle = QStringView(key).mid(first, last - first + 1);
-    const QList<QStringView> words = middle.split(u'_', Qt::SkipEmptyParts);
-    if (words.size() == 1)
+    // One word between the underscore runs: nothing to convert.
+    if (QStringView(key).mid(first, last - first + 1).indexOf(u'_') < 0)
         return key;
 
     QString result;
     result.reserve(key.size());
     result.append(QStringView(key).left(first));
-    result.append(words.first().toString().toLower());
-    for (qsizetype i = 1; i < words.size(); ++i) {
-        result.append(words[i].left(1).toString().toUpper());
-        result.append(words[i].mid(1).toString().toLower());
+    bool firstWord = true;
+    qsizetype i = first;
+    while (i <= last) {
+        if (key.at(i) == u'_') {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end <= last && key.at(end) != u'_')
+            ++end;
+        appendWord(result, QStringView(key).mid(i, end - i), !firstWord);
+        firstWord = false;
+        i = end;
     }
     result.append(QStringView(key).mid(last + 1));
     return result;

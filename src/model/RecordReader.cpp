@@ -3,19 +3,35 @@
 #include "KeyConversion.h"
 #include "ServiceDate.h"
 
+#include <QHash>
 #include <QJsonObject>
-#include <QVariant>
 
-#include <cmath>
+
+namespace {
+
+// The service repeats the same few dozen member names in every record; converting each once per
+// thread saves most of the reading cost. Bounded, so hostile answers cannot grow it without end.
+const QString& convertedKey(const QString& wireKey)
+{
+    thread_local QHash<QString, QString> cache;
+    auto it = cache.constFind(wireKey);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() >= 2048)
+        cache.clear();
+    return *cache.insert(wireKey, KeyConversion::fromSnakeCase(wireKey));
+}
+
+} // namespace
 
 RecordReader::RecordReader(const QJsonValue& value, const CodingPath& path)
-    : m_path(path)
+    : m_path(&path)
 {
     const QJsonObject object = JsonDecoding::requireObject(value, path);
     m_members.reserve(object.size());
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         QString wireKey = it.key();
-        QString key = KeyConversion::fromSnakeCase(wireKey);
+        QString key = convertedKey(wireKey);
         m_members.append(Member{std::move(key), std::move(wireKey), it.value()});
     }
 }
@@ -56,7 +72,7 @@ bool RecordReader::isAbsentOrNull(QStringView key) const
 
 CodingPath RecordReader::pathFor(QStringView key) const
 {
-    return m_path.appendingKey(wireKeyFor(key));
+    return m_path->appendingKey(wireKeyFor(key));
 }
 
 // --- plain values -------------------------------------------------------------------------
@@ -65,13 +81,11 @@ std::optional<qint64> RecordReader::integerValue(const QJsonValue& value)
 {
     if (!value.isDouble())
         return std::nullopt;
-    // The parser keeps integral literals within range as 64-bit integers, exactly.
-    const QVariant variant = value.toVariant();
-    if (variant.typeId() == QMetaType::LongLong)
-        return variant.toLongLong();
-    const double d = value.toDouble();
-    if (std::trunc(d) == d && d >= -0x1p63 && d < 0x1p63)
-        return static_cast<qint64>(d);
+    // toInteger() is exact for integers the parser kept as 64-bit, converts an integral double in
+    // range, and gives the default for anything else; two defaults tell "not an integer" apart.
+    const qint64 integer = value.toInteger(0);
+    if (integer != 0 || value.toInteger(1) == 0)
+        return integer;
     return std::nullopt;
 }
 

@@ -30,9 +30,11 @@ class RecordReader
 {
 public:
     // Throws type mismatch (value not found for null) unless `value` is an object.
+    // The reader refers to `path`, which must outlive it (decoders pass their own parameter).
     RecordReader(const QJsonValue& value, const CodingPath& path);
+    RecordReader(const QJsonValue& value, CodingPath&& path) = delete;
 
-    const CodingPath& path() const { return m_path; }
+    const CodingPath& path() const { return *m_path; }
 
     // The member's raw value: Undefined when absent, Null when null.
     QJsonValue value(QStringView key) const;
@@ -67,19 +69,19 @@ public:
     template <typename T>
     T required(QStringView key) const
     {
-        const QJsonValue v = value(key);
-        if (v.isUndefined())
+        const Member* member = find(key);
+        if (!member)
             throw DecodingError::keyNotFound(pathFor(key), wireKeyFor(key));
-        return JsonDecoder<T>::decode(v, pathFor(key));
+        return JsonDecoder<T>::decode(member->value, m_path->borrowingKey(member->wireKey));
     }
 
     template <typename T>
     std::optional<T> optional(QStringView key) const
     {
-        const QJsonValue v = value(key);
-        if (v.isUndefined() || v.isNull())
+        const Member* member = find(key);
+        if (!member || member->value.isNull())
             return std::nullopt;
-        return JsonDecoder<T>::decode(v, pathFor(key));
+        return JsonDecoder<T>::decode(member->value, m_path->borrowingKey(member->wireKey));
     }
 
     // The plain JSON readers, usable on any value (list elements, map values).
@@ -101,7 +103,7 @@ private:
     const Member* find(QStringView key) const;
     QString wireKeyFor(QStringView key) const;
 
-    CodingPath m_path;
+    const CodingPath* m_path;
     QVarLengthArray<Member, 24> m_members;
 };
 

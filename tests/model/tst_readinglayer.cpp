@@ -14,6 +14,8 @@ class ReadingLayerTest : public QObject
 {
     Q_OBJECT
 
+    const CodingPath root;
+
 private slots:
     void keyConversion_data()
     {
@@ -31,6 +33,7 @@ private slots:
         QTest::newRow("only underscores stay") << "___" << "___";
         QTest::newRow("empty key stays") << "" << "";
         QTest::newRow("digit keys stay") << "24h" << "24h";
+        QTest::newRow("non-ASCII words are cased too") << QString::fromUtf8("ÉTAT_ÉTÉ") << QString::fromUtf8("étatÉté");
     }
     void keyConversion()
     {
@@ -144,7 +147,7 @@ private slots:
         QFETCH(QString, fixture);
         QFETCH(bool, accepted);
         QFETCH(qint64, expected);
-        const RecordReader r(json(fixture.toUtf8().constData()), {});
+        const RecordReader r(json(fixture.toUtf8().constData()), root);
         try {
             QCOMPARE(r.requiredInteger(u"n"), expected);
             QVERIFY(accepted);
@@ -173,7 +176,7 @@ private slots:
         QFETCH(QString, fixture);
         QFETCH(QString, reading);
         QFETCH(DecodingError::Kind, kind);
-        const RecordReader r(json(fixture.toUtf8().constData()), {});
+        const RecordReader r(json(fixture.toUtf8().constData()), root);
         try {
             if (reading == u"string")
                 r.requiredString(u"v");
@@ -191,7 +194,7 @@ private slots:
 
     void optionalAbsentAndNullReadAsAbsent()
     {
-        const RecordReader r(json(R"({"a": null})"), {});
+        const RecordReader r(json(R"({"a": null})"), root);
         QCOMPARE(r.optionalString(u"a"), std::nullopt);
         QCOMPARE(r.optionalString(u"b"), std::nullopt);
         QCOMPARE(r.optionalInteger(u"a"), std::nullopt);
@@ -200,18 +203,18 @@ private slots:
 
     void membersMatchInEitherSpelling()
     {
-        QCOMPARE(RecordReader(json(R"({"created_at": "x"})"), {}).requiredString(u"createdAt"), QStringLiteral("x"));
-        QCOMPARE(RecordReader(json(R"({"createdAt": "x"})"), {}).requiredString(u"createdAt"), QStringLiteral("x"));
-        QCOMPARE(RecordReader(json(R"({"CREATED_AT": "x"})"), {}).requiredString(u"createdAt"), QStringLiteral("x"));
+        QCOMPARE(RecordReader(json(R"({"created_at": "x"})"), root).requiredString(u"createdAt"), QStringLiteral("x"));
+        QCOMPARE(RecordReader(json(R"({"createdAt": "x"})"), root).requiredString(u"createdAt"), QStringLiteral("x"));
+        QCOMPARE(RecordReader(json(R"({"CREATED_AT": "x"})"), root).requiredString(u"createdAt"), QStringLiteral("x"));
         // A single upper-case word is not lower-cased, so it does not match.
-        QCOMPARE(RecordReader(json(R"({"STATUS": "x"})"), {}).optionalString(u"status"), std::nullopt);
+        QCOMPARE(RecordReader(json(R"({"STATUS": "x"})"), root).optionalString(u"status"), std::nullopt);
     }
 
     void nestedValuesAreNotConvertedAhead()
     {
         // Map keys are data: a nested object's member names are converted only when that
         // object is itself read as a record.
-        const RecordReader r(json(R"({"the_map": {"mon_a": 1}})"), {});
+        const RecordReader r(json(R"({"the_map": {"mon_a": 1}})"), root);
         QVERIFY(r.value(u"theMap").toObject().contains(QStringLiteral("mon_a")));
     }
 
@@ -231,7 +234,8 @@ private slots:
     void absentMemberIsNamedInSnakeCase()
     {
         try {
-            RecordReader(json(R"({})"), CodingPath(QStringLiteral("data[3]"))).requiredDate(u"createdAt");
+            const CodingPath element(QStringLiteral("data[3]"));
+            RecordReader(json(R"({})"), element).requiredDate(u"createdAt");
             QFAIL("accepted");
         } catch (const DecodingError& error) {
             QCOMPARE(error.kind(), DecodingError::Kind::KeyNotFound);
@@ -289,6 +293,20 @@ private slots:
         } catch (const DecodingError& error) {
             QCOMPARE(error.kind(), DecodingError::Kind::TypeMismatch);
         }
+    }
+
+    void borrowedPathsAreCopiedWhole()
+    {
+        const CodingPath data(QStringLiteral("data"));
+        const QString key = QStringLiteral("created_at");
+        CodingPath stored;
+        {
+            const CodingPath element = data.borrowingIndex(3);
+            stored = element.borrowingKey(key);
+        }
+        QCOMPARE(stored.toString(), QStringLiteral("data[3].created_at"));
+        QCOMPARE(CodingPath().borrowingIndex(0).borrowingKey(u"id").toString(), QStringLiteral("[0].id"));
+        QCOMPARE(CodingPath().borrowingKey(u"id").toString(), QStringLiteral("id"));
     }
 
     void errorTextIsWhatReturns()

@@ -1,5 +1,6 @@
 #include "FakeAccount.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 namespace {
@@ -115,24 +116,77 @@ Reply metrics(const QJsonObject &account, const FakeService::Request &request)
     return wrapped(QJsonObject{{QStringLiteral("metrics"), kept}});
 }
 
-// A record of `collection`: GET reads it, DELETE removes it, POST of an action needs it to exist.
+QString nowText()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+// Copies the body's members onto the record, renaming those the service stores under another
+// name than it accepts.
+QJsonObject merged(QJsonObject record, const QJsonObject &changes,
+                   const QHash<QString, QString> &renamed = {})
+{
+    for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
+        record.insert(renamed.value(it.key(), it.key()), it.value());
+    record.insert(QStringLiteral("updated_at"), nowText());
+    return record;
+}
+
+Reply created(QJsonObject &account, const QString &collection, QJsonObject record)
+{
+    QJsonArray records = account.value(collection).toArray();
+    record.insert(QStringLiteral("id"),
+                  QStringLiteral("%1-%2").arg(collection).arg(records.size() + 1));
+    record.insert(QStringLiteral("created_at"), nowText());
+    records.append(record);
+    account.insert(collection, records);
+    return wrapped(record);
+}
+
+// One record of `collection`: GET reads it, DELETE removes it, PATCH and PUT change it, and a
+// POST of an action (`action` is its name) marks it.
 Reply single(QJsonObject &account, const QString &collection, const QString &id,
-             const FakeService::Request &request, bool action)
+             const FakeService::Request &request, const QString &action = {})
 {
     QJsonArray records = account.value(collection).toArray();
     const qsizetype index = indexOf(records, id);
     if (index < 0)
         return notFound();
-    if (action)
-        return request.method == "POST" ? Reply::empty() : notFound();
-    if (request.method == "GET")
-        return wrapped(records.at(index));
-    if (request.method == "DELETE") {
+    QJsonObject record = records.at(index).toObject();
+    const QJsonObject body = request.json().toObject();
+    if (!action.isEmpty()) {
+        if (request.method != "POST")
+            return notFound();
+        if (action == QLatin1String("acknowledge"))
+            record.insert(QStringLiteral("acknowledged_at"), nowText());
+        else if (action == QLatin1String("pause") || action == QLatin1String("resume"))
+            record.insert(QStringLiteral("enabled"), action == QLatin1String("resume"));
+    } else if (request.method == "GET") {
+        return wrapped(record);
+    } else if (request.method == "DELETE") {
         records.removeAt(index);
         account.insert(collection, records);
         return Reply::empty();
+    } else if (request.method == "PATCH" || request.method == "PUT") {
+        static const QHash<QString, QString> componentNames{
+            {QStringLiteral("status"), QStringLiteral("monitor_state")},
+            {QStringLiteral("group_id"), QStringLiteral("component_group_id")},
+        };
+        static const QHash<QString, QString> pageNames{{QStringLiteral("title"), QStringLiteral("name")}};
+        QJsonObject changes = body;
+        changes.remove(QStringLiteral("append_update"));
+        if (collection == QLatin1String("components"))
+            record = merged(record, changes, componentNames);
+        else if (collection == QLatin1String("pages"))
+            record = merged(record, changes, pageNames);
+        else
+            record = merged(record, changes);
+    } else {
+        return notFound();
     }
-    return notFound();
+    records.replace(index, record);
+    account.insert(collection, records);
+    return action.isEmpty() ? wrapped(record) : Reply::empty();
 }
 
 Reply versioned(QJsonObject &account, const QStringList &path, const FakeService::Request &request)
@@ -149,10 +203,16 @@ Reply versioned(QJsonObject &account, const QStringList &path, const FakeService
     const QString collection = collections.value(path.first());
     if (path.size() == 1 && request.method == "GET")
         return wrapped(filteredByPage(account.value(collection).toArray(), request));
+    if (path.size() == 1 && request.method == "POST"
+        && (collection == QLatin1String("incidents") || collection == QLatin1String("maintenances"))) {
+        QJsonObject record = request.json().toObject();
+        record.remove(QStringLiteral("notify_subscribers"));
+        return created(account, collection, record);
+    }
     if (path == QStringList{QStringLiteral("teams"), QStringLiteral("memberships")})
         return wrapped(account.value(QStringLiteral("team_memberships")).toArray());
     if (path.size() == 2)
-        return single(account, collection, path.at(1), request, false);
+        return single(account, collection, path.at(1), request);
     return notFound();
 }
 
@@ -175,11 +235,11 @@ Reply feature(QJsonObject &account, const QStringList &path, const FakeService::
     }
     if (path.size() == 3 && (path.first() == QLatin1String("incidents")
                              || path.first() == QLatin1String("monitors")))
-        return single(account, path.first(), path.at(1), request, true);
+        return single(account, path.first(), path.at(1), request, path.at(2));
     if (path.size() == 2 && path.first() == QLatin1String("components"))
-        return single(account, QStringLiteral("components"), path.at(1), request, false);
+        return single(account, QStringLiteral("components"), path.at(1), request);
     if (path.size() == 2 && path.first() == QLatin1String("component-groups"))
-        return single(account, QStringLiteral("component_groups"), path.at(1), request, false);
+        return single(account, QStringLiteral("component_groups"), path.at(1), request);
     return notFound();
 }
 

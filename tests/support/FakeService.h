@@ -96,11 +96,16 @@ public:
 
     // The account the fake serves when no route matches: a JSON object whose members are lists
     // of records as the service sends them (snake_case): "pages", "incidents", "maintenances",
-    // "monitors", "components", "component_groups", "component_monitors", "incident_states",
-    // "teams", "team_memberships"; "metrics" (an object keyed by monitor id); "status" (summary
-    // rows; derived from the pages when absent). Lists answer wrapped in "data"; a
-    // "status_page_id" query filters incidents, components and groups; GET, DELETE and the
-    // incident and monitor actions on single records work; other writes answer 404.
+    // "monitors", "components", "component_groups", "component_monitors", "incident_states"
+    // (default: Investigating 1, Identified 2, Monitoring 3, Resolved 4), "teams",
+    // "team_memberships"; "metrics" (an object keyed by monitor id); "status" (summary rows;
+    // derived from the pages' "status" when absent).
+    // Reads answer wrapped in "data"; a "status_page_id" query filters incidents, maintenances,
+    // components and groups by their "status_page_id" member. Writes change the account:
+    // POST creates incidents and maintenances (ids "incidents-N"...), PATCH/PUT merge the body
+    // into the record (a component's "status" and "group_id" land on "monitor_state" and
+    // "component_group_id", a page's "title" on "name"), DELETE removes, "acknowledge" stamps
+    // "acknowledged_at", "pause"/"resume" set "enabled". Anything else answers 404.
     void setAccount(const QJsonObject &account);
     void setAccount(const char *json);
     void addRecord(const QString &collection, const QJsonObject &record);

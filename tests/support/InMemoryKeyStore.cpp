@@ -30,7 +30,9 @@ QCoro::Task<std::optional<QString>> InMemoryKeyStore::load()
     if (m_loadFails) {
         co_return std::nullopt;
     }
-    co_return m_key;
+    // A copy: QCoro 0.8 moves from a non-const lvalue that is co_returned, which would empty
+    // the stored key after the first load.
+    co_return std::optional<QString>(m_key);
 }
 
 QCoro::Task<bool> InMemoryKeyStore::save(QString key)

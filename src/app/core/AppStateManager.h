@@ -1,5 +1,6 @@
 #pragma once
 
+#include "APIKeyStore.h"
 #include "APIKeyValidationResult.h"
 #include "LocalNotification.h"
 
@@ -18,8 +19,6 @@
 #include <functional>
 #include <optional>
 
-class APIKeyStore;
-class Clock;
 class DBusNotificationSink;
 class NotificationSink;
 class QTimer;
@@ -62,14 +61,19 @@ public:
     static LocalNotification incidentNotification(const Incident &incident);
     static LocalNotification maintenanceNotification(const Maintenance &maintenance);
 
-    // None of the collaborators is owned; each must outlive this object.
-    AppStateManager(StatusPageAPI *client, APIKeyStore *keyStore, const Clock *clock, NotificationSink *notifications,
+    // None of the collaborators is owned. The key store's keyChanged() makes a running refresh
+    // drop what it read; `reachability` feeds isReachable. "Now" comes from Clock.
+    AppStateManager(StatusPageAPI *client, APIKeyStore *keyStore, NotificationSink *notifications,
                     ReachabilityWatch *reachability, QObject *parent = nullptr);
     ~AppStateManager() override;
 
     // The application's instance, made on first use with the app's client, keychain, system clock,
     // desktop notifications and network watch; owned by the QCoreApplication.
     static AppStateManager *shared();
+
+    // The key store this state watches; the settings sheet saves and deletes through it, so a
+    // refresh running on the old key never publishes.
+    APIKeyStore *keyStore() const { return m_keyStore; }
 
     QList<StatusPage> statusPages() const { return m_statusPages; }
     OverallStatus overallStatus() const { return m_overallStatus; }
@@ -131,7 +135,6 @@ private:
     void setIsReachable(bool reachable);
     void setHasCompletedInitialFetch(bool done);
 
-    QCoro::Task<> runRefresh();
     void failRefresh(const QString &error);
     void updateOverallStatus();
     void checkForNewIncidents(const QList<Incident> &incidents);
@@ -143,7 +146,6 @@ private:
 
     QPointer<StatusPageAPI> m_client;
     QPointer<APIKeyStore> m_keyStore;
-    const Clock *m_clock;
     NotificationSink *m_notifications;
     DBusNotificationSink *m_dbusSink = nullptr;
 
