@@ -79,7 +79,7 @@ QPushButton *linkRow(const AboutStatusPageView::Link &link, QWidget *parent)
 
     for (QLabel *label : row->findChildren<QLabel *>())
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->setMinimumHeight(layout->sizeHint().height());
+    row->setMinimumSize(layout->sizeHint());
 
     const QUrl url = link.url;
     QObject::connect(row, &QPushButton::clicked, row, [url] { ExternalLink::open(url); });
@@ -107,9 +107,11 @@ AboutStatusPageView::AboutStatusPageView(QString version, QString build, QWidget
       m_build(build.isEmpty() ? QStringLiteral("1") : std::move(build))
 {
     setWindowTitle(tr("About Orvanta"));
+    setMinimumWidth(380);
     setMaximumWidth(420);
 
     auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->setContentsMargins(28, 28, 28, 28);
     layout->setSpacing(18);
 
@@ -141,7 +143,8 @@ AboutStatusPageView::AboutStatusPageView(QString version, QString build, QWidget
     auto *blurb = plainLabel(QStringLiteral("A focused companion for monitoring your Orvanta status pages."), this);
     blurb->setWordWrap(true);
     blurb->setAlignment(Qt::AlignCenter);
-    blurb->setMaximumWidth(320);
+    blurb->setFixedWidth(320);
+    blurb->setMinimumHeight(blurb->heightForWidth(320));
     setSecondary(blurb);
     layout->addWidget(blurb, 0, Qt::AlignHCenter);
     layout->addWidget(divider(this));

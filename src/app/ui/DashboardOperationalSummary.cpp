@@ -124,9 +124,7 @@ DashboardOperationalSummary::DashboardOperationalSummary(const Figures& f, QWidg
     m_headline->setFont(headlineFont);
     m_headline->setTextFormat(Qt::PlainText);
     m_headline->setObjectName(QStringLiteral("headline"));
-    QPalette headlinePalette = m_headline->palette();
-    headlinePalette.setColor(QPalette::WindowText, colour);
-    m_headline->setPalette(headlinePalette);
+    setTextColour(m_headline, colour);
 
     const int symbolSize = QFontMetrics(headlineFont).height();
     m_symbol->setPixmap(symbolPixmap(style, symbolSize, this));
@@ -137,9 +135,7 @@ DashboardOperationalSummary::DashboardOperationalSummary(const Figures& f, QWidg
     m_details->setTextFormat(Qt::PlainText);
     m_details->setWordWrap(true);
     m_details->setObjectName(QStringLiteral("details"));
-    QPalette detailsPalette = m_details->palette();
-    detailsPalette.setColor(QPalette::WindowText, tintColor(Tint::secondary, this));
-    m_details->setPalette(detailsPalette);
+    setTextColour(m_details, tintColor(Tint::secondary, this));
 
     auto* headlineRow = new QHBoxLayout;
     headlineRow->setSpacing(6);

@@ -29,20 +29,27 @@ public:
     enum class Mode { entry, stored };
     Q_ENUM(Mode)
 
-    // `keyStore` must outlive the sheet. The validator defaults to the shared application state's
-    // validateAPIKey().
-    explicit SettingsView(APIKeyStore *keyStore, Validator validator = {}, QWidget *parent = nullptr);
+    // The sheet reads, stores and deletes the key through `keyStore` and checks typed keys with
+    // `validator`.
+    SettingsView(APIKeyStore *keyStore, Validator validator, QWidget *parent = nullptr);
     ~SettingsView() override;
 
-    // Opens a new sheet window-modal over `parent`; it deletes itself once closed. Connect to its
-    // signals right after this returns.
+    // Opens the app's sheet window-modal over `parent`, checking keys with the shared application
+    // state's validateAPIKey(); it deletes itself once closed. Connect to its signals right after
+    // this returns.
     static SettingsView *present(APIKeyStore *keyStore, QWidget *parent);
+    // The same with the shared application state's key store.
+    static SettingsView *present(QWidget *parent);
+    // Opens a sheet with the given validator, as present() does.
+    static SettingsView *present(APIKeyStore *keyStore, Validator validator, QWidget *parent);
 
     Mode mode() const;
     bool hasExistingKey() const { return m_hasExistingKey; }
-    bool isValidating() const { return m_validating; }
+    bool isValidating() const { return m_state == State::validating; }
     // The message under the key field, or empty.
-    QString validationMessage() const;
+    QString validationMessage() const { return m_message; }
+    // The open delete confirmation, if any.
+    QWidget *deleteConfirmation() const;
 
 Q_SIGNALS:
     // The sheet closed, by "Done", Escape or the window's close button. The dashboard refreshes so
@@ -55,6 +62,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    enum class State { invalid, idle, validating, valid };
+
     void buildUi();
     void updateUi();
     QCoro::Task<> loadExistingKey();
@@ -65,22 +74,28 @@ private:
     void confirmDelete();
     QCoro::Task<> deleteKey();
     void setInvalid(const QString &message);
+    void setState(State state);
     void done(int result) override;
 
     QPointer<APIKeyStore> m_keyStore;
     Validator m_validator;
 
     bool m_hasExistingKey = false;
-    bool m_validating = false;
+    State m_state = State::idle;
     bool m_deleting = false;
     bool m_closedEmitted = false;
     QString m_message;
     // Bumped by every edit, verification and deletion: only the newest verification may show its
     // result or store its key.
     quint64 m_generation = 0;
+    // Bumped when a save or delete lands, so an older "is a key stored?" answer is not applied.
+    quint64 m_keyStateVersion = 0;
+    QPointer<QWidget> m_confirmation;
 
     QWidget *m_storedRow = nullptr;
     QWidget *m_entryBox = nullptr;
+    QWidget *m_messageRow = nullptr;
+    QWidget *m_noteRow = nullptr;
     QLineEdit *m_keyField = nullptr;
     QLabel *m_messageLabel = nullptr;
     QPushButton *m_saveButton = nullptr;

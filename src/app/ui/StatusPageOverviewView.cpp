@@ -47,11 +47,8 @@ QLabel* plainLabel(const QString& text, QWidget* parent, Tint tint = Tint::prima
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    if (tint != Tint::primary) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, tintColor(tint, parent));
-        label->setPalette(p);
-    }
+    if (tint != Tint::primary)
+        setTextColour(label, tintColor(tint, parent));
     return label;
 }
 
@@ -275,10 +272,12 @@ void StatusPageOverviewView::redraw()
         layout->addWidget(buildUptime(c));
     layout->addStretch(1);
 
+    // The column grows with the tab up to its maximum width and stays at the leading edge.
     auto* holder = new QWidget;
     auto* holderLayout = new QHBoxLayout(holder);
     holderLayout->setContentsMargins(0, 0, 0, 0);
-    holderLayout->addWidget(column, 1, Qt::AlignLeft);
+    holderLayout->addWidget(column, 1);
+    holderLayout->addStretch(0);
     setWidget(holder); // deletes the previous content
     verticalScrollBar()->setValue(scrolled);
     updateElapsed();

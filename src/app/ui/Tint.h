@@ -27,3 +27,7 @@ QPixmap symbolPixmap(const SymbolStyle& style, int size, const QWidget* widget);
 
 // The symbol as a toolbar or button icon, drawn in the palette's text colour.
 QIcon symbolIcon(const QString& name);
+
+// Draws `widget`'s text in `colour` wherever it sits: children of item views draw with the text
+// role and children of toolbars with the button-text role, not the window-text one.
+void setTextColour(QWidget* widget, const QColor& colour);

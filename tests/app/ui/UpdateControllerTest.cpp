@@ -1,4 +1,4 @@
-#include "LoopbackHttpServer.h"
+#include "FakeService.h"
 #include "UpdateController.h"
 
 #include <QCoro/QCoroTask>
@@ -7,8 +7,6 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QtTest>
-
-#include <httplib.h>
 
 using Kind = UpdateController::CheckResult::Kind;
 
@@ -24,12 +22,16 @@ QByteArray feed(std::initializer_list<std::pair<const char *, const char *>> ite
     return xml + "</channel></rss>";
 }
 
-void serve(LoopbackHttpServer &server, const QString &path, QByteArray body, int status = 200)
+void serve(FakeService &server, const QByteArray &path, QByteArray body, int status = 200)
 {
-    server.get(path, [body, status](const httplib::Request &, httplib::Response &response) {
-        response.status = status;
-        response.set_content(body.toStdString(), "application/rss+xml");
-    });
+    server.on("GET", path, FakeService::Reply::raw(std::move(body), status, "application/rss+xml"));
+}
+
+QUrl feedUrl(const FakeService &server, const QString &path)
+{
+    QUrl url = server.origin();
+    url.setPath(path);
+    return url;
 }
 
 UpdateController::CheckResult runCheck(UpdateController &controller)
@@ -127,9 +129,9 @@ private Q_SLOTS:
 
     void aNewerReleaseIsReportedWithItsPage()
     {
-        LoopbackHttpServer server;
+        FakeService server;
         serve(server, "/appcast.xml", feed({{"0.1.0", "https://sentrel.app/r/0.1.0"}, {"0.2.0", "https://sentrel.app/r/0.2.0"}}));
-        UpdateController controller(server.url("/appcast.xml"), "0.1.0");
+        UpdateController controller(feedUrl(server, "/appcast.xml"), "0.1.0");
         const auto result = runCheck(controller);
         QCOMPARE(result.kind, Kind::updateAvailable);
         QCOMPARE(result.latest.version, QStringLiteral("0.2.0"));
@@ -138,19 +140,19 @@ private Q_SLOTS:
 
     void theSameOrAnOlderReleaseIsUpToDate()
     {
-        LoopbackHttpServer server;
+        FakeService server;
         serve(server, "/appcast.xml", feed({{"0.9", "https://sentrel.app/r/0.9"}, {"1.0.0", "https://sentrel.app/r/1.0.0"}}));
-        UpdateController controller(server.url("/appcast.xml"), "1.0");
+        UpdateController controller(feedUrl(server, "/appcast.xml"), "1.0");
         QCOMPARE(runCheck(controller).kind, Kind::upToDate);
     }
 
     void theCheckSendsNoCredentials()
     {
-        LoopbackHttpServer server;
+        FakeService server;
         serve(server, "/appcast.xml", feed({{"1.0", "https://sentrel.app/r/1.0"}}));
-        UpdateController controller(server.url("/appcast.xml"), "1.0");
+        UpdateController controller(feedUrl(server, "/appcast.xml"), "1.0");
         runCheck(controller);
-        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requestCount(), 1);
         const auto request = server.requests().first();
         QVERIFY(!request.hasHeader("Authorization"));
         QVERIFY(!request.hasHeader("X-API-Key"));
@@ -171,9 +173,9 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, error);
-        LoopbackHttpServer server;
+        FakeService server;
         serve(server, "/appcast.xml", body, status);
-        UpdateController controller(server.url("/appcast.xml"), "1.0");
+        UpdateController controller(feedUrl(server, "/appcast.xml"), "1.0");
         const auto result = runCheck(controller);
         QCOMPARE(result.kind, Kind::failed);
         QCOMPARE(result.error, error);
@@ -181,28 +183,24 @@ private Q_SLOTS:
 
     void aRedirectToAnotherOriginIsNotFollowed()
     {
-        LoopbackHttpServer server;
-        LoopbackHttpServer elsewhere(QStringLiteral("127.0.0.2"));
+        FakeService server;
+        FakeService elsewhere(QStringLiteral("127.0.0.2"));
         serve(elsewhere, "/appcast.xml", feed({{"9.0", "https://sentrel.app/r/9.0"}}));
-        const QUrl target = elsewhere.url("/appcast.xml");
-        server.get("/appcast.xml", [target](const httplib::Request &, httplib::Response &response) {
-            response.set_redirect(target.toString().toStdString(), 302);
-        });
-        UpdateController controller(server.url("/appcast.xml"), "1.0");
+        const QUrl target = feedUrl(elsewhere, "/appcast.xml");
+        server.on("GET", "/appcast.xml", FakeService::Reply::redirect(target, 302));
+        UpdateController controller(feedUrl(server, "/appcast.xml"), "1.0");
         const auto result = runCheck(controller);
         QCOMPARE(result.kind, Kind::failed);
         QCOMPARE(result.error, QStringLiteral("The update server redirected the check to another address."));
-        QVERIFY(elsewhere.requests().isEmpty());
+        QCOMPARE(elsewhere.requestCount(), 0);
     }
 
     void aRedirectWithinTheOriginIsFollowed()
     {
-        LoopbackHttpServer server;
+        FakeService server;
         serve(server, "/v2/appcast.xml", feed({{"1.1", "https://sentrel.app/r/1.1"}}));
-        server.get("/appcast.xml", [](const httplib::Request &, httplib::Response &response) {
-            response.set_redirect("/v2/appcast.xml", 301);
-        });
-        UpdateController controller(server.url("/appcast.xml"), "1.0");
+        server.on("GET", "/appcast.xml", FakeService::Reply::redirect(feedUrl(server, "/v2/appcast.xml"), 301));
+        UpdateController controller(feedUrl(server, "/appcast.xml"), "1.0");
         QCOMPARE(runCheck(controller).kind, Kind::updateAvailable);
     }
 
@@ -237,9 +235,9 @@ private Q_SLOTS:
 
     void aCheckRunsOnlyOnceStartedAndOneAtATime()
     {
-        LoopbackHttpServer server;
+        FakeService server;
         serve(server, "/appcast.xml", feed({{"1.0", "https://sentrel.app/r/1.0"}}));
-        UpdateController controller(server.url("/appcast.xml"), "1.0");
+        UpdateController controller(feedUrl(server, "/appcast.xml"), "1.0");
         QList<UpdateController::CheckResult> shown;
         controller.setPresenter([&shown](const UpdateController::CheckResult &result) { shown.append(result); });
 
@@ -251,7 +249,7 @@ private Q_SLOTS:
         controller.checkForUpdates();
         QTRY_COMPARE(shown.size(), 1);
         QCOMPARE(shown.first().kind, Kind::upToDate);
-        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requestCount(), 1);
     }
 
     void theUserSeesTheNewVersionAndCanOpenItsPage()
@@ -260,9 +258,9 @@ private Q_SLOTS:
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
 
-        LoopbackHttpServer server;
+        FakeService server;
         serve(server, "/appcast.xml", feed({{"4.0", "https://sentrel.app/r/4.0"}}));
-        UpdateController controller(server.url("/appcast.xml"), "1.0");
+        UpdateController controller(feedUrl(server, "/appcast.xml"), "1.0");
         controller.startUpdater();
         controller.checkForUpdates();
 

@@ -1,0 +1,12 @@
+#include "NotificationCenter.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+NotificationCenter *NotificationCenter::defaultCenter()
+{
+    static QPointer<NotificationCenter> center;
+    if (!center)
+        center = new NotificationCenter(QCoreApplication::instance());
+    return center;
+}

@@ -1,0 +1,183 @@
+#include "StatusItemController.h"
+
+#include "Clock.h"
+#include "MainWindowLifecycleDelegate.h"
+#include "NotificationCenter.h"
+#include "SymbolIcon.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QPalette>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace {
+
+// Service text in a menu: "&" would turn into a mnemonic and a tab would split off a fake
+// shortcut column; line breaks have no place in one line.
+QString menuText(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('&'))
+            result += QStringLiteral("&&");
+        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            result += QLatin1Char(' ');
+        else
+            result += c;
+    }
+    return result;
+}
+
+// The tray shows a one-colour glyph that must stand out from the panel: light on a dark theme,
+// dark on a light one.
+QColor trayGlyphColor()
+{
+    const QPalette palette = QApplication::palette();
+    return palette.color(QPalette::Window).lightnessF() < 0.5 ? QColor(Qt::white) : QColor(0x20, 0x20, 0x20);
+}
+
+} // namespace
+
+StatusItemController::StatusItemController(SnapshotSource snapshot, QObject *parent)
+    : QObject(parent), m_snapshot(std::move(snapshot)), m_now([] { return Clock::now(); }),
+      m_timestampTimer(new QTimer(this))
+{
+    m_timestampTimer->setInterval(std::chrono::seconds(10));
+    connect(m_timestampTimer, &QTimer::timeout, this, &StatusItemController::updateMenuBar);
+}
+
+StatusItemController::~StatusItemController()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+    if (m_trayIcon)
+        m_trayIcon->hide();
+    delete m_menu;
+}
+
+void StatusItemController::setupMenuBar()
+{
+    if (m_trayIcon)
+        return;
+    m_trayIcon = new QSystemTrayIcon(this);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            QTimer::singleShot(0, this, &StatusItemController::reopenRequested);
+    });
+    updateMenuBar();
+    m_trayIcon->show();
+
+    m_timestampTimer->start();
+
+    // Redraw the icon when the desktop switches between light and dark.
+    qApp->installEventFilter(this);
+}
+
+void StatusItemController::setTimestampInterval(std::chrono::milliseconds interval)
+{
+    m_timestampTimer->setInterval(interval);
+}
+
+void StatusItemController::scheduleUpdate()
+{
+    QTimer::singleShot(0, this, &StatusItemController::updateMenuBar);
+}
+
+void StatusItemController::updateMenuBar()
+{
+    if (!m_trayIcon)
+        return;
+    const StatusMenuModel::Content content = StatusMenuModel::contentFor(m_snapshot(), m_now());
+
+    m_currentSymbol = content.symbol;
+    const qreal ratio = qApp->devicePixelRatio();
+    // A pixmap-backed icon: some tray hosts cannot render icons drawn by an engine.
+    m_trayIcon->setIcon(QIcon(SymbolIcon::pixmap(content.symbol, 32, trayGlyphColor(), ratio)));
+    m_trayIcon->setToolTip(content.toolTip);
+
+    QMenu *old = m_menu;
+    m_menu = buildMenu(content);
+    if (old)
+        retireMenu(old);
+    Q_EMIT menuRebuilt();
+}
+
+QMenu *StatusItemController::buildMenu(const StatusMenuModel::Content &content)
+{
+    // The tray does not own its menu; this controller does.
+    auto *menu = new QMenu;
+    menu->setToolTipsVisible(true);
+    // Hand over the menu before filling it: some tray hosts keep showing the previous menu
+    // otherwise.
+    m_trayIcon->setContextMenu(menu);
+
+    for (const StatusMenuModel::Entry &entry : content.entries) {
+        if (entry.separator) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *action = menu->addAction(menuText(entry.title));
+        action->setEnabled(entry.enabled);
+        if (!entry.shortcutKey.isEmpty())
+            action->setShortcut(QKeySequence(QStringLiteral("Ctrl+") + entry.shortcutKey));
+        if (entry.command == StatusMenuModel::Command::openStatusPage) {
+            action->setIcon(SymbolIcon::statusDotIcon(entry.dotColor));
+            action->setIconVisibleInMenu(true);
+            action->setToolTip(entry.toolTip.toHtmlEscaped());
+            action->setData(entry.pageId);
+            const QString pageId = entry.pageId;
+            connect(action, &QAction::triggered, this, [this, pageId] { chooseStatusPage(pageId); });
+        } else if (entry.command != StatusMenuModel::Command::none) {
+            const StatusMenuModel::Command which = entry.command;
+            connect(action, &QAction::triggered, this, [this, which] { runCommand(which); });
+        }
+    }
+    return menu;
+}
+
+void StatusItemController::retireMenu(QMenu *menu)
+{
+    // Never delete a menu while it is open or while one of its actions is being handled.
+    if (menu->isVisible())
+        connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    else
+        menu->deleteLater();
+}
+
+void StatusItemController::chooseStatusPage(const QString &pageId)
+{
+    QTimer::singleShot(0, this, [pageId] {
+        NotificationCenter::defaultCenter()->postOpenStatusPage(pageId);
+        openDashboardWindow();
+    });
+}
+
+void StatusItemController::runCommand(StatusMenuModel::Command command)
+{
+    QTimer::singleShot(0, this, [this, command] {
+        switch (command) {
+        case StatusMenuModel::Command::refresh: Q_EMIT refreshRequested(); break;
+        case StatusMenuModel::Command::openDashboard: Q_EMIT openDashboardRequested(); break;
+        case StatusMenuModel::Command::checkForUpdates: Q_EMIT checkForUpdatesRequested(); break;
+        case StatusMenuModel::Command::quit: Q_EMIT quitRequested(); break;
+        case StatusMenuModel::Command::openStatusPage:
+        case StatusMenuModel::Command::none: break;
+        }
+    });
+}
+
+void StatusItemController::showMessage(const QString &title, const QString &body)
+{
+    if (m_trayIcon && QSystemTrayIcon::isSystemTrayAvailable())
+        m_trayIcon->showMessage(title, body, QSystemTrayIcon::Information);
+}
+
+bool StatusItemController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qApp && (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange))
+        scheduleUpdate();
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,336 @@
+#include "InMemoryKeyStore.h"
+#include "SettingsView.h"
+
+#include <QCoro/QCoroSignal>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+// Answers key checks as a test scripts them; while holding, each check waits until the test
+// releases its key, so overlapping checks can end in any order.
+class ScriptedValidator : public QObject
+{
+    Q_OBJECT
+
+public:
+    QMap<QString, APIKeyValidationResult> results;
+    QStringList checked;
+    bool holding = false;
+
+    QCoro::Task<APIKeyValidationResult> validate(QString key)
+    {
+        checked.append(key);
+        while (holding) {
+            const QString released = co_await qCoro(this, &ScriptedValidator::released);
+            if (released == key)
+                break;
+        }
+        co_return results.value(key, APIKeyValidationResult::unknown);
+    }
+
+    SettingsView::Validator validator()
+    {
+        return [this](QString key) { return validate(std::move(key)); };
+    }
+
+    void release(const QString &key) { Q_EMIT released(key); }
+
+Q_SIGNALS:
+    void released(const QString &key);
+};
+
+class SettingsViewTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    InMemoryKeyStore *store = nullptr;
+    ScriptedValidator *validator = nullptr;
+    QPointer<SettingsView> sheet;
+
+    QLineEdit *field() const { return sheet->findChild<QLineEdit *>("apiKeyField"); }
+    QPushButton *saveButton() const { return sheet->findChild<QPushButton *>("saveButton"); }
+    QPushButton *deleteButton() const { return sheet->findChild<QPushButton *>("deleteButton"); }
+    QLabel *message() const { return sheet->findChild<QLabel *>("messageLabel"); }
+
+    void open(std::optional<QString> storedKey = std::nullopt)
+    {
+        store->setStoredKey(storedKey);
+        sheet = SettingsView::present(store, validator->validator(), nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QTRY_COMPARE(store->loadCount(), 1);
+        QTRY_COMPARE(sheet->hasExistingKey(), storedKey.has_value());
+    }
+
+    void typeAndVerify(const QString &key)
+    {
+        field()->setText(key);
+        QVERIFY(saveButton()->isEnabled());
+        saveButton()->click();
+    }
+
+    QMessageBox *confirmation() const { return qobject_cast<QMessageBox *>(sheet->deleteConfirmation()); }
+
+    void answerConfirmation(const QString &buttonText)
+    {
+        QTRY_VERIFY(confirmation() && confirmation()->isVisible());
+        QCOMPARE(confirmation()->text(), QStringLiteral("Delete API Key"));
+        QCOMPARE(confirmation()->informativeText(),
+                 QStringLiteral("Are you sure you want to delete your API key? You will need to enter it again to use "
+                                "the app."));
+        for (QAbstractButton *button : confirmation()->buttons())
+            if (button->text() == buttonText) {
+                button->click();
+                return;
+            }
+        QFAIL("no such button");
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        store = new InMemoryKeyStore;
+        validator = new ScriptedValidator;
+    }
+
+    void cleanup()
+    {
+        delete sheet;
+        delete validator;
+        delete store;
+    }
+
+    void eachVerificationResultShowsItsMessage_data()
+    {
+        QTest::addColumn<APIKeyValidationResult>("result");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("rejected key") << APIKeyValidationResult::unauthorized << "Invalid or unauthorized API key.";
+        QTest::newRow("offline") << APIKeyValidationResult::offline
+                                 << "Network offline. Check your connection and try again.";
+        QTest::newRow("timed out") << APIKeyValidationResult::timedOut
+                                   << "Request timed out. Orvanta may be slow or unreachable.";
+        QTest::newRow("server error") << APIKeyValidationResult::serverError << "Orvanta server error. Try again later.";
+        QTest::newRow("anything else") << APIKeyValidationResult::unknown << "Could not verify API key. Please try again.";
+    }
+    void eachVerificationResultShowsItsMessage()
+    {
+        QFETCH(APIKeyValidationResult, result);
+        QFETCH(QString, text);
+        open();
+        validator->results["sk-1"] = result;
+        typeAndVerify("sk-1");
+        QTRY_COMPARE(message()->text(), text);
+        QVERIFY(message()->isVisible());
+        QCOMPARE(message()->textFormat(), Qt::PlainText);
+        QCOMPARE(field()->text(), QStringLiteral("sk-1"));
+        QCOMPARE(sheet->mode(), SettingsView::Mode::entry);
+        QCOMPARE(store->saveCount(), 0);
+        QVERIFY(saveButton()->isEnabled());
+    }
+
+    void aValidKeyIsStoredTrimmedAndTheSheetShowsIt()
+    {
+        open();
+        QVERIFY(!deleteButton()->isVisible());
+        validator->results["sk-live"] = APIKeyValidationResult::valid;
+        typeAndVerify("  sk-live \t");
+        QTRY_COMPARE(store->storedKey(), std::optional<QString>("sk-live"));
+        QCOMPARE(validator->checked, QStringList{"sk-live"});
+        QCOMPARE(sheet->mode(), SettingsView::Mode::stored);
+        QVERIFY(field()->text().isEmpty());
+        QVERIFY(!field()->isVisible());
+        QVERIFY(!saveButton()->isVisible());
+        QVERIFY(deleteButton()->isVisible());
+        QVERIFY(sheet->findChild<QWidget *>("storedRow")->isVisible());
+        QVERIFY(!message()->isVisible());
+    }
+
+    void theFieldHidesTheKeyAndBlanksDoNotVerify()
+    {
+        open();
+        QCOMPARE(field()->echoMode(), QLineEdit::Password);
+        QCOMPARE(field()->placeholderText(), QStringLiteral("Paste your API key here"));
+        QCOMPARE(saveButton()->text(), QStringLiteral("Save && Verify"));
+        QVERIFY(!saveButton()->isEnabled());
+        field()->setText("   \t ");
+        QVERIFY(!saveButton()->isEnabled());
+    }
+
+    void returnInTheFieldDoesNothing()
+    {
+        open();
+        validator->results["sk-1"] = APIKeyValidationResult::valid;
+        field()->setFocus();
+        QTest::keyClicks(field(), "sk-1");
+        QTest::keyClick(field(), Qt::Key_Return);
+        QTest::qWait(20);
+        QVERIFY(sheet->isVisible());
+        QVERIFY(validator->checked.isEmpty());
+    }
+
+    void aFailedSaveIsReportedAndKeepsTheTypedKey()
+    {
+        open();
+        store->setSaveFails(true);
+        validator->results["sk-1"] = APIKeyValidationResult::valid;
+        typeAndVerify("sk-1");
+        QTRY_COMPARE(message()->text(), QStringLiteral("Could not save API key to Keychain."));
+        QCOMPARE(sheet->mode(), SettingsView::Mode::entry);
+        QCOMPARE(field()->text(), QStringLiteral("sk-1"));
+        QVERIFY(!store->storedKey());
+    }
+
+    void aStoredKeyOpensInStoredMode()
+    {
+        open(QStringLiteral("sk-old"));
+        QCOMPARE(sheet->mode(), SettingsView::Mode::stored);
+        QVERIFY(deleteButton()->isVisible());
+        QVERIFY(!saveButton()->isVisible());
+        QVERIFY(validator->checked.isEmpty());
+    }
+
+    void editingWhileVerifyingReenablesTheButton()
+    {
+        open();
+        validator->holding = true;
+        typeAndVerify("sk-1");
+        QVERIFY(sheet->isValidating());
+        QVERIFY(!saveButton()->isEnabled());
+        field()->setText("sk-2");
+        QVERIFY(!sheet->isValidating());
+        QVERIFY(saveButton()->isEnabled());
+    }
+
+    void onlyTheNewestOfOverlappingVerificationsCounts_data()
+    {
+        QTest::addColumn<bool>("olderEndsLast");
+        QTest::newRow("older answer arrives after the newer one") << true;
+        QTest::newRow("older answer arrives first") << false;
+    }
+    void onlyTheNewestOfOverlappingVerificationsCounts()
+    {
+        QFETCH(bool, olderEndsLast);
+        open();
+        validator->holding = true;
+        validator->results["sk-old"] = APIKeyValidationResult::valid;
+        validator->results["sk-new"] = APIKeyValidationResult::unauthorized;
+        typeAndVerify("sk-old");
+        typeAndVerify("sk-new");
+        QCOMPARE(validator->checked, (QStringList{"sk-old", "sk-new"}));
+
+        if (olderEndsLast) {
+            validator->release("sk-new");
+            QTRY_COMPARE(message()->text(), QStringLiteral("Invalid or unauthorized API key."));
+            validator->release("sk-old");
+        } else {
+            validator->release("sk-old");
+            QTest::qWait(20);
+            QVERIFY(sheet->isValidating());
+            validator->release("sk-new");
+            QTRY_COMPARE(message()->text(), QStringLiteral("Invalid or unauthorized API key."));
+        }
+        QTest::qWait(20);
+        QCOMPARE(message()->text(), QStringLiteral("Invalid or unauthorized API key."));
+        QCOMPARE(store->saveCount(), 0);
+        QVERIFY(!store->storedKey());
+        QCOMPARE(field()->text(), QStringLiteral("sk-new"));
+    }
+
+    void aLateResultNeverReplacesANewerStoredKey()
+    {
+        open();
+        validator->holding = true;
+        validator->results["sk-a"] = APIKeyValidationResult::valid;
+        validator->results["sk-b"] = APIKeyValidationResult::valid;
+        typeAndVerify("sk-a");
+        typeAndVerify("sk-b");
+        validator->release("sk-b");
+        QTRY_COMPARE(store->storedKey(), std::optional<QString>("sk-b"));
+        validator->release("sk-a");
+        QTest::qWait(20);
+        QCOMPARE(store->storedKey(), std::optional<QString>("sk-b"));
+        QCOMPARE(store->saveCount(), 1);
+    }
+
+    void closingDropsARunningVerification()
+    {
+        open();
+        validator->holding = true;
+        validator->results["sk-1"] = APIKeyValidationResult::valid;
+        typeAndVerify("sk-1");
+        sheet->findChild<QPushButton *>("doneButton")->click();
+        QTRY_VERIFY(!sheet);
+        validator->release("sk-1");
+        QTest::qWait(20);
+        QCOMPARE(store->saveCount(), 0);
+    }
+
+    void deletingAfterConfirmationEmptiesTheStoreOnce()
+    {
+        open(QStringLiteral("sk-old"));
+        QSignalSpy deleted(sheet.data(), &SettingsView::apiKeyDeleted);
+        deleteButton()->click();
+        answerConfirmation("Delete");
+        QTRY_COMPARE(deleted.size(), 1);
+        QVERIFY(!store->storedKey());
+        QCOMPARE(sheet->mode(), SettingsView::Mode::entry);
+        QVERIFY(field()->isVisible());
+        QVERIFY(!deleteButton()->isVisible());
+        QTest::qWait(20);
+        QCOMPARE(deleted.size(), 1);
+    }
+
+    void cancellingTheConfirmationChangesNothing()
+    {
+        open(QStringLiteral("sk-old"));
+        QSignalSpy deleted(sheet.data(), &SettingsView::apiKeyDeleted);
+        deleteButton()->click();
+        answerConfirmation("Cancel");
+        QTRY_VERIFY(!confirmation());
+        QCOMPARE(store->removeCount(), 0);
+        QCOMPARE(store->storedKey(), std::optional<QString>("sk-old"));
+        QCOMPARE(sheet->mode(), SettingsView::Mode::stored);
+        QCOMPARE(deleted.size(), 0);
+    }
+
+    void aFailedDeleteIsReportedAndKeepsStoredMode()
+    {
+        open(QStringLiteral("sk-old"));
+        store->setRemoveFails(true);
+        QSignalSpy deleted(sheet.data(), &SettingsView::apiKeyDeleted);
+        deleteButton()->click();
+        answerConfirmation("Delete");
+        QTRY_COMPARE(message()->text(), QStringLiteral("Could not delete API key from Keychain."));
+        QVERIFY(message()->isVisible());
+        QCOMPARE(sheet->mode(), SettingsView::Mode::stored);
+        QVERIFY(deleteButton()->isVisible());
+        QCOMPARE(deleted.size(), 0);
+    }
+
+    void closingByAnyMeansIsAnnouncedOnce_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("Done") << 0;
+        QTest::newRow("Escape") << 1;
+        QTest::newRow("window close button") << 2;
+    }
+    void closingByAnyMeansIsAnnouncedOnce()
+    {
+        QFETCH(int, how);
+        open();
+        QSignalSpy closed(sheet.data(), &SettingsView::closed);
+        if (how == 0)
+            sheet->findChild<QPushButton *>("doneButton")->click();
+        else if (how == 1)
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        else
+            sheet->close();
+        QTRY_VERIFY(!sheet);
+        QCOMPARE(closed.size(), 1);
+    }
+};
+
+QTEST_MAIN(SettingsViewTest)
+#include "SettingsViewTest.moc"
