@@ -1,12 +1,15 @@
+#include "AppVersion.h"
+#include "SentrelApp.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QLabel placeholder(QStringLiteral("Sentrel: the tray app is not built yet."));
-    placeholder.setTextFormat(Qt::PlainText);
-    placeholder.setMargin(24);
-    placeholder.show();
+    QApplication::setApplicationName(QStringLiteral("Sentrel"));
+    QApplication::setApplicationVersion(AppVersion::version());
+    QApplication::setDesktopFileName(QStringLiteral("sentrel"));
+
+    SentrelApp sentrel;
     return app.exec();
 }

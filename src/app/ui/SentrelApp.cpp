@@ -15,13 +15,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-SentrelApp::SentrelApp(QObject *parent) : QObject(parent)
+SentrelApp::SentrelApp(AppStateManager *state, QObject *parent) : QObject(parent)
 {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(AppIcon::icon());
 
     // The shared state is made first: everything below reads it.
-    m_state = AppStateManager::shared();
+    m_state = state ? state : AppStateManager::shared();
 
     m_delegate = new MainWindowLifecycleDelegate(this);
     m_delegate->install();
@@ -75,12 +75,8 @@ void SentrelApp::setupMenuBar()
     // Without a desktop notification service, new incidents appear as a tray balloon.
     QPointer<StatusItemController> item = m_statusItem;
     m_state->setNotificationFallback([item](const LocalNotification &notification) {
-        if (!item)
-            return;
-        QString body = notification.subtitle;
-        if (!notification.body.isEmpty())
-            body += (body.isEmpty() ? QString() : QStringLiteral("\n")) + notification.body;
-        item->showMessage(notification.title, body);
+        if (item)
+            item->showNotification(notification);
     });
 }
 

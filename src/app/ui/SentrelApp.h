@@ -20,10 +20,12 @@ class SentrelApp : public QObject
     Q_OBJECT
 
 public:
-    explicit SentrelApp(QObject *parent = nullptr);
+    // Runs on the shared application state; tests hand in their own.
+    explicit SentrelApp(AppStateManager *state = nullptr, QObject *parent = nullptr);
     ~SentrelApp() override;
 
     QMainWindow *mainWindow() const { return m_window.get(); }
+    MainWindowLifecycleDelegate *windowDelegate() const { return m_delegate; }
     StatusItemController *statusItem() const { return m_statusItem; }
     UpdateController *updateController() const { return m_updates; }
 

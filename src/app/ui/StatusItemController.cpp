@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QSystemTrayIcon>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -169,10 +170,26 @@ void StatusItemController::runCommand(StatusMenuModel::Command command)
     });
 }
 
-void StatusItemController::showMessage(const QString &title, const QString &body)
+QString StatusItemController::balloonBody(const LocalNotification &notification)
 {
-    if (m_trayIcon && QSystemTrayIcon::isSystemTrayAvailable())
-        m_trayIcon->showMessage(title, body, QSystemTrayIcon::Information);
+    QStringList lines;
+    if (!notification.subtitle.isEmpty())
+        lines << notification.subtitle;
+    if (!notification.body.isEmpty())
+        lines << notification.body;
+    return lines.join(QLatin1Char('\n'));
+}
+
+void StatusItemController::showNotification(const LocalNotification &notification)
+{
+    if (!m_trayIcon || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    // Some trays draw the balloon with a label that guesses the text format: service text that
+    // looks like markup is handed over as escaped rich text so it reads as typed.
+    QString body = balloonBody(notification);
+    if (Qt::mightBeRichText(body))
+        body = Qt::convertFromPlainText(body, Qt::WhiteSpaceNormal);
+    m_trayIcon->showMessage(notification.title, body, QSystemTrayIcon::Information);
 }
 
 bool StatusItemController::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LocalNotification.h"
 #include "StatusMenuModel.h"
 
 #include <QMenu>
@@ -45,8 +46,11 @@ public:
     // The symbol currently shown.
     QString currentSymbol() const { return m_currentSymbol; }
 
-    // Shows a balloon message at the tray icon: where the desktop has no notification service.
-    void showMessage(const QString &title, const QString &body);
+    // Shows a new-item notification as a balloon at the tray icon: where the desktop has no
+    // notification service.
+    void showNotification(const LocalNotification &notification);
+    // The balloon's text: the subtitle (the item's title) above the body, as plain text.
+    static QString balloonBody(const LocalNotification &notification);
 
 Q_SIGNALS:
     void refreshRequested();

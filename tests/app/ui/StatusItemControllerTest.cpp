@@ -199,6 +199,23 @@ private Q_SLOTS:
         QApplication::setPalette(original);
     }
 
+    void aBalloonFoldsTheSubtitleIntoTheBody_data()
+    {
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("title above message") << "DB down" << "We are on it." << "DB down\nWe are on it.";
+        QTest::newRow("an empty message leaves the title") << "DB down" << "" << "DB down";
+    }
+    void aBalloonFoldsTheSubtitleIntoTheBody()
+    {
+        QFETCH(QString, subtitle);
+        QFETCH(QString, body);
+        QFETCH(QString, shown);
+        LocalNotification notification{"incident-1", "New Incident", subtitle, body, {}};
+        QCOMPARE(StatusItemController::balloonBody(notification), shown);
+    }
+
     void commandsAreAnnounced_data()
     {
         QTest::addColumn<QString>("title");

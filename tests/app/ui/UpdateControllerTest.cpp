@@ -252,6 +252,23 @@ private Q_SLOTS:
         QCOMPARE(server.requestCount(), 1);
     }
 
+    void aControllerGoneMidCheckShowsNothing()
+    {
+        FakeService server;
+        server.on("GET", "/appcast.xml",
+                  FakeService::Reply::raw(feed({{"2.0", "https://sentrel.app/r/2.0"}}), 200, "application/rss+xml")
+                      .after(std::chrono::milliseconds(300)));
+        auto controller = std::make_unique<UpdateController>(feedUrl(server, "/appcast.xml"), "1.0");
+        int shown = 0;
+        controller->setPresenter([&shown](const UpdateController::CheckResult &) { ++shown; });
+        controller->startUpdater();
+        controller->checkForUpdates();
+        QTRY_COMPARE(server.requestCount(), 1);
+        controller.reset();
+        QTest::qWait(400);
+        QCOMPARE(shown, 0);
+    }
+
     void theUserSeesTheNewVersionAndCanOpenItsPage()
     {
         UrlRecorder recorder;

@@ -1,0 +1,83 @@
+#include "AppStateManager.h"
+#include "FakeService.h"
+#include "InMemoryKeyStore.h"
+#include "MainWindowLifecycleDelegate.h"
+#include "NotificationSink.h"
+#include "ReachabilityWatch.h"
+#include "SentrelApp.h"
+#include "StatusItemController.h"
+#include "StatusPageAPI.h"
+#include "UpdateController.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QSystemTrayIcon>
+#include <QtTest>
+
+namespace {
+
+class SilentSink : public NotificationSink
+{
+public:
+    void post(const LocalNotification &) override { }
+};
+
+} // namespace
+
+class SentrelAppTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startUpRunsInItsOrder()
+    {
+        FakeService fake;
+        fake.setAccount(R"({"pages": [{"id": "p1", "name": "Web", "status": "operational"}]})");
+        InMemoryKeyStore keys(QStringLiteral("key-1"));
+        StatusPageAPI api(fake.origin(), &keys);
+        SilentSink sink;
+        ReachabilityWatch reachability;
+        AppStateManager state(&api, &keys, &sink, &reachability);
+
+        SentrelApp app(&state);
+        // Before the launch task: a window, but no tray item and no request yet.
+        QVERIFY(app.mainWindow());
+        QVERIFY(!app.statusItem());
+        QCOMPARE(fake.requestCount(), 0);
+        QVERIFY(!QApplication::quitOnLastWindowClosed());
+
+        // The launch task sets up the tray first; the refresh it starts fills the menu.
+        QTRY_VERIFY(app.statusItem());
+        QVERIFY(app.statusItem()->trayIcon());
+        QVERIFY(app.updateController()->isStarted());
+        QTRY_VERIFY(state.hasCompletedInitialFetch());
+        QTRY_VERIFY(app.statusItem()->menu()->actions().size() > 3);
+        QCOMPARE(app.statusItem()->menu()->actions().at(3)->text(), QStringLiteral("Web"));
+        QCOMPARE(app.windowDelegate()->dashboardWindow(), app.mainWindow());
+    }
+
+    void closingTheWindowKeepsTheAppAndQuitIsInItsMenu()
+    {
+        FakeService fake;
+        InMemoryKeyStore keys;
+        StatusPageAPI api(fake.origin(), &keys);
+        SilentSink sink;
+        ReachabilityWatch reachability;
+        AppStateManager state(&api, &keys, &sink, &reachability);
+        SentrelApp app(&state);
+        QTRY_COMPARE(app.windowDelegate()->dashboardWindow(), app.mainWindow());
+
+        QVERIFY(!app.mainWindow()->close());
+        QVERIFY(app.mainWindow()->isMinimized());
+
+        QStringList items;
+        for (QAction *menu : app.mainWindow()->menuBar()->actions())
+            for (QAction *action : menu->menu()->actions())
+                if (!action->isSeparator())
+                    items << action->text();
+        QCOMPARE(items, (QStringList{"About Orvanta", "Quit"}));
+    }
+};
+
+QTEST_MAIN(SentrelAppTest)
+#include "SentrelAppTest.moc"
