@@ -134,29 +134,30 @@ QByteArray monitorsWithMetrics(QRandomGenerator& random, int count, int points)
     return wrapped(list);
 }
 
-// The best of several runs, in milliseconds.
-double bestOf(int runs, const std::function<void()>& work)
+// Milliseconds taken by `work`.
+double timed(const std::function<void()>& work)
 {
-    double best = std::numeric_limits<double>::max();
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
 }
 
 template <typename T>
 double compare(QTextStream& out, const char* name, const QByteArray& bytes)
 {
-    constexpr int runs = 7;
+    // Parse and decode runs alternate, so both see the same machine load; the best of each counts.
+    constexpr int runs = 15;
     qsizetype sink = 0;
-    const double parse = bestOf(runs, [&] { sink += QJsonDocument::fromJson(bytes).object().size(); });
-    const double decode = bestOf(runs, [&] {
-        const QJsonDocument document = QJsonDocument::fromJson(bytes);
-        sink += decodeDataMember<QList<T>>(document.object()).size();
-    });
+    double parse = std::numeric_limits<double>::max();
+    double decode = std::numeric_limits<double>::max();
+    for (int i = 0; i < runs; ++i) {
+        parse = std::min(parse, timed([&] { sink += QJsonDocument::fromJson(bytes).object().size(); }));
+        decode = std::min(decode, timed([&] {
+            const QJsonDocument document = QJsonDocument::fromJson(bytes);
+            sink += decodeDataMember<QList<T>>(document.object()).size();
+        }));
+    }
     const double ratio = decode / parse;
     out << QStringLiteral("%1 %2 KiB  parse %3 ms  decode %4 ms  ratio %5%6\n")
                .arg(QLatin1String(name), -22)
@@ -178,7 +179,7 @@ int main(int argc, char** argv)
     QRandomGenerator random(42);
 
     QTextStream out(stdout);
-    out << "Decode benchmark: best of 7 runs; decode = parse + reading into records\n";
+    out << "Decode benchmark: best of 15 runs; decode = parse + reading into records\n";
     compare<Incident>(out, "10000 incidents", incidents(random, 10'000));
     compare<Maintenance>(out, "2000 maintenances", maintenances(2'000));
     compare<Monitor>(out, "1000 monitors", monitors(1'000));

@@ -11,7 +11,8 @@ QJsonValue parse(const QByteArray &body)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || document.isNull())
-        throw DecodingError::dataCorrupted({}, QStringLiteral("The given data was not valid JSON."));
+        throw DecodingError::dataCorrupted({},
+                                           QStringLiteral("The given data was not valid JSON."));
     if (document.isArray())
         return document.array();
     return document.object();

@@ -33,8 +33,9 @@ bool mayCarryTheKey(const QUrl &origin)
         return false;
     if (origin.scheme() == QLatin1String("https"))
         return true;
-    return origin.scheme() == QLatin1String("http")
-        && (QHostAddress(origin.host()).isLoopback() || origin.host() == QLatin1String("localhost"));
+    const bool loopback = QHostAddress(origin.host()).isLoopback()
+        || origin.host() == QLatin1String("localhost");
+    return origin.scheme() == QLatin1String("http") && loopback;
 }
 
 QUrl withPath(QUrl origin, const QString &path)
@@ -150,7 +151,8 @@ QCoro::Task<QByteArray> StatusPageAPI::exchange(QNetworkRequest request, QByteAr
                                                 std::optional<QByteArray> body)
 {
     if (body)
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/json"));
 
     QNetworkReply *sent = nullptr;
     if (method == "GET" && !body)
@@ -178,12 +180,13 @@ QCoro::Task<QByteArray> StatusPageAPI::exchange(QNetworkRequest request, QByteAr
             sent->abort();
         }
     });
-    connect(sent, &QNetworkReply::downloadProgress, sent, [sent, limits, maxBytes](qint64 received, qint64) {
-        if (received > maxBytes && !limits->tooLarge) {
-            limits->tooLarge = true;
-            sent->abort();
-        }
-    });
+    connect(sent, &QNetworkReply::downloadProgress, sent,
+            [sent, limits, maxBytes](qint64 received, qint64) {
+                if (received > maxBytes && !limits->tooLarge) {
+                    limits->tooLarge = true;
+                    sent->abort();
+                }
+            });
 
     co_await sent;
     deadline->stop();

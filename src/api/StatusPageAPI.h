@@ -35,13 +35,15 @@
 class QNetworkAccessManager;
 class QNetworkRequest;
 
-// The one client of the service's web API. Lives on the main thread; every operation is a
-// coroutine that reads the API key from the key store right before it sends, so a changed key
-// takes effect with the next request. Errors are thrown: APIError for the client's own failures,
-// NetworkError for the network layer's, and the model's DecodingError for unreadable answers.
 // Metrics windows keyed by monitor id, exactly as the service sent the ids.
 using MonitorMetricsMap = QHash<QString, MonitorMetricsWindow>;
 
+// The one client of the service's web API. Lives on the main thread; every operation is a
+// coroutine that reads the API key from the key store right before it sends, so a changed key
+// takes effect with the next request. Errors are thrown: APIError for the client's own failures,
+// NetworkError (NetworkError.h) for the network layer's, and the model's DecodingError for
+// unreadable answers; errorDescription() (ErrorDescription.h) gives any of them as user text.
+// The key goes only to the client's own origin, over HTTPS (plain HTTP only to this machine).
 class StatusPageAPI : public QObject
 {
     Q_OBJECT
@@ -110,7 +112,8 @@ public:
     QCoro::Task<MonitorMetricsMap> fetchMonitorMetrics(QStringList monitorIds, QString range);
 
     // Components and groups.
-    QCoro::Task<QList<Component>> fetchComponents(std::optional<QString> statusPageId = std::nullopt);
+    QCoro::Task<QList<Component>> fetchComponents(
+        std::optional<QString> statusPageId = std::nullopt);
     QCoro::Task<QList<ComponentGroup>> fetchComponentGroups(QString statusPageId);
     QCoro::Task<QList<ComponentMonitor>> fetchComponentMonitors(QStringList componentIds);
     QCoro::Task<Component> updateComponent(QString id, std::optional<QString> name,
@@ -154,10 +157,22 @@ private:
         {
         }
 
+        Endpoint withQuery(QByteArray encodedQuery) &&
+        {
+            query = std::move(encodedQuery);
+            return std::move(*this);
+        }
+
         bool featureBase;
         QStringList segments;
         std::optional<QByteArray> query;
     };
+
+    // On the versioned ("/user/api/v1") or the unversioned ("/user/api") base.
+    template<typename... Segment>
+    static Endpoint versioned(const Segment &...segment);
+    template<typename... Segment>
+    static Endpoint unversioned(const Segment &...segment);
 
     QCoro::Task<QByteArray> send(QByteArray method, QUrl url, std::optional<QByteArray> body);
     QCoro::Task<QByteArray> exchange(QNetworkRequest request, QByteArray method,

@@ -32,9 +32,6 @@ const QByteArray PATCH = QByteArrayLiteral("PATCH");
 const QByteArray PUT = QByteArrayLiteral("PUT");
 const QByteArray DELETE = QByteArrayLiteral("DELETE");
 
-constexpr bool versioned = false;
-constexpr bool unversioned = true;
-
 QByteArray jsonBody(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -50,13 +47,6 @@ QByteArray queryParameter(const char *name, const QStringList &values)
     return QByteArray(name) + '=' + URLEncoding::queryList(values);
 }
 
-// Path segments, each of which the core encodes as one segment.
-template<typename... Segment>
-QStringList segments(const Segment &...segment)
-{
-    return QStringList{QString(segment)...};
-}
-
 // An absent or empty id list travels as no member at all.
 std::optional<QString> joinedIds(const std::optional<QStringList> &ids)
 {
@@ -66,6 +56,18 @@ std::optional<QString> joinedIds(const std::optional<QStringList> &ids)
 }
 
 } // namespace
+
+template<typename... Segment>
+StatusPageAPI::Endpoint StatusPageAPI::versioned(const Segment &...segment)
+{
+    return Endpoint(false, QStringList{QString(segment)...});
+}
+
+template<typename... Segment>
+StatusPageAPI::Endpoint StatusPageAPI::unversioned(const Segment &...segment)
+{
+    return Endpoint(true, QStringList{QString(segment)...});
+}
 
 template<typename T>
 QCoro::Task<T> StatusPageAPI::request(QByteArray method, Endpoint endpoint,
@@ -86,19 +88,19 @@ QCoro::Task<QByteArray> StatusPageAPI::rawGet(Endpoint endpoint)
 
 QCoro::Task<QList<StatusPage>> StatusPageAPI::fetchStatusPages()
 {
-    co_return co_await request<QList<StatusPage>>(GET, Endpoint(versioned, segments("status-pages")));
+    co_return co_await request<QList<StatusPage>>(GET, versioned("status-pages"));
 }
 
 QCoro::Task<QList<PageStatusEntry>> StatusPageAPI::fetchStatusPagesStatus()
 {
     const auto envelope = co_await request<StatusPagesStatusEnvelope>(
-        GET, Endpoint(unversioned, segments("status-pages", "status")));
+        GET, unversioned("status-pages", "status"));
     co_return envelope.statusPages;
 }
 
 QCoro::Task<QList<Incident>> StatusPageAPI::fetchIncidents(std::optional<QString> statusPageId)
 {
-    Endpoint endpoint(versioned, segments("incidents"));
+    Endpoint endpoint = versioned("incidents");
     if (statusPageId && !statusPageId->isEmpty())
         endpoint.query = queryParameter("status_page_id", *statusPageId);
     co_return co_await request<QList<Incident>>(GET, endpoint);
@@ -106,7 +108,7 @@ QCoro::Task<QList<Incident>> StatusPageAPI::fetchIncidents(std::optional<QString
 
 QCoro::Task<Incident> StatusPageAPI::fetchIncident(QString id)
 {
-    co_return co_await request<Incident>(GET, Endpoint(versioned, segments("incidents", id)));
+    co_return co_await request<Incident>(GET, versioned("incidents", id));
 }
 
 QCoro::Task<Incident> StatusPageAPI::createIncident(QString title, std::optional<QString> message,
@@ -117,24 +119,24 @@ QCoro::Task<Incident> StatusPageAPI::createIncident(QString title, std::optional
 {
     const CreateIncidentRequest body{title, message, statusPageId, componentId, monitorId,
                                      notifySubscribers};
-    co_return co_await request<Incident>(POST, Endpoint(versioned, segments("incidents")), jsonBody(body.toJson()));
+    co_return co_await request<Incident>(POST, versioned("incidents"), jsonBody(body.toJson()));
 }
 
 QCoro::Task<Incident> StatusPageAPI::appendIncidentUpdate(QString id, QString message)
 {
     const AppendIncidentUpdateRequest body{message, std::nullopt, true};
-    co_return co_await request<Incident>(PATCH, Endpoint(versioned, segments("incidents", id)),
+    co_return co_await request<Incident>(PATCH, versioned("incidents", id),
                                          jsonBody(body.toJson()));
 }
 
 QCoro::Task<void> StatusPageAPI::acknowledgeIncident(QString id)
 {
-    co_await request<EmptyResponse>(POST, Endpoint(unversioned, segments("incidents", id, "acknowledge")));
+    co_await request<EmptyResponse>(POST, unversioned("incidents", id, "acknowledge"));
 }
 
 QCoro::Task<void> StatusPageAPI::escalateIncident(QString id)
 {
-    co_await request<EmptyResponse>(POST, Endpoint(unversioned, segments("incidents", id, "escalate")));
+    co_await request<EmptyResponse>(POST, unversioned("incidents", id, "escalate"));
 }
 
 QCoro::Task<QList<IncidentState>> StatusPageAPI::fetchIncidentStates()
@@ -146,7 +148,7 @@ QCoro::Task<QList<IncidentState>> StatusPageAPI::fetchIncidentStates()
             co_return QList<IncidentState>(*m_cachedIncidentStates);
         const quint64 generation = m_keyGeneration;
         const auto envelope = co_await request<IncidentStatesEnvelope>(
-            GET, Endpoint(unversioned, segments("incident-states")));
+            GET, unversioned("incident-states"));
         if (generation == m_keyGeneration) {
             m_cachedIncidentStates = envelope.incidentStates;
             co_return envelope.incidentStates;
@@ -166,20 +168,20 @@ QCoro::Task<Incident> StatusPageAPI::resolveIncident(QString id)
         throw APIError::custom(
             QStringLiteral("This account has no \"Resolved\" incident state configured."));
     const AppendIncidentUpdateRequest body{std::nullopt, QString::number(resolved->id), true};
-    co_return co_await request<Incident>(PATCH, Endpoint(versioned, segments("incidents", id)),
+    co_return co_await request<Incident>(PATCH, versioned("incidents", id),
                                          jsonBody(body.toJson()));
 }
 
 QCoro::Task<void> StatusPageAPI::deleteIncident(QString id)
 {
-    co_await request<EmptyResponse>(DELETE, Endpoint(versioned, segments("incidents", id)));
+    co_await request<EmptyResponse>(DELETE, versioned("incidents", id));
 }
 
 // --- Maintenances and monitors ---------------------------------------------------------------
 
 QCoro::Task<QList<Maintenance>> StatusPageAPI::fetchMaintenances()
 {
-    co_return co_await request<QList<Maintenance>>(GET, Endpoint(versioned, segments("maintenances")));
+    co_return co_await request<QList<Maintenance>>(GET, versioned("maintenances"));
 }
 
 QCoro::Task<Maintenance> StatusPageAPI::createMaintenance(QString title,
@@ -191,7 +193,7 @@ QCoro::Task<Maintenance> StatusPageAPI::createMaintenance(QString title,
 {
     const CreateMaintenanceRequest body{title, message, statusPageId, startAt, endAt,
                                         joinedIds(componentIds), joinedIds(monitorIds)};
-    co_return co_await request<Maintenance>(POST, Endpoint(versioned, segments("maintenances")),
+    co_return co_await request<Maintenance>(POST, versioned("maintenances"),
                                             jsonBody(body.toJson()));
 }
 
@@ -204,33 +206,33 @@ QCoro::Task<Maintenance> StatusPageAPI::updateMaintenance(QString id, std::optio
 {
     const UpdateMaintenanceRequest body{title, message, startAt, endAt, joinedIds(componentIds),
                                         joinedIds(monitorIds)};
-    co_return co_await request<Maintenance>(PATCH, Endpoint(versioned, segments("maintenances", id)),
+    co_return co_await request<Maintenance>(PATCH, versioned("maintenances", id),
                                             jsonBody(body.toJson()));
 }
 
 QCoro::Task<void> StatusPageAPI::deleteMaintenance(QString id)
 {
-    co_await request<EmptyResponse>(DELETE, Endpoint(versioned, segments("maintenances", id)));
+    co_await request<EmptyResponse>(DELETE, versioned("maintenances", id));
 }
 
 QCoro::Task<QList<Monitor>> StatusPageAPI::fetchMonitors()
 {
-    co_return co_await request<QList<Monitor>>(GET, Endpoint(versioned, segments("monitors")));
+    co_return co_await request<QList<Monitor>>(GET, versioned("monitors"));
 }
 
 QCoro::Task<void> StatusPageAPI::runMonitorCheck(QString id)
 {
-    co_await request<EmptyResponse>(POST, Endpoint(unversioned, segments("monitors", id, "run")));
+    co_await request<EmptyResponse>(POST, unversioned("monitors", id, "run"));
 }
 
 QCoro::Task<void> StatusPageAPI::pauseMonitor(QString id)
 {
-    co_await request<EmptyResponse>(POST, Endpoint(unversioned, segments("monitors", id, "pause")));
+    co_await request<EmptyResponse>(POST, unversioned("monitors", id, "pause"));
 }
 
 QCoro::Task<void> StatusPageAPI::resumeMonitor(QString id)
 {
-    co_await request<EmptyResponse>(POST, Endpoint(unversioned, segments("monitors", id, "resume")));
+    co_await request<EmptyResponse>(POST, unversioned("monitors", id, "resume"));
 }
 
 QCoro::Task<MonitorMetricsMap> StatusPageAPI::fetchMonitorMetrics(QStringList monitorIds,
@@ -239,7 +241,7 @@ QCoro::Task<MonitorMetricsMap> StatusPageAPI::fetchMonitorMetrics(QStringList mo
     const QByteArray query = queryParameter("ids", monitorIds) + '&'
         + queryParameter("range", range);
     const auto answer = co_await request<MonitorMetricsResponse>(
-        GET, Endpoint(unversioned, segments("monitors", "metrics"), query));
+        GET, unversioned("monitors", "metrics").withQuery(query));
     co_return answer.metrics;
 }
 
@@ -247,7 +249,7 @@ QCoro::Task<MonitorMetricsMap> StatusPageAPI::fetchMonitorMetrics(QStringList mo
 
 QCoro::Task<QList<Component>> StatusPageAPI::fetchComponents(std::optional<QString> statusPageId)
 {
-    Endpoint endpoint(unversioned, segments("components"));
+    Endpoint endpoint = unversioned("components");
     if (statusPageId)
         endpoint.query = queryParameter("status_page_id", *statusPageId);
     const QByteArray body = co_await rawGet(endpoint);
@@ -258,7 +260,7 @@ QCoro::Task<QList<Component>> StatusPageAPI::fetchComponents(std::optional<QStri
 QCoro::Task<QList<ComponentGroup>> StatusPageAPI::fetchComponentGroups(QString statusPageId)
 {
     const QByteArray body = co_await rawGet(
-        Endpoint(unversioned, segments("component-groups"), queryParameter("status_page_id", statusPageId)));
+        unversioned("component-groups").withQuery(queryParameter("status_page_id", statusPageId)));
     co_return ResponseDecoder::decodeListInThreeShapes<ComponentGroup>(
         body, &ComponentGroupsResponse::componentGroups);
 }
@@ -268,7 +270,7 @@ QCoro::Task<QList<ComponentMonitor>> StatusPageAPI::fetchComponentMonitors(QStri
     if (componentIds.isEmpty())
         co_return QList<ComponentMonitor>{};
     const QByteArray body = co_await rawGet(
-        Endpoint(unversioned, segments("monitors"), queryParameter("component_ids", componentIds)));
+        unversioned("monitors").withQuery(queryParameter("component_ids", componentIds)));
     co_return decodeJson<ComponentMonitorsResponse>(ResponseDecoder::parse(body)).monitors;
 }
 
@@ -278,32 +280,32 @@ QCoro::Task<Component> StatusPageAPI::updateComponent(QString id, std::optional<
                                                       std::optional<QString> groupId)
 {
     const UpdateComponentRequest body{name, description, status, groupId};
-    co_return co_await request<Component>(PUT, Endpoint(unversioned, segments("components", id)),
+    co_return co_await request<Component>(PUT, unversioned("components", id),
                                           jsonBody(body.toJson()));
 }
 
 QCoro::Task<void> StatusPageAPI::deleteComponent(QString id)
 {
-    co_await request<EmptyResponse>(DELETE, Endpoint(unversioned, segments("components", id)));
+    co_await request<EmptyResponse>(DELETE, unversioned("components", id));
 }
 
 // --- Operations no view calls yet ------------------------------------------------------------
 
 QCoro::Task<Maintenance> StatusPageAPI::fetchMaintenance(QString id)
 {
-    co_return co_await request<Maintenance>(GET, Endpoint(versioned, segments("maintenances", id)));
+    co_return co_await request<Maintenance>(GET, versioned("maintenances", id));
 }
 
 QCoro::Task<OnCallStatus> StatusPageAPI::fetchOnCallStatus()
 {
-    co_return co_await request<OnCallStatus>(GET, Endpoint(versioned, segments("on-call", "my-status")));
+    co_return co_await request<OnCallStatus>(GET, versioned("on-call", "my-status"));
 }
 
 QCoro::Task<Incident> StatusPageAPI::updateIncident(QString id, std::optional<QString> message,
                                                     std::optional<QString> incidentStateId)
 {
     const AppendIncidentUpdateRequest body{message, incidentStateId, true};
-    co_return co_await request<Incident>(PATCH, Endpoint(versioned, segments("incidents", id)),
+    co_return co_await request<Incident>(PATCH, versioned("incidents", id),
                                          jsonBody(body.toJson()));
 }
 
@@ -311,36 +313,36 @@ QCoro::Task<QList<MonitorWithMetrics>> StatusPageAPI::fetchMonitorsWithMetrics(
     QStringList componentIds)
 {
     co_return co_await request<QList<MonitorWithMetrics>>(
-        GET, Endpoint(unversioned, segments("monitors"), queryParameter("component_ids", componentIds)));
+        GET, unversioned("monitors").withQuery(queryParameter("component_ids", componentIds)));
 }
 
 QCoro::Task<void> StatusPageAPI::takeOnCallShift(QString scheduleId)
 {
     co_await request<EmptyResponse>(POST,
-                                    Endpoint(unversioned, segments("on-call", "schedules", scheduleId, "take")));
+                                    unversioned("on-call", "schedules", scheduleId, "take"));
 }
 
 QCoro::Task<QList<Team>> StatusPageAPI::fetchTeams()
 {
-    co_return co_await request<QList<Team>>(GET, Endpoint(versioned, segments("teams")));
+    co_return co_await request<QList<Team>>(GET, versioned("teams"));
 }
 
 QCoro::Task<QList<TeamMembership>> StatusPageAPI::fetchTeamMemberships()
 {
-    co_return co_await request<QList<TeamMembership>>(GET, Endpoint(versioned, segments("teams", "memberships")));
+    co_return co_await request<QList<TeamMembership>>(GET, versioned("teams", "memberships"));
 }
 
 QCoro::Task<StatusPageAnalytics> StatusPageAPI::fetchStatusPageViews(QString statusPageId)
 {
     co_return co_await request<StatusPageAnalytics>(
-        GET, Endpoint(unversioned, segments("analytics", "status-pages", statusPageId, "views")));
+        GET, unversioned("analytics", "status-pages", statusPageId, "views"));
 }
 
 QCoro::Task<StatusPage> StatusPageAPI::updateStatusPage(QString id, std::optional<QString> title,
                                                         std::optional<QString> description)
 {
     const UpdateStatusPageRequest body{title, description};
-    co_return co_await request<StatusPage>(PATCH, Endpoint(versioned, segments("status-pages", id)),
+    co_return co_await request<StatusPage>(PATCH, versioned("status-pages", id),
                                            jsonBody(body.toJson()));
 }
 
@@ -349,7 +351,7 @@ QCoro::Task<Component> StatusPageAPI::createComponent(QString name,
                                                       std::optional<QString> groupId)
 {
     const CreateComponentRequest body{name, description, groupId};
-    co_return co_await request<Component>(POST, Endpoint(unversioned, segments("components")),
+    co_return co_await request<Component>(POST, unversioned("components"),
                                           jsonBody(body.toJson()));
 }
 
@@ -357,7 +359,7 @@ QCoro::Task<ComponentGroup> StatusPageAPI::createComponentGroup(QString statusPa
 {
     const QJsonObject body{{QStringLiteral("name"), name},
                            {QStringLiteral("status_page_id"), statusPageId}};
-    co_return co_await request<ComponentGroup>(POST, Endpoint(unversioned, segments("component-groups")),
+    co_return co_await request<ComponentGroup>(POST, unversioned("component-groups"),
                                                jsonBody(body));
 }
 
@@ -365,18 +367,18 @@ QCoro::Task<ComponentGroup> StatusPageAPI::updateComponentGroup(QString id,
                                                                 std::optional<QString> name)
 {
     const UpdateGroupRequest body{name};
-    co_return co_await request<ComponentGroup>(PUT, Endpoint(unversioned, segments("component-groups", id)),
+    co_return co_await request<ComponentGroup>(PUT, unversioned("component-groups", id),
                                                jsonBody(body.toJson()));
 }
 
 QCoro::Task<void> StatusPageAPI::deleteComponentGroup(QString id)
 {
-    co_await request<EmptyResponse>(DELETE, Endpoint(unversioned, segments("component-groups", id)));
+    co_await request<EmptyResponse>(DELETE, unversioned("component-groups", id));
 }
 
 QCoro::Task<qint64> StatusPageAPI::fetchSubscriberCount(QString statusPageId)
 {
     const auto answer = co_await request<SubscriberCount>(
-        GET, Endpoint(versioned, segments("status-pages", statusPageId, "subscribers", "count")));
+        GET, versioned("status-pages", statusPageId, "subscribers", "count"));
     co_return answer.count;
 }

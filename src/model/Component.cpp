@@ -4,7 +4,8 @@
 
 Component JsonDecoder<Component>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"id", u"name", u"description", u"monitorState", u"componentGroupId", u"url"};
+    const RecordReader r(value, path, fields);
     Component component;
     component.id = r.requiredFlexibleIdentifier(u"id");
     component.name = r.requiredString(u"name");

@@ -4,7 +4,8 @@
 
 ComponentGroup JsonDecoder<ComponentGroup>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"id", u"name", u"components"};
+    const RecordReader r(value, path, fields);
     ComponentGroup group;
     group.id = r.requiredString(u"id");
     group.name = r.requiredString(u"name");

@@ -4,6 +4,7 @@
 
 ComponentGroupsResponse JsonDecoder<ComponentGroupsResponse>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"componentGroups"};
+    const RecordReader r(value, path, fields);
     return ComponentGroupsResponse{r.required<QList<ComponentGroup>>(u"componentGroups")};
 }

@@ -4,7 +4,8 @@
 
 ComponentMonitor JsonDecoder<ComponentMonitor>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"id", u"name", u"target", u"componentId"};
+    const RecordReader r(value, path, fields);
     ComponentMonitor monitor;
     monitor.id = r.requiredFlexibleIdentifier(u"id");
     monitor.name = r.requiredString(u"name");

@@ -4,6 +4,7 @@
 
 ComponentMonitorsResponse JsonDecoder<ComponentMonitorsResponse>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"monitors"};
+    const RecordReader r(value, path, fields);
     return ComponentMonitorsResponse{r.required<QList<ComponentMonitor>>(u"monitors")};
 }

@@ -4,6 +4,7 @@
 
 ComponentsResponse JsonDecoder<ComponentsResponse>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"components"};
+    const RecordReader r(value, path, fields);
     return ComponentsResponse{r.required<QList<Component>>(u"components")};
 }

@@ -28,7 +28,8 @@ Incident::IncidentStatus Incident::deriveStatus(const std::optional<QString>& in
 
 Incident JsonDecoder<Incident>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"id", u"title", u"message", u"createdAt", u"updatedAt", u"endedAt", u"acknowledgedAt", u"assignedToUserId", u"componentId", u"statusPageId", u"severityName", u"incidentState", u"incidentStateId"};
+    const RecordReader r(value, path, fields);
     Incident incident;
     incident.id = r.requiredString(u"id");
     incident.title = r.requiredString(u"title");

@@ -4,7 +4,8 @@
 
 IncidentState JsonDecoder<IncidentState>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"id", u"stage", u"sortOrder"};
+    const RecordReader r(value, path, fields);
     IncidentState state;
     state.id = r.requiredInteger(u"id");
     state.stage = r.requiredString(u"stage");

@@ -4,6 +4,7 @@
 
 IncidentStatesEnvelope JsonDecoder<IncidentStatesEnvelope>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"incidentStates"};
+    const RecordReader r(value, path, fields);
     return IncidentStatesEnvelope{r.required<QList<IncidentState>>(u"incidentStates")};
 }

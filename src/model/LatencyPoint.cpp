@@ -4,7 +4,8 @@
 
 LatencyPoint JsonDecoder<LatencyPoint>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"value", u"timestamp"};
+    const RecordReader r(value, path, fields);
     LatencyPoint point;
     point.value = r.requiredInteger(u"value");
     point.timestamp = r.requiredDate(u"timestamp");

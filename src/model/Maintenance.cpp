@@ -29,7 +29,8 @@ std::optional<QStringList> Maintenance::componentIdsFromText(const std::optional
 
 Maintenance JsonDecoder<Maintenance>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"id", u"title", u"message", u"startAt", u"startedAt", u"endAt", u"createdAt", u"updatedAt", u"affectedComponents", u"statusPageId", u"status"};
+    const RecordReader r(value, path, fields);
     Maintenance maintenance;
     maintenance.id = r.requiredFlexibleIdentifier(u"id");
     maintenance.title = r.requiredString(u"title");

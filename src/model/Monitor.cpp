@@ -51,7 +51,8 @@ std::optional<Monitor::MonitorStatus> Monitor::statusFromState(const QString& st
 
 Monitor JsonDecoder<Monitor>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"id", u"type", u"name", u"target", u"enabled", u"state", u"updatedAt", u"intervalSeconds", u"statusPageId"};
+    const RecordReader r(value, path, fields);
     Monitor monitor;
     monitor.id = r.requiredFlexibleIdentifier(u"id");
     if (const auto text = r.optionalString(u"type")) {

@@ -4,6 +4,7 @@
 
 MonitorMetricsResponse JsonDecoder<MonitorMetricsResponse>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"metrics"};
+    const RecordReader r(value, path, fields);
     return MonitorMetricsResponse{r.required<QHash<QString, MonitorMetricsWindow>>(u"metrics")};
 }

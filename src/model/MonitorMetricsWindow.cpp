@@ -34,7 +34,8 @@ std::optional<QString> MonitorMetricsWindow::decodeTrend(const QJsonValue& membe
 
 MonitorMetricsWindow JsonDecoder<MonitorMetricsWindow>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"avgMs", u"uptimePercentage", u"uptimeTrend", u"responseTimeTrend", u"responseTimeChange", u"state", u"updated", u"latency", u"latencyPoints", u"regionStates", u"apdex", u"apdexChange"};
+    const RecordReader r(value, path, fields);
     MonitorMetricsWindow window;
     window.avgMs = lenient([&] { return r.optionalDouble(u"avgMs"); });
     window.uptimePercentage = lenient([&] { return r.optionalDouble(u"uptimePercentage"); });

@@ -4,7 +4,8 @@
 
 MonitorMetricsWindows JsonDecoder<MonitorMetricsWindows>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"1h", u"24h", u"7d", u"30d"};
+    const RecordReader r(value, path, fields);
     MonitorMetricsWindows windows;
     windows.oneHour = r.optional<MonitorMetricsWindow>(u"1h");
     windows.twentyFourHours = r.optional<MonitorMetricsWindow>(u"24h");

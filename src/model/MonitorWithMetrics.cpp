@@ -4,7 +4,8 @@
 
 MonitorWithMetrics JsonDecoder<MonitorWithMetrics>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"id", u"name", u"target", u"componentId", u"metrics"};
+    const RecordReader r(value, path, fields);
     MonitorWithMetrics monitor;
     monitor.id = r.requiredString(u"id");
     monitor.name = r.requiredString(u"name");

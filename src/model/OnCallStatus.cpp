@@ -4,7 +4,8 @@
 
 OnCallStatus JsonDecoder<OnCallStatus>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"isOnCall", u"userId", u"userName", u"teamId", u"teamName", u"shiftStart", u"shiftEnd", u"overrideActive"};
+    const RecordReader r(value, path, fields);
     OnCallStatus status;
     status.isOnCall = r.requiredBool(u"isOnCall");
     status.userId = r.requiredString(u"userId");

@@ -4,7 +4,8 @@
 
 OverallStatusDTO JsonDecoder<OverallStatusDTO>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"code", u"label"};
+    const RecordReader r(value, path, fields);
     OverallStatusDTO status;
     status.code = r.requiredString(u"code");
     status.label = r.requiredString(u"label");

@@ -4,7 +4,8 @@
 
 PageStatusEntry JsonDecoder<PageStatusEntry>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"id", u"name", u"status"};
+    const RecordReader r(value, path, fields);
     PageStatusEntry entry;
     entry.id = r.requiredString(u"id");
     entry.name = r.requiredString(u"name");

@@ -13,6 +13,8 @@ namespace {
 // thread saves most of the reading cost. Bounded, so hostile answers cannot grow it without end.
 const QString& convertedKey(const QString& wireKey)
 {
+    if (!wireKey.contains(u'_'))
+        return wireKey; // converts to itself
     thread_local QHash<QString, QString> cache;
     auto it = cache.constFind(wireKey);
     if (it != cache.constEnd())
@@ -24,50 +26,178 @@ const QString& convertedKey(const QString& wireKey)
 
 } // namespace
 
-RecordReader::RecordReader(const QJsonValue& value, const CodingPath& path)
-    : m_path(&path)
+RecordReader::Fields::Fields(std::initializer_list<QStringView> names)
 {
-    const QJsonObject object = JsonDecoding::requireObject(value, path);
-    m_members.reserve(object.size());
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        QString wireKey = it.key();
-        QString key = convertedKey(wireKey);
-        m_members.append(Member{std::move(key), std::move(wireKey), it.value()});
+    m_fields.reserve(qsizetype(names.size()));
+    for (const QStringView name : names) {
+        Field field{name.toString(), KeyConversion::toSnakeCase(name), true, {}, {}};
+        if (field.snakeCase == field.name || KeyConversion::fromSnakeCase(field.snakeCase) != field.name)
+            field.snakeCase.clear();
+        field.lookUpName = KeyConversion::fromSnakeCase(field.name) == field.name;
+        const auto latin1 = [](const QString& text) {
+            for (const QChar c : text) {
+                if (c.unicode() > 0xff)
+                    return QByteArray();
+            }
+            return text.toLatin1();
+        };
+        field.nameLatin1 = latin1(field.name);
+        field.snakeCaseLatin1 = latin1(field.snakeCase);
+        m_fields.append(std::move(field));
     }
 }
 
-const RecordReader::Member* RecordReader::find(QStringView key) const
+qsizetype RecordReader::Fields::indexOf(QStringView name, qsizetype hint) const
 {
+    // Records read their fields in the listed order, so the hint nearly always hits.
+    const qsizetype count = m_fields.size();
+    for (qsizetype step = 0; step < count; ++step) {
+        const qsizetype i = (hint + step) % count;
+        if (m_fields[i].name == name)
+            return i;
+    }
+    return -1;
+}
+
+RecordReader::RecordReader(const QJsonValue& value, const CodingPath& path)
+    : m_object(JsonDecoding::requireObject(value, path))
+    , m_path(&path)
+{
+}
+
+RecordReader::RecordReader(const QJsonValue& value, const CodingPath& path, const Fields& fields)
+    : m_object(JsonDecoding::requireObject(value, path))
+    , m_path(&path)
+    , m_fields(&fields)
+{
+    m_slots.resize(fields.m_fields.size());
+    if (m_object.size() <= 4)
+        findListedMembers(fields);
+    else
+        matchEveryMember(fields);
+}
+
+// Small objects (latency samples, status rows): a few binary searches beat naming every member.
+void RecordReader::findListedMembers(const Fields& fields)
+{
+    const qsizetype memberCount = m_object.size();
+    const auto begin = m_object.constBegin();
+    const auto end = m_object.constEnd();
+    QVarLengthArray<bool, 8> matched(memberCount, false);
+    qsizetype matchedCount = 0;
+    for (qsizetype i = 0; i < fields.m_fields.size(); ++i) {
+        const Fields::Field& field = fields.m_fields[i];
+        auto it = end;
+        QStringView wireKey;
+        if (!field.snakeCase.isEmpty()) {
+            it = field.snakeCaseLatin1.isEmpty() ? m_object.constFind(QStringView(field.snakeCase))
+                                                 : m_object.constFind(QLatin1StringView(field.snakeCaseLatin1));
+            wireKey = field.snakeCase;
+        }
+        if (it == end && field.lookUpName) {
+            it = field.nameLatin1.isEmpty() ? m_object.constFind(QStringView(field.name))
+                                            : m_object.constFind(QLatin1StringView(field.nameLatin1));
+            wireKey = field.name;
+        }
+        if (it != end) {
+            const qsizetype index = it - begin;
+            m_slots[i] = Slot{index, wireKey};
+            matched[index] = true;
+            ++matchedCount;
+        }
+    }
+    if (matchedCount == memberCount)
+        return;
+    // Members under any other spelling (STATUS_PAGE_ID, user_ID) or not read at all.
+    for (qsizetype index = 0; index < memberCount; ++index) {
+        if (matched[index])
+            continue;
+        QString wireKey = (begin + index).key();
+        const qsizetype field = fields.indexOf(convertedKey(wireKey), 0);
+        if (field < 0 || m_slots[field].index >= 0)
+            continue;
+        // A QString keeps its text in place when the array moves it, so the view stays valid.
+        m_wireKeys.append(std::move(wireKey));
+        m_slots[field] = Slot{index, m_wireKeys.last()};
+    }
+}
+
+// Larger objects: one pass over the members, each name converted (cached) and matched.
+void RecordReader::matchEveryMember(const Fields& fields)
+{
+    const auto begin = m_object.constBegin();
+    const qsizetype memberCount = m_object.size();
+    qsizetype hint = 0;
+    for (qsizetype index = 0; index < memberCount; ++index) {
+        QString wireKey = (begin + index).key();
+        const qsizetype field = fields.indexOf(convertedKey(wireKey), hint);
+        if (field < 0)
+            continue;
+        hint = field + 1;
+        // Two spellings of one name (created_at and createdAt): the later one wins.
+        m_wireKeys.append(std::move(wireKey));
+        m_slots[field] = Slot{index, m_wireKeys.last()};
+    }
+}
+
+void RecordReader::convertAllMembers() const
+{
+    if (m_converted)
+        return;
+    m_converted = true;
+    const auto begin = m_object.constBegin();
+    m_members.reserve(m_object.size());
+    for (qsizetype index = 0; index < m_object.size(); ++index) {
+        QString wireKey = (begin + index).key();
+        QString key = convertedKey(wireKey);
+        m_members.append(Member{std::move(key), std::move(wireKey), index});
+    }
+}
+
+RecordReader::Found RecordReader::find(QStringView key) const
+{
+    if (m_fields) {
+        const qsizetype field = m_fields->indexOf(key, m_cursor);
+        if (field >= 0) {
+            m_cursor = field + 1;
+            const Slot& slot = m_slots[field];
+            if (slot.index < 0)
+                return {};
+            return Found{true, *(m_object.constBegin() + slot.index), slot.wireKey};
+        }
+    }
+    convertAllMembers();
     // Two wire keys may convert to one name (created_at and createdAt); the later one wins.
     for (qsizetype i = m_members.size() - 1; i >= 0; --i) {
         if (m_members[i].key == key)
-            return &m_members[i];
+            return Found{true, *(m_object.constBegin() + m_members[i].index), m_members[i].wireKey};
     }
-    return nullptr;
+    return {};
 }
 
 QString RecordReader::wireKeyFor(QStringView key) const
 {
-    if (const Member* member = find(key))
-        return member->wireKey;
+    const Found member = find(key);
+    if (member.present)
+        return member.wireKey.toString();
     return KeyConversion::toSnakeCase(key);
 }
 
 QJsonValue RecordReader::value(QStringView key) const
 {
-    const Member* member = find(key);
-    return member ? member->value : QJsonValue(QJsonValue::Undefined);
+    Found member = find(key);
+    return member.present ? member.value : QJsonValue(QJsonValue::Undefined);
 }
 
 bool RecordReader::contains(QStringView key) const
 {
-    return find(key) != nullptr;
+    return find(key).present;
 }
 
 bool RecordReader::isAbsentOrNull(QStringView key) const
 {
-    const Member* member = find(key);
-    return !member || member->value.isNull();
+    const Found member = find(key);
+    return !member.present || member.value.isNull();
 }
 
 CodingPath RecordReader::pathFor(QStringView key) const

@@ -4,7 +4,9 @@
 #include "DecodingError.h"
 #include "JsonDecoder.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -12,6 +14,7 @@
 #include <QUrl>
 #include <QVarLengthArray>
 
+#include <initializer_list>
 #include <optional>
 
 // Reads one JSON object as a record. The object's member names are converted from snake_case to
@@ -26,13 +29,41 @@
 // optional*: absent or null -> nullopt, wrong type -> type mismatch.
 // Errors name the member's path with the key as it arrived on the wire (or, for an absent
 // member, its snake_case form).
+//
+// A record that lists its fields up front (RecordReader::Fields, built once per record type)
+// is read faster: its members are found by their snake_case and camelCase spellings, and only
+// the remaining member names are converted, so any other spelling still matches.
 class RecordReader
 {
 public:
+    // The camelCase names a record reads, in the order it reads them.
+    class Fields
+    {
+    public:
+        Fields(std::initializer_list<QStringView> names);
+
+    private:
+        friend class RecordReader;
+        struct Field
+        {
+            QString name;
+            QString snakeCase; // empty when it would not convert back to `name`
+            bool lookUpName;   // `name` itself converts to `name`
+            // The same as Latin-1, which the JSON object compares fastest; empty if not Latin-1.
+            QByteArray nameLatin1;
+            QByteArray snakeCaseLatin1;
+        };
+        qsizetype indexOf(QStringView name, qsizetype hint) const;
+        QList<Field> m_fields;
+    };
+
     // Throws type mismatch (value not found for null) unless `value` is an object.
-    // The reader refers to `path`, which must outlive it (decoders pass their own parameter).
+    // The reader refers to `path` and `fields`, which must outlive it (decoders pass their own
+    // parameter and a static field list).
     RecordReader(const QJsonValue& value, const CodingPath& path);
+    RecordReader(const QJsonValue& value, const CodingPath& path, const Fields& fields);
     RecordReader(const QJsonValue& value, CodingPath&& path) = delete;
+    RecordReader(const QJsonValue& value, CodingPath&& path, const Fields& fields) = delete;
 
     const CodingPath& path() const { return *m_path; }
 
@@ -69,19 +100,19 @@ public:
     template <typename T>
     T required(QStringView key) const
     {
-        const Member* member = find(key);
-        if (!member)
+        const Found member = find(key);
+        if (!member.present)
             throw DecodingError::keyNotFound(pathFor(key), wireKeyFor(key));
-        return JsonDecoder<T>::decode(member->value, m_path->borrowingKey(member->wireKey));
+        return JsonDecoder<T>::decode(member.value, m_path->borrowingKey(member.wireKey));
     }
 
     template <typename T>
     std::optional<T> optional(QStringView key) const
     {
-        const Member* member = find(key);
-        if (!member || member->value.isNull())
+        const Found member = find(key);
+        if (!member.present || member.value.isNull())
             return std::nullopt;
-        return JsonDecoder<T>::decode(member->value, m_path->borrowingKey(member->wireKey));
+        return JsonDecoder<T>::decode(member.value, m_path->borrowingKey(member.wireKey));
     }
 
     // The plain JSON readers, usable on any value (list elements, map values).
@@ -93,18 +124,38 @@ public:
     static std::optional<qint64> integerValue(const QJsonValue& value);
 
 private:
+    struct Found
+    {
+        bool present = false;
+        QJsonValue value;
+        QStringView wireKey; // valid while the reader lives
+    };
     struct Member
     {
         QString key;     // converted
         QString wireKey; // as received
-        QJsonValue value;
+        qsizetype index; // in the object
+    };
+    struct Slot
+    {
+        qsizetype index = -1; // in the object; -1 when absent
+        QStringView wireKey;
     };
 
-    const Member* find(QStringView key) const;
+    Found find(QStringView key) const;
     QString wireKeyFor(QStringView key) const;
+    void convertAllMembers() const;
+    void findListedMembers(const Fields& fields);
+    void matchEveryMember(const Fields& fields);
 
+    QJsonObject m_object;
     const CodingPath* m_path;
-    QVarLengthArray<Member, 24> m_members;
+    const Fields* m_fields = nullptr;
+    QVarLengthArray<Slot, 16> m_slots;           // per listed field
+    QVarLengthArray<QString, 16> m_wireKeys;     // of the matched members
+    mutable qsizetype m_cursor = 0;
+    mutable QVarLengthArray<Member, 24> m_members; // every member, converted on first need
+    mutable bool m_converted = false;
 };
 
 // Plain JSON value decoders, so lists of them read through decodeJson as well.

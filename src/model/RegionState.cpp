@@ -4,7 +4,8 @@
 
 RegionState JsonDecoder<RegionState>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"regionId", u"regionName", u"status", u"updated", u"avgMs"};
+    const RecordReader r(value, path, fields);
     RegionState region;
     region.regionId = r.requiredString(u"regionId");
     region.regionName = r.optionalString(u"regionName");

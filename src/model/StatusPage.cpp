@@ -27,7 +27,8 @@ std::optional<StatusPage::StatusPageStatus> StatusPage::statusFromText(QStringVi
 
 StatusPage JsonDecoder<StatusPage>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"id", u"name", u"slug", u"url", u"description", u"status", u"createdAt", u"updatedAt", u"metrics"};
+    const RecordReader r(value, path, fields);
     StatusPage page;
     page.id = r.requiredString(u"id");
     page.name = r.requiredString(u"name");

@@ -4,7 +4,8 @@
 
 StatusPageAnalytics JsonDecoder<StatusPageAnalytics>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"period", u"viewCount"};
+    const RecordReader r(value, path, fields);
     StatusPageAnalytics analytics;
     analytics.period = r.requiredString(u"period");
     analytics.viewCount = r.requiredInteger(u"viewCount");

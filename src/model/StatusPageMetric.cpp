@@ -4,7 +4,8 @@
 
 StatusPageMetric JsonDecoder<StatusPageMetric>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"period", u"uptime", u"incidents"};
+    const RecordReader r(value, path, fields);
     StatusPageMetric metric;
     metric.period = r.requiredString(u"period");
     metric.uptime = r.optionalDouble(u"uptime");

@@ -4,6 +4,7 @@
 
 StatusPagesStatusEnvelope JsonDecoder<StatusPagesStatusEnvelope>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"statusPages"};
+    const RecordReader r(value, path, fields);
     return StatusPagesStatusEnvelope{r.required<QList<PageStatusEntry>>(u"statusPages")};
 }

@@ -4,6 +4,7 @@
 
 SubscriberCount JsonDecoder<SubscriberCount>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"count"};
+    const RecordReader r(value, path, fields);
     return SubscriberCount{r.requiredInteger(u"count")};
 }

@@ -4,7 +4,8 @@
 
 Team JsonDecoder<Team>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"id", u"name"};
+    const RecordReader r(value, path, fields);
     Team team;
     team.id = r.requiredString(u"id");
     team.name = r.requiredString(u"name");

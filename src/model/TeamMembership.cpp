@@ -4,7 +4,8 @@
 
 TeamMembership JsonDecoder<TeamMembership>::decode(const QJsonValue& value, const CodingPath& path)
 {
-    const RecordReader r(value, path);
+    static const RecordReader::Fields fields{u"teamId", u"userId", u"role"};
+    const RecordReader r(value, path, fields);
     TeamMembership membership;
     membership.teamId = r.requiredString(u"teamId");
     membership.userId = r.requiredString(u"userId");

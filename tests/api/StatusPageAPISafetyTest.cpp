@@ -242,6 +242,23 @@ private Q_SLOTS:
         QVERIFY(outcomeOf(c.api.fetchStatusPages()).startsWith(QStringLiteral("network ")));
     }
 
+    void clientGoneMidRequestResumesNobody()
+    {
+        // The app's client lives until the application object goes; a request still in flight
+        // then never finishes (its suspended frame is left behind, which a leak checker reports)
+        // instead of resuming callers into objects that are being torn down.
+        FakeService fake;
+        fake.on("GET", "/user/api/v1/status-pages", Reply::json("[]").after(300ms));
+        InMemoryKeyStore store(ClientFixture::key);
+        auto api = std::make_unique<StatusPageAPI>(fake.origin(), &store);
+        auto outcome = std::make_shared<TaskRunner::Outcome<QList<StatusPage>>>();
+        TaskRunner::capture(api->fetchStatusPages(), outcome);
+        QTRY_COMPARE(fake.requestCount(), 1);
+        api.reset();
+        QTest::qWait(400);
+        QVERIFY(!outcome->done || outcome->error);
+    }
+
     void oversizedAnswerIsRefused()
     {
         ClientFixture c;

@@ -54,6 +54,9 @@ private slots:
         QTest::newRow("a negative offset is added") << "2025-03-01T23:30:00-01:30" << utc("2025-03-02T01:00:00Z");
         QTest::newRow("fraction with an offset") << "2025-03-01T14:30:00.250+01:00" << utc("2025-03-01T13:30:00.250Z");
         QTest::newRow("leap day of a leap year") << "2024-02-29T00:00:00Z" << utc("2024-02-29T00:00:00Z");
+        QTest::newRow("leap day of a 400th year") << "2000-02-29T23:59:59Z" << utc("2000-02-29T23:59:59Z");
+        QTest::newRow("an offset crossing the year") << "2025-01-01T00:30:00+01:00" << utc("2024-12-31T23:30:00Z");
+        QTest::newRow("before the epoch") << "1969-12-31T23:59:59.500Z" << utc("1969-12-31T23:59:59.500Z");
     }
     void datesAccepted()
     {
@@ -78,6 +81,12 @@ private slots:
         QTest::newRow("hour 24") << "2025-03-01T24:00:00Z";
         QTest::newRow("second 60") << "2025-03-01T14:30:60Z";
         QTest::newRow("30 February") << "2025-02-30T14:30:00Z";
+        QTest::newRow("29 February of a common year") << "2023-02-29T14:30:00Z";
+        QTest::newRow("29 February of a century year") << "1900-02-29T14:30:00Z";
+        QTest::newRow("31 April") << "2025-04-31T14:30:00Z";
+        QTest::newRow("month 13") << "2025-13-01T14:30:00Z";
+        QTest::newRow("minute 60") << "2025-03-01T14:60:00Z";
+        QTest::newRow("offset minutes 60") << "2025-03-01T14:30:00+01:60";
         QTest::newRow("a dot without digits") << "2025-03-01T14:30:00.Z";
         QTest::newRow("trailing text") << "2025-03-01T14:30:00Zjunk";
         QTest::newRow("leading blank") << " 2025-03-01T14:30:00Z";

@@ -75,9 +75,11 @@ QCoro::Task<> DBusNotificationSink::deliver(LocalNotification notification)
         if (!self)
             co_return;
 
+        // The desktop's usual sound for a new message; servers without sound ignore the hint.
+        const QVariantMap hints{{QStringLiteral("sound-name"), QStringLiteral("message-new-instant")}};
         QDBusMessage call = notificationsCall(QStringLiteral("Notify"));
         call << QStringLiteral("Sentrel") << m_serverIds.value(notification.identifier, 0u) << QString()
-             << notification.title << bodyText(notification, markup) << QStringList() << QVariantMap() << qint32(-1);
+             << notification.title << bodyText(notification, markup) << QStringList() << hints << qint32(-1);
         const QDBusMessage reply = co_await m_bus.asyncCall(call);
         if (!self)
             co_return;

@@ -392,6 +392,18 @@ private Q_SLOTS:
         QVERIFY(f.sink.posted.isEmpty());
     }
 
+    void stateDestroyedMidRefreshIsLeftAlone()
+    {
+        Fixture f;
+        f.fake.on("GET", incidentsPath, listReply({incidentJson("i1")}).after(200ms));
+        auto state = std::make_unique<AppStateManager>(&f.api, &f.keys, &f.sink, &f.reachability);
+        auto running = state->refresh();
+        QTRY_COMPARE(f.fake.requestCount(), 3);
+        state.reset();
+        runTask(std::move(running)); // resumes after the answers; must not touch the freed object
+        QCOMPARE(f.fake.requestCount(), 3);
+    }
+
     void newItemsNotifyFromTheSecondRefreshOn()
     {
         Fixture f;

@@ -18,6 +18,7 @@ struct NotifyCall
     uint replacesId;
     QString summary;
     QString body;
+    QVariantMap hints;
     int expireTimeout;
 };
 
@@ -40,8 +41,7 @@ public Q_SLOTS:
     {
         Q_UNUSED(appIcon);
         Q_UNUSED(actions);
-        Q_UNUSED(hints);
-        calls.append({appName, replacesId, summary, body, expireTimeout});
+        calls.append({appName, replacesId, summary, body, hints, expireTimeout});
         return replacesId != 0 ? replacesId : nextId++;
     }
 };
@@ -97,6 +97,7 @@ private Q_SLOTS:
         QCOMPARE(call.body, QStringLiteral("API down\nErrors <b>rising</b> & more"));
         QCOMPARE(call.replacesId, 0u);
         QCOMPARE(call.expireTimeout, -1);
+        QCOMPARE(call.hints.value(QStringLiteral("sound-name")).toString(), QStringLiteral("message-new-instant"));
     }
 
     void serverRenderingMarkupGetsEscapedText()
