@@ -5,6 +5,7 @@
 #include "CompactRelativeTimeFormatter.h"
 #include "DashboardOperationalSummary.h"
 #include "NavigationStack.h"
+#include "NotificationCenter.h"
 #include "SettingsView.h"
 #include "StatusPageDetailView.h"
 #include "StatusPageRow.h"
@@ -126,6 +127,8 @@ DashboardView::DashboardView(AppStateManager* appState, QWidget* parent, std::ch
 
     if (m_appState)
         connect(m_appState, &AppStateManager::changed, this, &DashboardView::scheduleRedraw);
+    connect(NotificationCenter::defaultCenter(), &NotificationCenter::openStatusPage, this,
+            [this](const QString& pageId) { openStatusPage(QVariant(pageId)); });
     redraw();
 }
 

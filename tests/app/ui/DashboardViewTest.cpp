@@ -4,6 +4,7 @@
 #include "FakeService.h"
 #include "InMemoryKeyStore.h"
 #include "NavigationStack.h"
+#include "NotificationCenter.h"
 #include "NotificationSink.h"
 #include "ReachabilityWatch.h"
 #include "SettingsView.h"
@@ -298,7 +299,7 @@ private Q_SLOTS:
         QCOMPARE(state->refreshInterval(), 30.0);
     }
 
-    void openStatusPageSelectsOnlyByText()
+    void aRequestToShowAPageSelectsOnlyByText()
     {
         makeView();
         refreshAndWait();
@@ -307,7 +308,7 @@ private Q_SLOTS:
         QVERIFY(!view->selectedPageId());
         QVERIFY(!view->detailView());
 
-        view->openStatusPage(QVariant(QStringLiteral("p2")));
+        NotificationCenter::defaultCenter()->postOpenStatusPage(QStringLiteral("p2"));
         QCOMPARE(view->selectedPageId(), QStringLiteral("p2"));
         QVERIFY(view->detailView());
         QCOMPARE(view->detailView()->page().name, QStringLiteral("Search"));
