@@ -1,6 +1,8 @@
 // Development aid, not a test: shows the dashboard against the fake service with a sample
 // account and saves a picture of the window, so its look can be checked by eye.
 //   dashboard_screenshot out.png [page-id [tab-name]]
+//   dashboard_screenshot out.png --no-key     (the error panel)
+//   dashboard_screenshot out.png --failing    (a failed refresh over shown pages)
 #include "AppStateManager.h"
 #include "DashboardView.h"
 #include "FakeService.h"
@@ -54,7 +56,8 @@ int main(int argc, char* argv[])
         return 2;
     FakeService fake;
     fake.setAccount(sampleAccount);
-    InMemoryKeyStore keys(QStringLiteral("sample-key"));
+    const QString option = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    InMemoryKeyStore keys(option == u"--no-key" ? std::nullopt : std::optional<QString>(QStringLiteral("sample-key")));
     StatusPageAPI api(fake.origin(), &keys);
     NoNotifications sink;
     ReachabilityWatch reachability;
@@ -63,10 +66,17 @@ int main(int argc, char* argv[])
     view.show();
 
     state.refreshNow();
-    if (!QTest::qWaitFor([&] { return state.lastRefresh().has_value(); }, 5000))
+    if (!QTest::qWaitFor([&] { return state.lastRefresh() || state.refreshError(); }, 5000))
         return 1;
     QTest::qWait(200);
-    if (argc > 2) {
+    if (option == u"--failing") {
+        fake.on("GET", QByteArray(FakeService::versionedBase) + "/status-pages",
+                FakeService::Reply::json(R"({"error": "unavailable"})", 503));
+        state.refreshNow();
+        if (!QTest::qWaitFor([&] { return state.refreshError().has_value(); }, 5000))
+            return 1;
+        QTest::qWait(200);
+    } else if (argc > 2 && !option.startsWith(u"--")) {
         view.selectPage(QString::fromLocal8Bit(argv[2]));
         if (argc > 3 && view.detailView()) {
             if (const auto tab = StatusPageDetailView::tabFromRawValue(QString::fromLocal8Bit(argv[3])))
