@@ -76,6 +76,11 @@ StatusPageAPI::StatusPageAPI(QUrl origin, APIKeyStore *store, QObject *parent)
 
 StatusPageAPI::~StatusPageAPI() = default;
 
+APIKeyStore *StatusPageAPI::keyStore() const
+{
+    return m_store;
+}
+
 void StatusPageAPI::setLimits(Limits limits)
 {
     m_limits = limits;
@@ -240,11 +245,15 @@ QCoro::Task<void> StatusPageAPI::validateAPIKey(QString key)
 
 StatusPageAPI *StatusPageAPI::shared()
 {
+    // A weak pointer, not an object: the client itself belongs to the application object.
     static QPointer<StatusPageAPI> instance;
-    Q_ASSERT(QThread::currentThread() == qApp->thread());
-    if (!instance && QCoreApplication::instance()) {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return nullptr;
+    Q_ASSERT(QThread::currentThread() == app->thread());
+    if (!instance) {
         auto *store = new KeychainHelper();
-        instance = new StatusPageAPI(QUrl(QStringLiteral(SENTREL_SERVICE_ORIGIN)), store, qApp);
+        instance = new StatusPageAPI(QUrl(QStringLiteral(SENTREL_SERVICE_ORIGIN)), store, app);
         store->setParent(instance);
     }
     return instance;

@@ -65,8 +65,13 @@ public:
     ~StatusPageAPI() override;
 
     // The app's client: created on first use on the compiled-in origin with the system keychain,
-    // owned by the application object so it goes before QCoreApplication does.
+    // owned by the application object so it goes before QCoreApplication does. Main thread only;
+    // null without an application object.
     static StatusPageAPI *shared();
+
+    // The store the key is read from. The app's other users of the key (the settings sheet, the
+    // application state) save and delete through this one, so the client sees every change.
+    APIKeyStore *keyStore() const;
 
     void setLimits(Limits limits);
     Limits limits() const;

@@ -31,8 +31,9 @@
 // member, its snake_case form).
 //
 // A record that lists its fields up front (RecordReader::Fields, built once per record type)
-// is read faster: its members are found by their snake_case and camelCase spellings, and only
-// the remaining member names are converted, so any other spelling still matches.
+// is read faster: only the members it names are kept, and a small object is searched by the
+// snake_case and camelCase spellings first. Every other spelling that converts to a listed name
+// (STATUS_PAGE_ID, user_ID) still matches.
 class RecordReader
 {
 public:

@@ -77,6 +77,17 @@ private Q_SLOTS:
         QCOMPARE(outcomeOf(c.api.fetchStatusPages()), QStringLiteral("ok"));
     }
 
+    void defaultDelayHoldsBackEveryAnswer()
+    {
+        ClientFixture c;
+        c.fake.setAccount(account);
+        c.fake.setDefaultDelay(std::chrono::milliseconds(150));
+        StatusPageAPI::Limits limits;
+        limits.requestTimeout = std::chrono::milliseconds(50);
+        c.api.setLimits(limits);
+        QCOMPARE(outcomeOf(c.api.fetchStatusPages()), QStringLiteral("network TimedOut"));
+    }
+
     void requestsAreLoggedInArrivalOrder()
     {
         ClientFixture c;

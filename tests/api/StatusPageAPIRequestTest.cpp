@@ -2,6 +2,7 @@
 // error texts and the incident-state cache.
 #include "APITestSupport.h"
 #include "ErrorDescription.h"
+#include "KeychainHelper.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -315,6 +316,7 @@ private Q_SLOTS:
         QVERIFY(shared);
         QCOMPARE(StatusPageAPI::shared(), shared);
         QCOMPARE(shared->parent(), QCoreApplication::instance());
+        QVERIFY(qobject_cast<KeychainHelper *>(shared->keyStore()));
         const QString origin = QStringLiteral(SENTREL_SERVICE_ORIGIN);
         QCOMPARE(shared->baseURL().toString(), origin + QStringLiteral("/user/api/v1"));
         QCOMPARE(shared->featureBaseURL().toString(), origin + QStringLiteral("/user/api"));

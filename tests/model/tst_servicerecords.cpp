@@ -101,6 +101,18 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DecodingError, decodeJson<TeamMembership>(json(R"({"team_id":"t","user_id":"u","role":1})")));
     }
 
+    void anySpellingThatConvertsMatches()
+    {
+        // A small record (searched by its usual spellings first) and a larger one.
+        QCOMPARE(decodeJson<TeamMembership>(json(R"({"TEAM_ID":"t","user_ID":"u","Role":"owner"})")),
+                 (TeamMembership{"t", "u", std::nullopt}));
+        const OnCallStatus status =
+            decodeJson<OnCallStatus>(json(R"({"IS_ON_CALL":true,"userId":"u","team__name":"Ops","_team_id":"x"})"));
+        QCOMPARE(status.isOnCall, true);
+        QCOMPARE(status.teamName, QStringLiteral("Ops"));
+        QCOMPARE(status.teamId, std::nullopt); // a leading underscore stays part of the name
+    }
+
     void countsAreIntegers()
     {
         QCOMPARE(decodeJson<SubscriberCount>(json(R"({"count":0})")).count, 0);

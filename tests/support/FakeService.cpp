@@ -48,6 +48,7 @@ struct FakeService::Shared
     QJsonObject account;
     bool hasAccount = false;
     std::optional<QString> requiredKey;
+    std::chrono::milliseconds defaultDelay{0};
 
     void serve(const httplib::Request &in, httplib::Response &out);
     Reply answer(const Request &request);
@@ -186,6 +187,9 @@ FakeService::FakeService(const QString &host, std::optional<TlsFiles> tls)
     const auto handler = [shared](const httplib::Request &in, httplib::Response &out) {
         shared->serve(in, out);
     };
+    // Headers and body go out in separate writes; with Nagle's algorithm the body then waits for
+    // the client's delayed acknowledgement (about 40 ms), which swamps any timing measured here.
+    d->server->set_tcp_nodelay(true);
     d->server->Get(".*", handler);
     d->server->Post(".*", handler);
     d->server->Put(".*", handler);
@@ -277,6 +281,12 @@ QJsonObject FakeService::account() const
     return d->account;
 }
 
+void FakeService::setDefaultDelay(std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(d->mutex);
+    d->defaultDelay = delay;
+}
+
 void FakeService::requireKey(const QString &key)
 {
     std::lock_guard lock(d->mutex);
@@ -327,7 +337,11 @@ void FakeService::Shared::serve(const httplib::Request &in, httplib::Response &o
         log.append(request);
     }
 
-    const Reply reply = answer(request);
+    Reply reply = answer(request);
+    if (reply.delay.count() == 0) {
+        std::lock_guard lock(mutex);
+        reply.delay = defaultDelay;
+    }
     if (reply.delay.count() > 0)
         waitFor(reply.delay);
 

@@ -111,6 +111,9 @@ public:
     void addRecord(const QString &collection, const QJsonObject &record);
     QJsonObject account() const;
 
+    // Holds back every answer that has no delay of its own (a slow service, for benchmarks).
+    void setDefaultDelay(std::chrono::milliseconds delay);
+
     // Answers 401 to any request whose "Authorization" and "X-API-Key" do not both carry `key`.
     void requireKey(const QString &key);
 

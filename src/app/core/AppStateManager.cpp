@@ -213,11 +213,12 @@ QCoro::Task<> AppStateManager::refresh()
     const quint64 generation = m_generation;
     // Once the key changed or the data was cleared, what this refresh reads belongs to nobody:
     // it publishes nothing, and the flag is no longer its own.
-    const auto stillCurrent = [&self, generation] { return self && self->m_generation == generation; };
-    const auto releaseFlag = qScopeGuard([&stillCurrent, &self] {
-        if (stillCurrent())
+    const auto ownsFlag = [&self, generation] { return self && self->m_generation == generation; };
+    const auto releaseFlag = qScopeGuard([&ownsFlag, &self] {
+        if (ownsFlag())
             self->m_isFetching = false;
     });
+    const auto stillCurrent = [&ownsFlag, &self] { return ownsFlag() && self->m_client; };
 
     std::exception_ptr failure;
     try {
