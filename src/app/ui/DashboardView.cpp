@@ -363,10 +363,8 @@ void DashboardView::showSettings()
     }
     if (!m_appState)
         return;
-    // Keys typed in the sheet are checked by this window's state, the one that will use them.
-    AppStateManager* state = m_appState;
-    m_settings = SettingsView::present(
-        state->keyStore(), [state](QString key) { return state->validateAPIKey(std::move(key)); }, this);
+    // Keys typed in the sheet are checked and stored by this window's state, the one that uses them.
+    m_settings = SettingsView::present(m_appState, this);
     connect(m_settings, &SettingsView::closed, this, &DashboardView::refresh);
     connect(m_settings, &SettingsView::apiKeyDeleted, this, [this] {
         if (m_appState)

@@ -10,6 +10,7 @@
 #include <functional>
 
 class APIKeyStore;
+class AppStateManager;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,6 +41,9 @@ public:
     static SettingsView *present(APIKeyStore *keyStore, QWidget *parent);
     // The same with the shared application state's key store.
     static SettingsView *present(QWidget *parent);
+    // The sheet over `state`: its key store, keys checked by its validateAPIKey(). The dashboard
+    // uses this, so a dashboard on a test's state never reaches the shared one.
+    static SettingsView *present(AppStateManager *state, QWidget *parent);
     // Opens a sheet with the given validator, as present() does.
     static SettingsView *present(APIKeyStore *keyStore, Validator validator, QWidget *parent);
 

@@ -1,8 +1,17 @@
-// The app's way to open the settings sheet: keys are checked by the shared application state.
-// Kept apart from the sheet so tests of the sheet need no application state.
+// The app's ways to open the settings sheet: keys are checked by an application state. Kept apart
+// from the sheet so tests of the sheet alone need no application state.
 #include "SettingsView.h"
 
 #include "AppStateManager.h"
+
+namespace {
+
+QCoro::Task<APIKeyValidationResult> unknownResult()
+{
+    co_return APIKeyValidationResult::unknown;
+}
+
+} // namespace
 
 SettingsView *SettingsView::present(APIKeyStore *keyStore, QWidget *parent)
 {
@@ -12,5 +21,16 @@ SettingsView *SettingsView::present(APIKeyStore *keyStore, QWidget *parent)
 
 SettingsView *SettingsView::present(QWidget *parent)
 {
-    return present(AppStateManager::shared()->keyStore(), parent);
+    return present(AppStateManager::shared(), parent);
+}
+
+SettingsView *SettingsView::present(AppStateManager *state, QWidget *parent)
+{
+    QPointer<AppStateManager> guarded(state);
+    return present(
+        state->keyStore(),
+        [guarded](QString key) -> QCoro::Task<APIKeyValidationResult> {
+            return guarded ? guarded->validateAPIKey(std::move(key)) : unknownResult();
+        },
+        parent);
 }

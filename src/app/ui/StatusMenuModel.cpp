@@ -80,15 +80,7 @@ QString StatusMenuModel::descriptionFor(OverallStatus status)
 
 QString StatusMenuModel::titleFor(OverallStatus status)
 {
-    switch (status) {
-    case OverallStatus::operational: return QStringLiteral("Operational");
-    case OverallStatus::degraded: return QStringLiteral("Degraded");
-    case OverallStatus::down: return QStringLiteral("Down");
-    case OverallStatus::maintenance: return QStringLiteral("Maintenance");
-    case OverallStatus::stale: return QStringLiteral("Stale");
-    case OverallStatus::unknown: break;
-    }
-    return QStringLiteral("Unknown");
+    return AppStateManager::displayText(status);
 }
 
 QColor StatusMenuModel::dotColorFor(StatusPage::StatusPageStatus status)

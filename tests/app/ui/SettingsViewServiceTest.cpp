@@ -55,8 +55,7 @@ private Q_SLOTS:
         ReachabilityWatch reachability;
         AppStateManager state(&api, &keys, &sink, &reachability);
 
-        QPointer<SettingsView> sheet = SettingsView::present(
-            state.keyStore(), [&state](QString key) { return state.validateAPIKey(std::move(key)); }, nullptr);
+        QPointer<SettingsView> sheet = SettingsView::present(&state, nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
         sheet->findChild<QLineEdit *>("apiKeyField")->setText(" sk-typed ");
         sheet->findChild<QPushButton *>("saveButton")->click();

@@ -64,8 +64,8 @@ private Q_SLOTS:
 
     void anUnknownNameDrawsThePlaceholder()
     {
-        QVERIFY(!SymbolIcon::isKnown(QStringLiteral("sparkles.rectangle.stack")));
-        const QImage a = SymbolIcon::image(QStringLiteral("sparkles.rectangle.stack"), QSize(32, 32), Qt::black);
+        QVERIFY(!SymbolIcon::isKnown(QStringLiteral("made.up.symbol")));
+        const QImage a = SymbolIcon::image(QStringLiteral("made.up.symbol"), QSize(32, 32), Qt::black);
         const QImage b = SymbolIcon::image(QString(), QSize(32, 32), Qt::black);
         QVERIFY(opaquePixels(a) > 0);
         QCOMPARE(a, b);
