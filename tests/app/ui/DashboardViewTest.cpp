@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -97,6 +98,14 @@ class DashboardViewTest : public QObject
                 return list->item(i);
         }
         return nullptr;
+    }
+
+    int pageListRequests() const
+    {
+        int count = 0;
+        for (const FakeService::Request& request : fake->requests())
+            count += request.rawPath == pagesPath ? 1 : 0;
+        return count;
     }
 
     QAction* toolbarAction(const char* name) const { return view->findChild<QAction*>(name); }
@@ -236,12 +245,14 @@ private Q_SLOTS:
         makeView();
         refreshAndWait();
         fake->on("GET", pagesPath, FakeService::Reply::json(R"({"data": []})").after(300ms));
+        const auto before = state->lastRefresh();
         state->refreshNow();
         QTRY_VERIFY(fake->requestCount() > 4);
         QCoreApplication::processEvents();
         QCOMPARE(view->content(), Content::list);
         QVERIFY(toolbarAction("refresh")->isEnabled());
         QVERIFY(statusText().startsWith(QStringLiteral("Updated ")));
+        QTRY_VERIFY(state->lastRefresh() != before);
     }
 
     void aFailedFirstRefreshShowsTheErrorAndRetries()
@@ -273,9 +284,11 @@ private Q_SLOTS:
         QVERIFY(statusText().startsWith(QStringLiteral("Updated ")));
 
         fake->clearRoutes();
+        const auto before = state->lastRefresh();
         QTest::mouseClick(view->findChild<QToolButton*>("toastRetry"), Qt::LeftButton);
         QTRY_VERIFY(!toast->isVisible());
         QVERIFY(!view->findChild<QLabel*>("refreshStatusWarning")->isVisible());
+        QTRY_VERIFY(state->lastRefresh() != before);
     }
 
     void theIntervalMenuRestartsPollingOneFullIntervalLater()
@@ -290,6 +303,7 @@ private Q_SLOTS:
         for (QAction* action : menu->actions())
             QVERIFY(!action->isCheckable());
 
+        QSignalSpy refreshed(state.get(), &AppStateManager::lastRefreshChanged);
         menu->actions().at(0)->trigger();
         QCOMPARE(state->refreshInterval(), 30.0);
         QCOMPARE(fake->requestCount(), 0); // nothing at once
@@ -297,6 +311,11 @@ private Q_SLOTS:
 
         view->chooseRefreshInterval(10);
         QCOMPARE(state->refreshInterval(), 30.0);
+
+        // No more polls; the one under way ends before the test does.
+        state->setPollTimeScale(1000);
+        state->startPolling();
+        QTRY_COMPARE(refreshed.count(), pageListRequests());
     }
 
     void aRequestToShowAPageSelectsOnlyByText()
@@ -389,9 +408,8 @@ private Q_SLOTS:
         QTRY_COMPARE(view->content(), Content::empty);
         QVERIFY(!view->detailView());
 
-        const int loads = keys->loadCount();
         sheet->reject();
-        QTRY_VERIFY(keys->loadCount() > loads);
+        QTRY_VERIFY(state->lastRefresh()); // a new refresh, after clearData() forgot the last one
     }
 
     void theUpdatedLineAgesWithTheViewsOwnClock()
