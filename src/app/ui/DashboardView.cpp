@@ -459,8 +459,7 @@ void DashboardView::redrawList(const DashboardSnapshot& snapshot)
     }
     for (int i = 0; i < m_list->count(); ++i) {
         QListWidgetItem* item = m_list->item(i);
-        if (m_selectedPageId && item->data(pageIdRole).toString() == *m_selectedPageId)
-            item->setSelected(true);
+        item->setSelected(m_detailView && item->data(pageIdRole).toString() == m_detailView->page().id);
     }
     fitSummaryHeight();
     m_list->verticalScrollBar()->setValue(scrolled);
@@ -512,6 +511,9 @@ void DashboardView::syncNavigation(const DashboardSnapshot& snapshot)
     }
     m_detailView = new StatusPageDetailView(*selected, m_appState);
     m_navigation->push(m_detailView);
+    // The open page's row stays marked for when the user comes back to the list.
+    for (int i = 0; i < m_list->count(); ++i)
+        m_list->item(i)->setSelected(m_list->item(i)->data(pageIdRole).toString() == selected->id);
 }
 
 void DashboardView::onPopped(QWidget* screen)

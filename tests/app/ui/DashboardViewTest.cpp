@@ -329,6 +329,7 @@ private Q_SLOTS:
 
         NotificationCenter::defaultCenter()->postOpenStatusPage(QStringLiteral("p2"));
         QCOMPARE(view->selectedPageId(), QStringLiteral("p2"));
+        QVERIFY(rowOf("p2")->isSelected());
         QVERIFY(view->detailView());
         QCOMPARE(view->detailView()->page().name, QStringLiteral("Search"));
         QCOMPARE(view->windowTitle(), QStringLiteral("Search"));
@@ -356,7 +357,10 @@ private Q_SLOTS:
         QCOMPARE(view->selectedPageId(), QStringLiteral("p1"));
         QVERIFY(toolbarAction("back")->isVisible());
 
+        QVERIFY(row->isSelected());
+
         toolbarAction("back")->trigger();
+        QVERIFY(!row->isSelected());
         QVERIFY(!view->detailView());
         QVERIFY(!view->selectedPageId());
         QVERIFY(!toolbarAction("back")->isVisible());
