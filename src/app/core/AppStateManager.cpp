@@ -7,7 +7,6 @@
 #include "APIKeyStore.h"
 #include "Clock.h"
 #include "ErrorDescription.h"
-#include "KeychainHelper.h"
 #include "NetworkError.h"
 #include "PageStatusEntry.h"
 #include "StatusPageAPI.h"
@@ -159,12 +158,13 @@ AppStateManager *AppStateManager::shared()
 {
     static QPointer<AppStateManager> instance;
     if (!instance) {
+        StatusPageAPI *client = StatusPageAPI::shared();
         auto *sink = new DBusNotificationSink(QDBusConnection::sessionBus());
         auto *reachability = new ReachabilityWatch;
-        auto *keyStore = new KeychainHelper;
-        instance = new AppStateManager(StatusPageAPI::shared(), keyStore, sink, reachability,
+        // One key store for the whole app: the client reads through it and the settings sheet
+        // writes through it, so every change reaches both the client and this state.
+        instance = new AppStateManager(client, client ? client->keyStore() : nullptr, sink, reachability,
                                        QCoreApplication::instance());
-        keyStore->setParent(instance);
         sink->setParent(instance);
         reachability->setParent(instance);
         instance->m_dbusSink = sink;

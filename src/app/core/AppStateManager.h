@@ -71,8 +71,8 @@ public:
     // desktop notifications and network watch; owned by the QCoreApplication.
     static AppStateManager *shared();
 
-    // The key store this state watches; the settings sheet saves and deletes through it, so a
-    // refresh running on the old key never publishes.
+    // The key store this state watches (in the app, the client's own); the settings sheet saves and
+    // deletes through it, so a refresh running on the old key never publishes.
     APIKeyStore *keyStore() const { return m_keyStore; }
 
     QList<StatusPage> statusPages() const { return m_statusPages; }

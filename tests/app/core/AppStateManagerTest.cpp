@@ -181,6 +181,15 @@ private Q_SLOTS:
         QCOMPARE(AppStateManager::overallStatusFor(pages, incidents, maintenances, failed), expected);
     }
 
+    void sharedInstanceWatchesTheClientsKeyStore()
+    {
+        AppStateManager *shared = AppStateManager::shared();
+        QVERIFY(shared);
+        QCOMPARE(AppStateManager::shared(), shared);
+        QVERIFY(shared->keyStore());
+        QCOMPARE(shared->keyStore(), StatusPageAPI::shared()->keyStore());
+    }
+
     void overallStatusTextIsExact()
     {
         QCOMPARE(AppStateManager::displayText(AppStateManager::OverallStatus::stale), QStringLiteral("Stale"));
