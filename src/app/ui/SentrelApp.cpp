@@ -3,17 +3,14 @@
 #include "AboutStatusPageView.h"
 #include "AppIcon.h"
 #include "AppStateManager.h"
+#include "DashboardView.h"
 #include "MainWindowLifecycleDelegate.h"
-#include "SettingsView.h"
 #include "StatusItemController.h"
 #include "UpdateController.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 SentrelApp::SentrelApp(AppStateManager *state, QObject *parent) : QObject(parent)
 {
@@ -27,7 +24,6 @@ SentrelApp::SentrelApp(AppStateManager *state, QObject *parent) : QObject(parent
     m_delegate->install();
 
     m_window = createMainWindow();
-    m_window->setWindowTitle(QStringLiteral("Sentrel"));
     installApplicationMenu(m_window.get());
     m_window->show();
 
@@ -107,33 +103,5 @@ void SentrelApp::quitApp()
 
 std::unique_ptr<QMainWindow> SentrelApp::createMainWindow()
 {
-    // Stands in for the dashboard until it lands: the overall status and the settings sheet,
-    // wired the way the dashboard wires them. The dashboard also follows the tray's page choice
-    // (NotificationCenter::openStatusPage).
-    auto window = std::make_unique<QMainWindow>();
-    window->resize(900, 640);
-    auto *content = new QWidget(window.get());
-    window->setCentralWidget(content);
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(24, 24, 24, 24);
-    auto *status = new QLabel(content);
-    status->setTextFormat(Qt::PlainText);
-    auto *settings = new QPushButton(QStringLiteral("Settings\u2026"), content);
-    layout->addWidget(status);
-    layout->addWidget(settings, 0, Qt::AlignLeft);
-    layout->addStretch(1);
-
-    AppStateManager *state = m_state;
-    auto redraw = [state, status] {
-        status->setText(StatusMenuModel::titleFor(state->overallStatus()) + QStringLiteral(" \u2014 ")
-                        + QString::number(state->statusPages().size()) + QStringLiteral(" status pages"));
-    };
-    redraw();
-    connect(state, &AppStateManager::changed, status, redraw, Qt::QueuedConnection);
-    connect(settings, &QPushButton::clicked, content, [state, content] {
-        SettingsView *sheet = SettingsView::present(state, content->window());
-        connect(sheet, &SettingsView::closed, state, &AppStateManager::refreshNow);
-        connect(sheet, &SettingsView::apiKeyDeleted, state, &AppStateManager::clearData);
-    });
-    return window;
+    return std::make_unique<DashboardView>(m_state);
 }

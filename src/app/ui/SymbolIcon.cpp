@@ -117,6 +117,7 @@ const QHash<QString, Glyph> &glyphs()
         {"chevron.up", {R"(<path d="M6 15l6-6 6 6"/>)"}},
         {"chevron.down", {R"(<path d="M6 9l6 6 6-6"/>)"}},
         {"chevron.right", {R"(<path d="M9 6l6 6-6 6"/>)"}},
+        {"chevron.left", {R"(<path d="M15 6l-6 6 6 6"/>)"}},
         {"chevron.left.forwardslash.chevron.right", {R"(<path d="M7 7l-5 5 5 5M17 7l5 5-5 5M14 4l-4 16"/>)"}},
         {"play.fill", {R"(<path d="M7 4.5v15l12.5-7.5z" fill="#000"/>)"}},
         {"play.circle", {CIRCLE_OUTLINE R"(<path d="M10 8.2v7.6l6-3.8z" fill="#000" stroke-width="1"/>)"}},

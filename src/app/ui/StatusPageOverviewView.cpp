@@ -1,0 +1,450 @@
+#include "StatusPageOverviewView.h"
+
+#include "AppStateManager.h"
+#include "Clock.h"
+#include "ExternalLink.h"
+#include "MarqueeText.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <array>
+#include <charconv>
+
+namespace {
+
+using PageStatus = StatusPage::StatusPageStatus;
+
+struct HeaderStyle
+{
+    SymbolStyle symbol;
+    QString word;
+};
+
+HeaderStyle headerStyle(PageStatus status)
+{
+    switch (status) {
+    case PageStatus::operational:
+        return {{QStringLiteral("checkmark.circle.fill"), Tint::green}, QStringLiteral("Operational")};
+    case PageStatus::degraded:
+        return {{QStringLiteral("exclamationmark.triangle.fill"), Tint::yellow}, QStringLiteral("Degraded")};
+    case PageStatus::down:
+        return {{QStringLiteral("xmark.octagon.fill"), Tint::red}, QStringLiteral("Down")};
+    case PageStatus::maintenance:
+        return {{QStringLiteral("wrench.and.screwdriver"), Tint::blue}, QStringLiteral("Maintenance")};
+    case PageStatus::unknown:
+        break;
+    }
+    return {{QStringLiteral("questionmark.circle"), Tint::gray}, QStringLiteral("Unknown")};
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent, Tint tint = Tint::primary)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    if (tint != Tint::primary)
+        setTextColour(label, tintColor(tint, parent));
+    return label;
+}
+
+QLabel* symbolLabel(const SymbolStyle& style, int size, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("symbol"));
+    label->setProperty("symbolName", style.symbol);
+    label->setPixmap(symbolPixmap(style, size, parent));
+    return label;
+}
+
+QFont scaled(const QFont& base, qreal factor, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = base;
+    font.setPointSizeF(base.pointSizeF() * factor);
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace
+
+QList<Incident> StatusPageOverviewView::activeIncidents(const StatusPage& page, const QList<Incident>& incidents)
+{
+    QList<Incident> result;
+    for (const Incident& incident : incidents) {
+        if (incident.statusPageId == page.id
+            && (incident.status == Incident::IncidentStatus::active
+                || incident.status == Incident::IncidentStatus::acknowledged))
+            result << incident;
+    }
+    return result;
+}
+
+QList<Maintenance> StatusPageOverviewView::activeMaintenances(const StatusPage& page,
+                                                              const QList<Maintenance>& maintenances)
+{
+    QList<Maintenance> result;
+    for (const Maintenance& maintenance : maintenances) {
+        if (maintenance.statusPageId == page.id && maintenance.status.toLower() == Maintenance::inProgressStatus)
+            result << maintenance;
+    }
+    return result;
+}
+
+QString StatusPageOverviewView::periodLabel(const QString& period)
+{
+    if (period == u"1h")
+        return QStringLiteral("Last Hour");
+    if (period == u"24h")
+        return QStringLiteral("Last 24 Hours");
+    if (period == u"7d")
+        return QStringLiteral("Last 7 Days");
+    if (period == u"30d")
+        return QStringLiteral("Last 30 Days");
+    if (period == u"90d")
+        return QStringLiteral("Last 90 Days");
+    return period;
+}
+
+QString StatusPageOverviewView::uptimeText(double uptime)
+{
+    // Fixed two decimals with printf's rounding, whatever the user's locale.
+    std::array<char, 400> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), uptime,
+                                      std::chars_format::fixed, 2);
+    return QString::fromLatin1(buffer.data(), result.ptr - buffer.data()) + u'%';
+}
+
+QString StatusPageOverviewView::incidentCountText(qint64 count)
+{
+    return QString::number(count) + QStringLiteral(" incident") + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString StatusPageOverviewView::publicUrlText(const QUrl& url)
+{
+    const QString host = url.host(QUrl::FullyDecoded);
+    return host.isEmpty() ? url.toString() : host;
+}
+
+QString StatusPageOverviewView::elapsedText(const QDateTime& date, const QDateTime& now)
+{
+    qint64 seconds = qMax<qint64>(0, date.secsTo(now));
+    struct Unit
+    {
+        qint64 seconds;
+        const char* singular;
+        const char* plural;
+    };
+    static constexpr std::array<Unit, 4> units{{{86400, "day", "days"},
+                                                {3600, "hour", "hours"},
+                                                {60, "minute", "minutes"},
+                                                {1, "second", "seconds"}}};
+    QStringList parts;
+    for (const Unit& unit : units) {
+        const qint64 amount = seconds / unit.seconds;
+        if (amount > 0 || (parts.isEmpty() && unit.seconds == 1)) {
+            parts << QString::number(amount) + u' '
+                    + QString::fromLatin1(amount == 1 ? unit.singular : unit.plural);
+            seconds -= amount * unit.seconds;
+        } else if (!parts.isEmpty()) {
+            break;
+        }
+        if (parts.size() == 2)
+            break;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+StatusPageOverviewView::Content StatusPageOverviewView::content(const StatusPage& page,
+                                                                const QList<Incident>& incidents,
+                                                                const QList<Maintenance>& maintenances)
+{
+    Content c;
+    const HeaderStyle header = headerStyle(page.status);
+    c.statusSymbol = header.symbol;
+    c.statusWord = header.word;
+
+    c.publicUrl = page.url;
+    c.lastUpdated = page.updatedAt;
+    c.created = page.createdAt;
+    c.hasPageDetails = page.url || page.updatedAt || page.createdAt;
+
+    for (const Incident& incident : activeIncidents(page, incidents)) {
+        if (incident.status == Incident::IncidentStatus::active)
+            c.activity << ActivityRow{{QStringLiteral("exclamationmark.triangle.fill"), Tint::red}, incident.title,
+                                      QStringLiteral("Active Incident")};
+        else
+            c.activity << ActivityRow{{QStringLiteral("eye.fill"), Tint::orange}, incident.title,
+                                      QStringLiteral("Incident Update")};
+    }
+    for (const Maintenance& maintenance : activeMaintenances(page, maintenances))
+        c.activity << ActivityRow{{QStringLiteral("wrench.and.screwdriver.fill"), Tint::blue}, maintenance.title,
+                                  QStringLiteral("Maintenance in Progress")};
+
+    if (page.description && !page.description->isEmpty())
+        c.about = page.description;
+
+    for (const StatusPageMetric& metric : page.metrics.value_or(QList<StatusPageMetric>{})) {
+        UptimeRow row;
+        row.label = periodLabel(metric.period);
+        if (metric.uptime) {
+            row.uptime = uptimeText(*metric.uptime);
+            row.uptimeTint = *metric.uptime > 99.0 ? Tint::green : Tint::orange;
+        } else {
+            row.uptime = QStringLiteral("Unavailable");
+            row.uptimeTint = Tint::secondary;
+        }
+        if (metric.incidents)
+            row.incidents = incidentCountText(*metric.incidents);
+        c.uptime << row;
+    }
+    return c;
+}
+
+StatusPageOverviewView::StatusPageOverviewView(const StatusPage& page, AppStateManager* appState, QWidget* parent)
+    : QScrollArea(parent)
+    , m_page(page)
+    , m_appState(appState)
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_elapsedTimer.setInterval(1000);
+    connect(&m_elapsedTimer, &QTimer::timeout, this, &StatusPageOverviewView::updateElapsed);
+    if (appState) {
+        connect(appState, &AppStateManager::incidentsChanged, this, &StatusPageOverviewView::scheduleRedraw);
+        connect(appState, &AppStateManager::maintenancesChanged, this, &StatusPageOverviewView::scheduleRedraw);
+    }
+    redraw();
+}
+
+void StatusPageOverviewView::setPage(const StatusPage& page)
+{
+    if (page == m_page)
+        return;
+    m_page = page;
+    redraw();
+}
+
+void StatusPageOverviewView::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    updateElapsed();
+    m_elapsedTimer.start();
+}
+
+void StatusPageOverviewView::hideEvent(QHideEvent* event)
+{
+    QScrollArea::hideEvent(event);
+    m_elapsedTimer.stop();
+}
+
+void StatusPageOverviewView::scheduleRedraw()
+{
+    // One redraw per turn of the event loop, after the state has stored all its changes.
+    if (m_redrawPending)
+        return;
+    m_redrawPending = true;
+    QMetaObject::invokeMethod(this, [this] { redraw(); }, Qt::QueuedConnection);
+}
+
+void StatusPageOverviewView::redraw()
+{
+    m_redrawPending = false;
+    const Content c = m_appState ? content(m_page, m_appState->incidents(), m_appState->maintenances())
+                                 : content(m_page, {}, {});
+    const int scrolled = verticalScrollBar()->value();
+
+    auto* column = new QWidget;
+    column->setMaximumWidth(680);
+    auto* layout = new QVBoxLayout(column);
+    layout->setSpacing(18);
+    layout->addWidget(buildHeader(c));
+    if (c.hasPageDetails)
+        layout->addWidget(buildPageDetails(c));
+    layout->addWidget(buildActivity(c));
+    if (c.about)
+        layout->addWidget(buildAbout(*c.about));
+    if (!c.uptime.isEmpty())
+        layout->addWidget(buildUptime(c));
+    layout->addStretch(1);
+
+    // The column grows with the tab up to its maximum width and stays at the leading edge.
+    auto* holder = new QWidget;
+    auto* holderLayout = new QHBoxLayout(holder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    holderLayout->addWidget(column, 1);
+    holderLayout->addStretch(0);
+    setWidget(holder); // deletes the previous content
+    verticalScrollBar()->setValue(scrolled);
+    updateElapsed();
+}
+
+void StatusPageOverviewView::updateElapsed()
+{
+    if (m_lastUpdatedLabel && m_lastUpdated)
+        m_lastUpdatedLabel->setText(elapsedText(*m_lastUpdated, Clock::now()));
+}
+
+QWidget* StatusPageOverviewView::buildHeader(const Content& c)
+{
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("header"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(symbolLabel(c.statusSymbol, 30, this));
+
+    auto* words = new QVBoxLayout;
+    words->setSpacing(2);
+    QLabel* word = plainLabel(c.statusWord, this, c.statusSymbol.tint);
+    word->setObjectName(QStringLiteral("statusWord"));
+    word->setFont(scaled(font(), 1.3, QFont::DemiBold));
+    QLabel* caption = plainLabel(QStringLiteral("Current Status"), this, Tint::secondary);
+    caption->setFont(scaled(font(), 0.85));
+    words->addWidget(word);
+    words->addWidget(caption);
+    row->addLayout(words);
+    row->addStretch(1);
+    return header;
+}
+
+QWidget* StatusPageOverviewView::buildPageDetails(const Content& c)
+{
+    auto* box = new QGroupBox(QStringLiteral("Status Page"));
+    box->setObjectName(QStringLiteral("pageDetails"));
+    auto* rows = new QVBoxLayout(box);
+    rows->setSpacing(8);
+
+    const auto addRow = [&](const QString& label, QLabel* value) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(16);
+        row->addWidget(plainLabel(label, box, Tint::secondary), 0, Qt::AlignTop);
+        row->addSpacing(12);
+        row->addStretch(1);
+        value->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        row->addWidget(value, 0, Qt::AlignTop);
+        rows->addLayout(row);
+    };
+
+    m_lastUpdatedLabel = nullptr;
+    m_lastUpdated = c.lastUpdated;
+    if (c.publicUrl) {
+        const QUrl url = *c.publicUrl;
+        // One line: a long address is cut rather than widening the tab.
+        const QString text = fontMetrics().elidedText(publicUrlText(url), Qt::ElideMiddle, 360);
+        QLabel* link;
+        if (ExternalLink::isWebAddress(url)) {
+            link = new QLabel(box);
+            link->setTextFormat(Qt::RichText);
+            link->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                              .arg(QString::fromLatin1(url.toEncoded()).toHtmlEscaped(), text.toHtmlEscaped()));
+            link->setOpenExternalLinks(false);
+            link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+            link->setToolTip(url.toString().toHtmlEscaped());
+            // The page's own address opens, whatever the label's text claims.
+            connect(link, &QLabel::linkActivated, this, [url] { ExternalLink::open(url); });
+        } else {
+            link = plainLabel(text, box);
+        }
+        link->setObjectName(QStringLiteral("publicUrl"));
+        link->setWordWrap(false);
+        addRow(QStringLiteral("Public URL"), link);
+    }
+    if (c.lastUpdated) {
+        QLabel* value = plainLabel(QString(), box, Tint::secondary);
+        value->setObjectName(QStringLiteral("lastUpdated"));
+        m_lastUpdatedLabel = value;
+        addRow(QStringLiteral("Last Updated"), value);
+    }
+    if (c.created) {
+        const QString date = QLocale().toString(c.created->toLocalTime().date(), QLocale::ShortFormat);
+        QLabel* value = plainLabel(date, box, Tint::secondary);
+        value->setObjectName(QStringLiteral("created"));
+        addRow(QStringLiteral("Created"), value);
+    }
+    return box;
+}
+
+QWidget* StatusPageOverviewView::buildActivity(const Content& c)
+{
+    auto* box = new QGroupBox(QStringLiteral("Current Activity"));
+    box->setObjectName(QStringLiteral("activity"));
+    auto* rows = new QVBoxLayout(box);
+    rows->setSpacing(8);
+
+    if (c.activity.isEmpty()) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(6);
+        row->addWidget(symbolLabel({QStringLiteral("checkmark.circle"), Tint::secondary}, fontMetrics().height(), box));
+        QLabel* text = plainLabel(QStringLiteral("No active incidents or maintenance"), box, Tint::secondary);
+        text->setObjectName(QStringLiteral("noActivity"));
+        row->addWidget(text, 1);
+        rows->addLayout(row);
+        return box;
+    }
+
+    for (const ActivityRow& item : c.activity) {
+        auto* rowWidget = new QWidget(box);
+        rowWidget->setObjectName(QStringLiteral("activityRow"));
+        auto* row = new QHBoxLayout(rowWidget);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        QLabel* symbol = symbolLabel(item.symbol, fontMetrics().height() - 2, rowWidget);
+        symbol->setFixedWidth(16);
+        symbol->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        row->addWidget(symbol, 0, Qt::AlignTop);
+
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        auto* title = new MarqueeText(item.title, fontMetrics().height() + 2, rowWidget);
+        title->setObjectName(QStringLiteral("title"));
+        QLabel* caption = plainLabel(item.caption, rowWidget, Tint::secondary);
+        caption->setObjectName(QStringLiteral("caption"));
+        caption->setFont(scaled(font(), 0.85));
+        texts->addWidget(title);
+        texts->addWidget(caption);
+        row->addLayout(texts, 1);
+        rows->addWidget(rowWidget);
+    }
+    return box;
+}
+
+QWidget* StatusPageOverviewView::buildAbout(const QString& description)
+{
+    auto* box = new QGroupBox(QStringLiteral("About This Status Page"));
+    box->setObjectName(QStringLiteral("about"));
+    auto* rows = new QVBoxLayout(box);
+    QLabel* text = plainLabel(description, box, Tint::secondary);
+    text->setObjectName(QStringLiteral("description"));
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    rows->addWidget(text);
+    return box;
+}
+
+QWidget* StatusPageOverviewView::buildUptime(const Content& c)
+{
+    auto* box = new QGroupBox(QStringLiteral("Uptime"));
+    box->setObjectName(QStringLiteral("uptime"));
+    auto* grid = new QGridLayout(box);
+    grid->setVerticalSpacing(8);
+    int line = 0;
+    for (const UptimeRow& row : c.uptime) {
+        grid->addWidget(plainLabel(row.label, box, Tint::secondary), line, 0);
+        QLabel* value = plainLabel(row.uptime, box, row.uptimeTint);
+        value->setObjectName(QStringLiteral("uptimeValue"));
+        if (row.uptimeTint != Tint::secondary)
+            value->setFont(scaled(font(), 1.0, QFont::Medium));
+        grid->addWidget(value, line, 1);
+        QLabel* incidents = plainLabel(row.incidents, box, Tint::secondary);
+        incidents->setFont(scaled(font(), 0.85));
+        grid->addWidget(incidents, line, 2);
+        ++line;
+    }
+    grid->setColumnStretch(3, 1);
+    return box;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "StatusPage.h"
+#include "Tint.h"
+
+#include <QWidget>
+
+// One status page in the dashboard's list: its status symbol, its name on one line and a badge
+// with the status word. The symbols and colours are the row's own table.
+class StatusPageRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Style
+    {
+        SymbolStyle symbol;
+        QString badgeWord;
+
+        bool operator==(const Style&) const = default;
+    };
+
+    static Style style(StatusPage::StatusPageStatus status);
+
+    explicit StatusPageRow(const StatusPage& page, QWidget* parent = nullptr);
+
+    QString pageId() const { return m_pageId; }
+
+private:
+    QString m_pageId;
+};

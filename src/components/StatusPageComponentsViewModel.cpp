@@ -1,0 +1,7 @@
+#include "StatusPageComponentsViewModel.h"
+
+StatusPageComponentsViewModel::StatusPageComponentsViewModel(const QString& pageId, QObject* parent)
+    : QObject(parent)
+    , m_pageId(pageId)
+{
+}

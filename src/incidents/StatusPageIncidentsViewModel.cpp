@@ -1,0 +1,7 @@
+#include "StatusPageIncidentsViewModel.h"
+
+StatusPageIncidentsViewModel::StatusPageIncidentsViewModel(const QString& pageId, QObject* parent)
+    : QObject(parent)
+    , m_pageId(pageId)
+{
+}

@@ -1,0 +1,7 @@
+#include "StatusPageMonitorsViewModel.h"
+
+StatusPageMonitorsViewModel::StatusPageMonitorsViewModel(const QString& pageId, QObject* parent)
+    : QObject(parent)
+    , m_pageId(pageId)
+{
+}

@@ -1,0 +1,433 @@
+#include "AppStateManager.h"
+#include "Clock.h"
+#include "DashboardView.h"
+#include "FakeService.h"
+#include "InMemoryKeyStore.h"
+#include "NavigationStack.h"
+#include "NotificationCenter.h"
+#include "NotificationSink.h"
+#include "ReachabilityWatch.h"
+#include "SettingsView.h"
+#include "StatusPageAPI.h"
+#include "StatusPageDetailView.h"
+#include "StatusPageIncidentsView.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+using Content = DashboardView::Content;
+using Kind = DashboardView::RefreshStatus::Kind;
+
+namespace {
+
+class RecordingSink : public NotificationSink
+{
+public:
+    void post(const LocalNotification& notification) override { posted << notification; }
+    QList<LocalNotification> posted;
+};
+
+// Single quotes stand for double quotes, to keep the JSON readable.
+const QByteArray account = QByteArray(
+    "{"
+    "  'pages': ["
+    "    {'id': 'p1', 'name': 'Checkout', 'status': 'operational', 'url': 'https://status.example.com'},"
+    "    {'id': 'p2', 'name': 'Search', 'status': 'degraded'}"
+    "  ],"
+    "  'incidents': ["
+    "    {'id': 'i1', 'title': 'Slow search', 'status_page_id': 'p2', 'created_at': '2025-03-01T10:00:00Z'}"
+    "  ],"
+    "  'maintenances': []"
+    "}")
+                               .replace('\'', '"');
+
+const QByteArray pagesPath = QByteArray(FakeService::versionedBase) + "/status-pages";
+
+StatusPage page(const QString& id)
+{
+    StatusPage p;
+    p.id = id;
+    p.name = id;
+    return p;
+}
+
+} // namespace
+
+class DashboardViewTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeService> fake;
+    std::unique_ptr<InMemoryKeyStore> keys;
+    std::unique_ptr<StatusPageAPI> api;
+    std::unique_ptr<RecordingSink> sink;
+    std::unique_ptr<ReachabilityWatch> reachability;
+    std::unique_ptr<AppStateManager> state;
+    std::unique_ptr<DashboardView> view;
+
+    void makeView(std::chrono::milliseconds clockInterval = 10s)
+    {
+        view = std::make_unique<DashboardView>(state.get(), nullptr, clockInterval);
+        view->show();
+    }
+
+    void refreshAndWait()
+    {
+        const auto before = state->lastRefresh();
+        state->refreshNow();
+        QTRY_VERIFY(state->lastRefresh() != before || state->refreshError());
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+    }
+
+    QListWidgetItem* rowOf(const QString& pageId) const
+    {
+        auto* list = view->findChild<QListWidget*>("pageList");
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->data(Qt::UserRole + 2).toString() == pageId)
+                return list->item(i);
+        }
+        return nullptr;
+    }
+
+    int pageListRequests() const
+    {
+        int count = 0;
+        for (const FakeService::Request& request : fake->requests())
+            count += request.rawPath == pagesPath ? 1 : 0;
+        return count;
+    }
+
+    QAction* toolbarAction(const char* name) const { return view->findChild<QAction*>(name); }
+    QString statusText() const { return view->findChild<QLabel*>("refreshStatusText")->text(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        fake = std::make_unique<FakeService>();
+        fake->setAccount(account.constData());
+        keys = std::make_unique<InMemoryKeyStore>(QStringLiteral("test-key"));
+        api = std::make_unique<StatusPageAPI>(fake->origin(), keys.get());
+        sink = std::make_unique<RecordingSink>();
+        reachability = std::make_unique<ReachabilityWatch>();
+        state = std::make_unique<AppStateManager>(api.get(), keys.get(), sink.get(), reachability.get());
+    }
+
+    void cleanup()
+    {
+        view.reset();
+        state.reset();
+        reachability.reset();
+        sink.reset();
+        api.reset();
+        keys.reset();
+        fake.reset();
+        Clock::reset();
+    }
+
+    void content_data()
+    {
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<Content>("content");
+        QTest::newRow("first refresh running") << true << 0 << false << Content::loading;
+        QTest::newRow("loading wins over an old error") << true << 0 << true << Content::loading;
+        QTest::newRow("failed with nothing shown") << false << 0 << true << Content::error;
+        QTest::newRow("account without pages") << false << 0 << false << Content::empty;
+        QTest::newRow("pages shown") << false << 2 << false << Content::list;
+        QTest::newRow("a failure keeps the pages") << false << 2 << true << Content::list;
+    }
+
+    void content()
+    {
+        QFETCH(bool, loading);
+        QFETCH(int, pages);
+        QFETCH(bool, failed);
+        DashboardSnapshot s;
+        s.isLoading = loading;
+        for (int i = 0; i < pages; ++i)
+            s.statusPages << page(QString::number(i));
+        if (failed)
+            s.refreshError = QStringLiteral("offline");
+        QTEST(DashboardView::contentFor(s), "content");
+    }
+
+    void refreshStatus_data()
+    {
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<bool>("refreshed");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("warning");
+        QTest::addColumn<Tint>("tint");
+        QTest::newRow("refreshing") << true << true << false << Kind::refreshing << "Refreshing..." << false
+                                    << Tint::secondary;
+        QTest::newRow("never refreshed shows nothing") << false << false << true << Kind::hidden << "" << false
+                                                       << Tint::secondary;
+        QTest::newRow("aged against the view's clock") << false << true << false << Kind::updated
+                                                       << "Updated 2m ago" << false << Tint::secondary;
+        QTest::newRow("a failure warns in the primary colour")
+            << false << true << true << Kind::updated << "Updated 2m ago" << true << Tint::primary;
+    }
+
+    void refreshStatus()
+    {
+        QFETCH(bool, loading);
+        QFETCH(bool, refreshed);
+        QFETCH(bool, failed);
+        const QDateTime now(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
+        DashboardSnapshot s;
+        s.isLoading = loading;
+        if (refreshed)
+            s.lastRefresh = now.addSecs(-150);
+        if (failed)
+            s.refreshError = QStringLiteral("offline");
+        const auto status = DashboardView::refreshStatus(s, now);
+        QTEST(status.kind, "kind");
+        QTEST(status.text, "text");
+        QTEST(status.showsWarning, "warning");
+        QTEST(status.textTint, "tint");
+    }
+
+    void intervalLabels_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("30") << qint64(30) << "Every 30 seconds";
+        QTest::newRow("59 is still seconds") << qint64(59) << "Every 59 seconds";
+        QTest::newRow("60 is one minute") << qint64(60) << "Every 1 minute";
+        QTest::newRow("119 rounds down to one minute") << qint64(119) << "Every 1 minute";
+        QTest::newRow("120") << qint64(120) << "Every 2 minutes";
+        QTest::newRow("300") << qint64(300) << "Every 5 minutes";
+    }
+
+    void intervalLabels()
+    {
+        QFETCH(qint64, seconds);
+        QTEST(DashboardView::intervalLabel(seconds), "label");
+    }
+
+    void firstRefreshShowsLoadingThenTheList()
+    {
+        fake->on("GET", pagesPath,
+                 FakeService::Reply::json(R"({"data": [{"id": "p9", "name": "Checkout", "status": "down"}]})")
+                     .after(300ms));
+        makeView();
+        QCOMPARE(view->content(), Content::empty);
+        QCOMPARE(view->windowTitle(), QStringLiteral("Orvanta"));
+
+        state->refreshNow();
+        QTRY_COMPARE(view->content(), Content::loading);
+        QCOMPARE(statusText(), QStringLiteral("Refreshing..."));
+        QVERIFY(!toolbarAction("refresh")->isEnabled());
+
+        QTRY_COMPARE(view->content(), Content::list);
+        QVERIFY(toolbarAction("refresh")->isEnabled());
+        QCOMPARE(statusText(), QStringLiteral("Updated just now"));
+        QVERIFY(rowOf("p9"));
+        QCOMPARE(view->findChild<QLabel*>("headline")->text(), QStringLiteral("1 Status Page requires attention"));
+    }
+
+    void aRefreshWithPagesShownKeepsTheList()
+    {
+        makeView();
+        refreshAndWait();
+        fake->on("GET", pagesPath, FakeService::Reply::json(R"({"data": []})").after(300ms));
+        const auto before = state->lastRefresh();
+        state->refreshNow();
+        QTRY_VERIFY(fake->requestCount() > 4);
+        QCoreApplication::processEvents();
+        QCOMPARE(view->content(), Content::list);
+        QVERIFY(toolbarAction("refresh")->isEnabled());
+        QVERIFY(statusText().startsWith(QStringLiteral("Updated ")));
+        QTRY_VERIFY(state->lastRefresh() != before);
+    }
+
+    void aFailedFirstRefreshShowsTheErrorAndRetries()
+    {
+        keys->setStoredKey(std::nullopt);
+        makeView();
+        refreshAndWait();
+        QTRY_COMPARE(view->content(), Content::error);
+        QCOMPARE(view->findChild<QLabel*>("errorText")->text(), *state->refreshError());
+        QCOMPARE(view->findChild<QLabel*>("errorText")->textFormat(), Qt::PlainText);
+
+        keys->setStoredKey(QStringLiteral("test-key"));
+        QTest::mouseClick(view->findChild<QPushButton*>("errorRetry"), Qt::LeftButton);
+        QTRY_COMPARE(view->content(), Content::list);
+    }
+
+    void aFailureWithPagesShownRaisesTheToast()
+    {
+        makeView();
+        refreshAndWait();
+        QWidget* toast = view->findChild<QWidget*>("refreshToast");
+        QVERIFY(!toast->isVisible());
+
+        fake->on("GET", pagesPath, FakeService::Reply::json(R"({"error": "boom"})", 500));
+        refreshAndWait();
+        QTRY_VERIFY(toast->isVisible());
+        QCOMPARE(view->content(), Content::list);
+        QVERIFY(view->findChild<QLabel*>("refreshStatusWarning")->isVisible());
+        QVERIFY(statusText().startsWith(QStringLiteral("Updated ")));
+
+        fake->clearRoutes();
+        const auto before = state->lastRefresh();
+        QTest::mouseClick(view->findChild<QToolButton*>("toastRetry"), Qt::LeftButton);
+        QTRY_VERIFY(!toast->isVisible());
+        QVERIFY(!view->findChild<QLabel*>("refreshStatusWarning")->isVisible());
+        QTRY_VERIFY(state->lastRefresh() != before);
+    }
+
+    void theIntervalMenuRestartsPollingOneFullIntervalLater()
+    {
+        state->setPollTimeScale(5); // one second of interval lasts 5 ms
+        makeView();
+        auto* menu = view->findChild<QMenu*>("refreshIntervalMenu");
+        QStringList labels;
+        for (QAction* action : menu->actions())
+            labels << action->text();
+        QCOMPARE(labels, (QStringList{"Every 30 seconds", "Every 1 minute", "Every 2 minutes", "Every 5 minutes"}));
+        for (QAction* action : menu->actions())
+            QVERIFY(!action->isCheckable());
+
+        QSignalSpy refreshed(state.get(), &AppStateManager::lastRefreshChanged);
+        menu->actions().at(0)->trigger();
+        QCOMPARE(state->refreshInterval(), 30.0);
+        QCOMPARE(fake->requestCount(), 0); // nothing at once
+        QTRY_VERIFY(fake->requestCount() > 0);
+
+        view->chooseRefreshInterval(10);
+        QCOMPARE(state->refreshInterval(), 30.0);
+
+        // No more polls; the one under way ends before the test does.
+        state->setPollTimeScale(1000);
+        state->startPolling();
+        QTRY_COMPARE(refreshed.count(), pageListRequests());
+    }
+
+    void aRequestToShowAPageSelectsOnlyByText()
+    {
+        makeView();
+        refreshAndWait();
+
+        view->openStatusPage(QVariant(2));
+        QVERIFY(!view->selectedPageId());
+        QVERIFY(!view->detailView());
+
+        NotificationCenter::defaultCenter()->postOpenStatusPage(QStringLiteral("p2"));
+        QCOMPARE(view->selectedPageId(), QStringLiteral("p2"));
+        QVERIFY(rowOf("p2")->isSelected());
+        QVERIFY(view->detailView());
+        QCOMPARE(view->detailView()->page().name, QStringLiteral("Search"));
+        QCOMPARE(view->windowTitle(), QStringLiteral("Search"));
+        QCOMPARE(view->detailView()->selectedTab(), StatusPageDetailView::Tab::overview);
+
+        view->openStatusPage(QVariant(QStringLiteral("p1")));
+        QCOMPARE(view->detailView()->page().id, QStringLiteral("p1"));
+        QCOMPARE(view->navigation()->depth(), 2);
+
+        view->openStatusPage(QVariant(QStringLiteral("no-such-page")));
+        QCOMPARE(view->selectedPageId(), QStringLiteral("no-such-page"));
+        QVERIFY(!view->detailView());
+        QCOMPARE(view->navigation()->depth(), 1);
+        QVERIFY(rowOf("p1") && rowOf("p2"));
+    }
+
+    void choosingARowOpensItAndBackClosesIt()
+    {
+        makeView();
+        refreshAndWait();
+        auto* list = view->findChild<QListWidget*>("pageList");
+        QListWidgetItem* row = rowOf("p1");
+        QTest::mouseClick(list->itemWidget(row), Qt::LeftButton); // the row's own widget passes it on
+        QVERIFY(view->detailView());
+        QCOMPARE(view->selectedPageId(), QStringLiteral("p1"));
+        QVERIFY(toolbarAction("back")->isVisible());
+
+        QVERIFY(row->isSelected());
+
+        toolbarAction("back")->trigger();
+        QVERIFY(!row->isSelected());
+        QVERIFY(!view->detailView());
+        QVERIFY(!view->selectedPageId());
+        QVERIFY(!toolbarAction("back")->isVisible());
+        QCOMPARE(view->windowTitle(), QStringLiteral("Orvanta"));
+    }
+
+    void aPollKeepsTheShownTabsListModel()
+    {
+        makeView();
+        refreshAndWait();
+        view->selectPage(QStringLiteral("p2"));
+        view->detailView()->selectTab(StatusPageDetailView::Tab::incidents);
+        auto* tab = qobject_cast<StatusPageIncidentsView*>(view->detailView()->tabView());
+        QPointer<StatusPageIncidentsViewModel> model = tab->viewModel();
+        QVERIFY(model);
+
+        fake->addRecord(QStringLiteral("incidents"),
+                        QJsonObject{{"id", "i2"}, {"title", "More"}, {"created_at", "2025-03-01T11:00:00Z"}});
+        refreshAndWait();
+        QCOMPARE(view->detailView()->tabView(), tab);
+        QCOMPARE(tab->viewModel(), model.data());
+    }
+
+    void aPageThatLeavesTheAccountClosesItsDetailView()
+    {
+        makeView();
+        refreshAndWait();
+        view->selectPage(QStringLiteral("p2"));
+        QVERIFY(view->detailView());
+
+        fake->setAccount(R"({"pages": [{"id": "p1", "name": "Checkout", "status": "operational"}]})");
+        refreshAndWait();
+        QTRY_VERIFY(!view->detailView());
+        QVERIFY(!view->selectedPageId());
+        QCOMPARE(view->navigation()->depth(), 1);
+    }
+
+    void theSettingsSheetRefreshesOnCloseAndClearsOnDelete()
+    {
+        makeView();
+        refreshAndWait();
+        view->selectPage(QStringLiteral("p1"));
+
+        toolbarAction("settings")->trigger();
+        QPointer<SettingsView> sheet = view->settingsView();
+        QVERIFY(sheet);
+        Q_EMIT sheet->apiKeyDeleted();
+        QVERIFY(state->statusPages().isEmpty());
+        QTRY_COMPARE(view->content(), Content::empty);
+        QVERIFY(!view->detailView());
+
+        sheet->reject();
+        QTRY_VERIFY(state->lastRefresh()); // a new refresh, after clearData() forgot the last one
+    }
+
+    void theUpdatedLineAgesWithTheViewsOwnClock()
+    {
+        const QDateTime start(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
+        Clock::setFixed(start);
+        makeView(20ms);
+        refreshAndWait();
+        QTRY_COMPARE(statusText(), QStringLiteral("Updated just now"));
+
+        Clock::setFixed(start.addSecs(125));
+        QTRY_COMPARE(statusText(), QStringLiteral("Updated 2m ago"));
+    }
+};
+
+QTEST_MAIN(DashboardViewTest)
+#include "DashboardViewTest.moc"

@@ -1,0 +1,146 @@
+// The whole app in one process, as a user meets it: tray, dashboard and application state
+// against the fake service, with the key in an in-memory store.
+#include "AppStateManager.h"
+#include "DashboardView.h"
+#include "FakeService.h"
+#include "InMemoryKeyStore.h"
+#include "MarqueeText.h"
+#include "NotificationSink.h"
+#include "ReachabilityWatch.h"
+#include "SentrelApp.h"
+#include "SettingsView.h"
+#include "StatusItemController.h"
+#include "StatusPageAPI.h"
+#include "StatusPageDetailView.h"
+#include "StatusPageOverviewView.h"
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class RecordingSink : public NotificationSink
+{
+public:
+    void post(const LocalNotification& notification) override { posted << notification; }
+    QList<LocalNotification> posted;
+};
+
+// Single quotes stand for double quotes, to keep the JSON readable.
+const QByteArray account = QByteArray(
+    "{'pages': ["
+    "   {'id': 'p1', 'name': 'Checkout', 'status': 'operational'},"
+    "   {'id': 'p2', 'name': 'Search', 'status': 'degraded'}],"
+    " 'incidents': ["
+    "   {'id': 'i1', 'title': 'Slow search', 'status_page_id': 'p2', 'created_at': '2025-03-01T10:00:00Z'}],"
+    " 'maintenances': []}")
+                               .replace('\'', '"');
+
+QStringList menuTexts(const SentrelApp& app)
+{
+    QStringList texts;
+    for (QAction* action : app.statusItem()->menu()->actions())
+        texts << action->text();
+    return texts;
+}
+
+QStringList activityTitles(const DashboardView* dashboard)
+{
+    QStringList titles;
+    if (!dashboard->detailView())
+        return titles;
+    auto* overview = qobject_cast<StatusPageOverviewView*>(dashboard->detailView()->tabView());
+    if (!overview)
+        return titles;
+    for (QWidget* row : overview->findChildren<QWidget*>("activityRow"))
+        titles << row->findChild<MarqueeText*>("title")->text();
+    return titles;
+}
+
+} // namespace
+
+class EndToEndTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aUserSession()
+    {
+        FakeService fake;
+        fake.setAccount(account.constData());
+        InMemoryKeyStore keys(QStringLiteral("user-key"));
+        StatusPageAPI api(fake.origin(), &keys);
+        RecordingSink notifications;
+        ReachabilityWatch reachability;
+        AppStateManager state(&api, &keys, &notifications, &reachability);
+        state.setPollTimeScale(2); // the 60-second poll comes every 120 ms
+
+        SentrelApp app(&state);
+        auto* dashboard = qobject_cast<DashboardView*>(app.mainWindow());
+        QVERIFY(dashboard);
+
+        // Start-up makes the first refresh; the menu and the dashboard show the pages.
+        QTRY_VERIFY(state.hasCompletedInitialFetch());
+        QCOMPARE(fake.requests().first().path, QStringLiteral("/user/api/v1/status-pages"));
+        QTRY_VERIFY(menuTexts(app).contains(QStringLiteral("Search")));
+        QVERIFY(menuTexts(app).contains(QStringLiteral("Checkout")));
+        QTRY_COMPARE(dashboard->content(), DashboardView::Content::list);
+        QCOMPARE(dashboard->findChild<QListWidget*>("pageList")->count(), 2 + 2);
+
+        // Choosing a page in the menu opens its detail view, whose Overview shows its incident.
+        for (QAction* action : app.statusItem()->menu()->actions()) {
+            if (action->text() == QStringLiteral("Search"))
+                action->trigger();
+        }
+        QTRY_VERIFY(dashboard->detailView());
+        QCOMPARE(dashboard->detailView()->page().id, QStringLiteral("p2"));
+        QCOMPARE(dashboard->windowTitle(), QStringLiteral("Search"));
+        QTRY_COMPARE(activityTitles(dashboard), QStringList{"Slow search"});
+        QVERIFY(notifications.posted.isEmpty());
+
+        // A new incident on the service shows after the next poll and is announced once.
+        fake.addRecord(QStringLiteral("incidents"), QJsonObject{{"id", "i2"},
+                                                                {"title", "Index rebuild stuck"},
+                                                                {"status_page_id", "p2"},
+                                                                {"created_at", "2025-03-01T11:00:00Z"}});
+        QTRY_COMPARE(activityTitles(dashboard), (QStringList{"Slow search", "Index rebuild stuck"}));
+        QTest::qWait(300); // a few more polls bring nothing new
+        QCOMPARE(notifications.posted.size(), 1);
+        QCOMPARE(notifications.posted.first().identifier, QStringLiteral("incident-i2"));
+
+        // Polls go back to their minute, so the sheet is all that happens from here on.
+        state.setPollTimeScale(1000);
+        state.startPolling();
+
+        // Deleting the key in the settings sheet empties the dashboard and the menu.
+        dashboard->findChild<QAction*>("settings")->trigger();
+        SettingsView* sheet = dashboard->settingsView();
+        QVERIFY(sheet);
+        auto* deleteButton = sheet->findChild<QPushButton*>("deleteButton");
+        QTRY_VERIFY(deleteButton->isVisible() && deleteButton->isEnabled());
+        QTest::mouseClick(deleteButton, Qt::LeftButton);
+        QMessageBox* confirmation = nullptr;
+        QTRY_VERIFY((confirmation = sheet->findChild<QMessageBox*>("deleteConfirmation")));
+        for (QAbstractButton* button : confirmation->buttons()) {
+            if (button->text() == QStringLiteral("Delete"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QTRY_VERIFY(!keys.storedKey());
+        QTRY_COMPARE(dashboard->content(), DashboardView::Content::empty);
+        QVERIFY(!dashboard->detailView());
+        QTRY_VERIFY(menuTexts(app).contains(QStringLiteral("No Status Pages")));
+
+        // Closing the sheet refreshes; without a key that fails before any list arrives.
+        sheet->findChild<QPushButton*>("doneButton")->click();
+        QTRY_COMPARE(dashboard->content(), DashboardView::Content::error);
+        QCOMPARE(dashboard->findChild<QLabel*>("errorText")->text(), *state.refreshError());
+    }
+};
+
+QTEST_MAIN(EndToEndTest)
+#include "EndToEndTest.moc"

@@ -1,0 +1,144 @@
+#include "StatusPageComponentsView.h"
+#include "StatusPageDetailView.h"
+#include "StatusPageIncidentsView.h"
+#include "StatusPageMaintenancesView.h"
+#include "StatusPageMonitorsView.h"
+#include "StatusPageOverviewView.h"
+
+#include <QPointer>
+#include <QTabBar>
+#include <QTest>
+
+using Tab = StatusPageDetailView::Tab;
+
+namespace {
+
+StatusPage page()
+{
+    StatusPage p;
+    p.id = QStringLiteral("page-1");
+    p.name = QStringLiteral("Checkout");
+    p.status = StatusPage::StatusPageStatus::degraded;
+    return p;
+}
+
+} // namespace
+
+class StatusPageDetailViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensOnTheOverview()
+    {
+        StatusPageDetailView view(page(), nullptr);
+        QCOMPARE(view.selectedTab(), Tab::overview);
+        QVERIFY(qobject_cast<StatusPageOverviewView*>(view.tabView()));
+        auto* bar = view.findChild<QTabBar*>("tabBar");
+        QCOMPARE(bar->currentIndex(), 0);
+        QStringList labels;
+        for (int i = 0; i < bar->count(); ++i)
+            labels << bar->tabText(i);
+        QCOMPARE(labels, (QStringList{"Overview", "Incidents", "Monitors", "Components", "Maintenances"}));
+        QCOMPARE(view.windowTitle(), QStringLiteral("Checkout"));
+    }
+
+    void tabsAreBuiltFromTheirExactNames()
+    {
+        for (Tab tab : StatusPageDetailView::allTabs())
+            QCOMPARE(StatusPageDetailView::tabFromRawValue(StatusPageDetailView::rawValue(tab)), tab);
+        QVERIFY(!StatusPageDetailView::tabFromRawValue(u"overview"));
+        QVERIFY(!StatusPageDetailView::tabFromRawValue(u""));
+    }
+
+    void eachVisitOfAListTabMakesANewListModel()
+    {
+        StatusPageDetailView view(page(), nullptr);
+        view.show();
+        auto* bar = view.findChild<QTabBar*>("tabBar");
+
+        bar->setCurrentIndex(1);
+        auto* incidents = qobject_cast<StatusPageIncidentsView*>(view.tabView());
+        QVERIFY(incidents);
+        QPointer<StatusPageIncidentsViewModel> first = incidents->viewModel();
+        QVERIFY(first);
+        QCOMPARE(first->pageId(), QStringLiteral("page-1"));
+        QVERIFY(first->incidents().isEmpty());
+        QVERIFY(!first->isLoading());
+
+        bar->setCurrentIndex(0);
+        QVERIFY(!first); // gone with its tab, not later
+        QCOMPARE(view.selectedTab(), Tab::overview);
+
+        bar->setCurrentIndex(1);
+        auto* again = qobject_cast<StatusPageIncidentsView*>(view.tabView());
+        QVERIFY(again->viewModel());
+        QVERIFY(again->viewModel()->incidents().isEmpty());
+    }
+
+    void aNewPageRecordKeepsTheShownListModel()
+    {
+        StatusPageDetailView view(page(), nullptr);
+        view.show();
+        view.selectTab(Tab::monitors);
+        auto* monitors = qobject_cast<StatusPageMonitorsView*>(view.tabView());
+        QPointer<StatusPageMonitorsViewModel> model = monitors->viewModel();
+        QVERIFY(model);
+
+        StatusPage renamed = page();
+        renamed.name = QStringLiteral("Checkout EU");
+        view.setPage(renamed);
+        QCOMPARE(view.tabView(), monitors);
+        QCOMPARE(monitors->viewModel(), model.data());
+        QCOMPARE(view.windowTitle(), QStringLiteral("Checkout EU"));
+    }
+
+    void listTabsGetThePageAndTheirModelsOnlyItsId()
+    {
+        StatusPageDetailView view(page(), nullptr);
+        view.show();
+
+        view.selectTab(Tab::incidents);
+        QCOMPARE(qobject_cast<StatusPageIncidentsView*>(view.tabView())->pageID(), QStringLiteral("page-1"));
+
+        view.selectTab(Tab::monitors);
+        auto* monitors = qobject_cast<StatusPageMonitorsView*>(view.tabView());
+        QCOMPARE(monitors->page(), page());
+        QCOMPARE(monitors->viewModel()->pageId(), QStringLiteral("page-1"));
+        QVERIFY(monitors->viewModel()->performingActions().isEmpty());
+
+        view.selectTab(Tab::components);
+        auto* components = qobject_cast<StatusPageComponentsView*>(view.tabView());
+        QCOMPARE(components->page(), page());
+        QCOMPARE(components->viewModel()->pageId(), QStringLiteral("page-1"));
+        QVERIFY(components->viewModel()->componentGroups().isEmpty());
+
+        view.selectTab(Tab::maintenances);
+        auto* maintenances = qobject_cast<StatusPageMaintenancesView*>(view.tabView());
+        QCOMPARE(maintenances->page(), page());
+        QCOMPARE(maintenances->viewModel()->pageId(), QStringLiteral("page-1"));
+        QVERIFY(!maintenances->viewModel()->showErrorAlert());
+        QCOMPARE(view.findChild<QTabBar*>("tabBar")->currentIndex(), 4);
+    }
+
+    void aListModelIsMadeOnlyOnceTheTabShows()
+    {
+        StatusPageDetailView view(page(), nullptr);
+        view.selectTab(Tab::incidents);
+        auto* incidents = qobject_cast<StatusPageIncidentsView*>(view.tabView());
+        QVERIFY(!incidents->viewModel());
+        view.show();
+        QVERIFY(incidents->viewModel());
+    }
+
+    void anEmptyNameGivesAnEmptyTitle()
+    {
+        StatusPage unnamed = page();
+        unnamed.name.clear();
+        StatusPageDetailView view(unnamed, nullptr);
+        QCOMPARE(view.windowTitle(), QString());
+    }
+};
+
+QTEST_MAIN(StatusPageDetailViewTest)
+#include "StatusPageDetailViewTest.moc"

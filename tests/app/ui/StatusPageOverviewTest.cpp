@@ -1,0 +1,292 @@
+#include "ExternalLink.h"
+#include "StatusPageOverviewView.h"
+
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
+
+using PageStatus = StatusPage::StatusPageStatus;
+using IncidentStatus = Incident::IncidentStatus;
+
+namespace {
+
+StatusPage page(const QString& id = QStringLiteral("p1"))
+{
+    StatusPage p;
+    p.id = id;
+    p.name = QStringLiteral("Checkout");
+    p.status = PageStatus::operational;
+    return p;
+}
+
+Incident incident(const QString& title, IncidentStatus status, std::optional<QString> pageId)
+{
+    Incident i;
+    i.id = title;
+    i.title = title;
+    i.status = status;
+    i.statusPageId = std::move(pageId);
+    return i;
+}
+
+Maintenance maintenance(const QString& title, const QString& status, std::optional<QString> pageId)
+{
+    Maintenance m;
+    m.id = title;
+    m.title = title;
+    m.status = status;
+    m.statusPageId = std::move(pageId);
+    return m;
+}
+
+QStringList titles(const StatusPageOverviewView::Content& content)
+{
+    QStringList result;
+    for (const auto& row : content.activity)
+        result << row.title + u'|' + row.caption + u'|' + row.symbol.symbol;
+    return result;
+}
+
+} // namespace
+
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { opened << url; }
+};
+
+class StatusPageOverviewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void header_data()
+    {
+        QTest::addColumn<PageStatus>("status");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<Tint>("tint");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("operational") << PageStatus::operational << "checkmark.circle.fill" << Tint::green
+                                     << "Operational";
+        QTest::newRow("degraded") << PageStatus::degraded << "exclamationmark.triangle.fill" << Tint::yellow
+                                  << "Degraded";
+        QTest::newRow("down") << PageStatus::down << "xmark.octagon.fill" << Tint::red << "Down";
+        QTest::newRow("maintenance") << PageStatus::maintenance << "wrench.and.screwdriver" << Tint::blue
+                                     << "Maintenance";
+        QTest::newRow("unknown") << PageStatus::unknown << "questionmark.circle" << Tint::gray << "Unknown";
+    }
+
+    void header()
+    {
+        QFETCH(PageStatus, status);
+        StatusPage p = page();
+        p.status = status;
+        const auto content = StatusPageOverviewView::content(p, {}, {});
+        QTEST(content.statusSymbol.symbol, "symbol");
+        QTEST(content.statusSymbol.tint, "tint");
+        QTEST(content.statusWord, "word");
+    }
+
+    void activityListsOnlyThisPagesOpenItems()
+    {
+        const QList<Incident> incidents{
+            incident("other page", IncidentStatus::active, QStringLiteral("p2")),
+            incident("no page", IncidentStatus::active, std::nullopt),
+            incident("resolved", IncidentStatus::resolved, QStringLiteral("p1")),
+            incident("completed", IncidentStatus::completed, QStringLiteral("p1")),
+            incident("db down", IncidentStatus::active, QStringLiteral("p1")),
+            incident("P1 case", IncidentStatus::active, QStringLiteral("P1")),
+            incident("looking", IncidentStatus::acknowledged, QStringLiteral("p1")),
+        };
+        const QList<Maintenance> maintenances{
+            maintenance("upgrade", "In_Progress", QStringLiteral("p1")),
+            maintenance("later", "scheduled", QStringLiteral("p1")),
+            maintenance("done", "completed", QStringLiteral("p1")),
+            maintenance("elsewhere", "in_progress", QStringLiteral("p2")),
+            maintenance("loud", "IN_PROGRESS", QStringLiteral("p1")),
+        };
+        const auto content = StatusPageOverviewView::content(page(), incidents, maintenances);
+        QCOMPARE(titles(content), (QStringList{"db down|Active Incident|exclamationmark.triangle.fill",
+                                               "looking|Incident Update|eye.fill",
+                                               "upgrade|Maintenance in Progress|wrench.and.screwdriver.fill",
+                                               "loud|Maintenance in Progress|wrench.and.screwdriver.fill"}));
+        QCOMPARE(content.activity.at(0).symbol.tint, Tint::red);
+        QCOMPARE(content.activity.at(1).symbol.tint, Tint::orange);
+        QCOMPARE(content.activity.at(2).symbol.tint, Tint::blue);
+    }
+
+    void aRunningMaintenanceAloneIsTheWholeActivity()
+    {
+        const auto content = StatusPageOverviewView::content(
+            page(), {}, {maintenance("upgrade", "in_progress", QStringLiteral("p1"))});
+        QCOMPARE(titles(content), QStringList{"upgrade|Maintenance in Progress|wrench.and.screwdriver.fill"});
+    }
+
+    void aboutShowsAnyNonEmptyDescription_data()
+    {
+        QTest::addColumn<std::optional<QString>>("description");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("absent hides") << std::optional<QString>() << false;
+        QTest::newRow("empty hides") << std::optional<QString>(QString("")) << false;
+        QTest::newRow("spaces only still show") << std::optional<QString>(QString("   ")) << true;
+        QTest::newRow("text shows") << std::optional<QString>(QString("Payments")) << true;
+    }
+
+    void aboutShowsAnyNonEmptyDescription()
+    {
+        QFETCH(std::optional<QString>, description);
+        StatusPage p = page();
+        p.description = description;
+        QTEST(StatusPageOverviewView::content(p, {}, {}).about.has_value(), "shown");
+    }
+
+    void uptimeRows()
+    {
+        StatusPage p = page();
+        p.metrics = QList<StatusPageMetric>{{"24h", 99.0, 1}, {"7d", 99.01, 0}, {"30d", std::nullopt, std::nullopt},
+                                            {"90d", 99.955, 2}};
+        const auto rows = StatusPageOverviewView::content(p, {}, {}).uptime;
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0].label, QStringLiteral("Last 24 Hours"));
+        QCOMPARE(rows[0].uptime, QStringLiteral("99.00%"));
+        QCOMPARE(rows[0].uptimeTint, Tint::orange);
+        QCOMPARE(rows[0].incidents, QStringLiteral("1 incident"));
+        QCOMPARE(rows[1].uptime, QStringLiteral("99.01%"));
+        QCOMPARE(rows[1].uptimeTint, Tint::green);
+        QCOMPARE(rows[1].incidents, QStringLiteral("0 incidents"));
+        QCOMPARE(rows[2].uptime, QStringLiteral("Unavailable"));
+        QCOMPARE(rows[2].uptimeTint, Tint::secondary);
+        QCOMPARE(rows[2].incidents, QString());
+        QCOMPARE(rows[3].uptime, QStringLiteral("99.95%"));
+        QCOMPARE(rows[3].incidents, QStringLiteral("2 incidents"));
+
+        p.metrics = QList<StatusPageMetric>{};
+        QVERIFY(StatusPageOverviewView::content(p, {}, {}).uptime.isEmpty());
+    }
+
+    void periodLabels_data()
+    {
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("1h") << "1h" << "Last Hour";
+        QTest::newRow("24h") << "24h" << "Last 24 Hours";
+        QTest::newRow("7d") << "7d" << "Last 7 Days";
+        QTest::newRow("30d") << "30d" << "Last 30 Days";
+        QTest::newRow("90d") << "90d" << "Last 90 Days";
+        QTest::newRow("an unknown period is shown unchanged") << "12h" << "12h";
+        QTest::newRow("letter case matters") << "1H" << "1H";
+    }
+
+    void periodLabels()
+    {
+        QFETCH(QString, period);
+        QTEST(StatusPageOverviewView::periodLabel(period), "label");
+    }
+
+    void publicAddress_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("web address shows its host") << QUrl("https://status.example.com/checkout")
+                                                    << "status.example.com" << true;
+        QTest::newRow("percent-escaped host shows decoded") << QUrl("https://st%61tus.example.com/")
+                                                            << "status.example.com" << true;
+        QTest::newRow("plain http opens too") << QUrl("http://status.example.com") << "status.example.com" << true;
+        QTest::newRow("no host: the whole address, shown as text") << QUrl("mailto:ops@example.com")
+                                                                   << "mailto:ops@example.com" << false;
+        QTest::newRow("a local file never opens") << QUrl("file:///etc/passwd") << "file:///etc/passwd" << false;
+        QTest::newRow("a script never opens") << QUrl("javascript:alert(1)") << "javascript:alert(1)" << false;
+    }
+
+    void publicAddress()
+    {
+        QFETCH(QUrl, url);
+        QTEST(StatusPageOverviewView::publicUrlText(url), "text");
+        QTEST(ExternalLink::isWebAddress(url), "opens");
+    }
+
+    void elapsedText_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "0 seconds";
+        QTest::newRow("seconds") << qint64(59) << "59 seconds";
+        QTest::newRow("two largest units") << qint64(3 * 3600 + 5 * 60 + 9) << "3 hours, 5 minutes";
+        QTest::newRow("singular") << qint64(86400 + 3600) << "1 day, 1 hour";
+        QTest::newRow("a gap ends the text") << qint64(86400 + 300) << "1 day";
+        QTest::newRow("a future date counts as now") << qint64(-30) << "0 seconds";
+    }
+
+    void elapsedText()
+    {
+        QFETCH(qint64, seconds);
+        const QDateTime now(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
+        QTEST(StatusPageOverviewView::elapsedText(now.addSecs(-seconds), now), "text");
+    }
+
+    void aBarePageShowsOnlyHeaderAndActivity()
+    {
+        StatusPageOverviewView view(page(), nullptr);
+        QVERIFY(!view.findChild<QGroupBox*>("pageDetails"));
+        QVERIFY(!view.findChild<QGroupBox*>("about"));
+        QVERIFY(!view.findChild<QGroupBox*>("uptime"));
+        QVERIFY(view.findChild<QGroupBox*>("activity"));
+        QCOMPARE(view.findChild<QLabel*>("noActivity")->text(), QStringLiteral("No active incidents or maintenance"));
+        QCOMPARE(view.findChild<QLabel*>("statusWord")->text(), QStringLiteral("Operational"));
+    }
+
+    void aFullPageShowsEverySectionAsPlainText()
+    {
+        StatusPage p = page();
+        p.url = QUrl("https://status.example.com/<b>");
+        p.updatedAt = QDateTime::currentDateTimeUtc().addSecs(-120);
+        p.createdAt = QDateTime(QDate(2024, 5, 6), QTime(12, 0), Qt::UTC);
+        p.description = QStringLiteral("<img src=file:///etc/passwd> payments");
+        p.metrics = QList<StatusPageMetric>{{"24h", 100.0, 0}};
+        StatusPageOverviewView view(p, nullptr);
+        view.show();
+
+        QVERIFY(view.findChild<QGroupBox*>("pageDetails"));
+        QLabel* description = view.findChild<QLabel*>("description");
+        QCOMPARE(description->textFormat(), Qt::PlainText);
+        QCOMPARE(description->text(), *p.description);
+        QVERIFY(view.findChild<QLabel*>("lastUpdated")->text().startsWith(QStringLiteral("2 minutes")));
+        QVERIFY(!view.findChild<QLabel*>("created")->text().isEmpty());
+        QCOMPARE(view.findChild<QLabel*>("uptimeValue")->text(), QStringLiteral("100.00%"));
+    }
+
+    void theLinkOpensOnlyItsWebAddress()
+    {
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+        StatusPage p = page();
+        p.url = QUrl("https://status.example.com/a?b=<c>");
+        StatusPageOverviewView view(p, nullptr);
+        QLabel* link = view.findChild<QLabel*>("publicUrl");
+        QVERIFY(!link->openExternalLinks());
+        QVERIFY(!link->text().contains(QStringLiteral("<c>")));
+        Q_EMIT link->linkActivated(QStringLiteral("file:///etc/passwd"));
+        QCOMPARE(recorder.opened, QList<QUrl>{*p.url});
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+
+    void anAddressThatIsNoWebLinkIsText()
+    {
+        StatusPage p = page();
+        p.url = QUrl("file:///etc/passwd");
+        StatusPageOverviewView view(p, nullptr);
+        QLabel* link = view.findChild<QLabel*>("publicUrl");
+        QCOMPARE(link->textFormat(), Qt::PlainText);
+        QCOMPARE(link->text(), QStringLiteral("file:///etc/passwd"));
+    }
+};
+
+QTEST_MAIN(StatusPageOverviewTest)
+#include "StatusPageOverviewTest.moc"
