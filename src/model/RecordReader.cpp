@@ -85,26 +85,36 @@ void RecordReader::findListedMembers(const Fields& fields)
     const auto end = m_object.constEnd();
     QVarLengthArray<bool, 32> matched(memberCount, false);
     qsizetype matchedCount = 0;
-    for (qsizetype i = 0; i < fields.m_fields.size(); ++i) {
+    const auto record = [&](qsizetype field, QJsonObject::const_iterator it, QStringView wireKey) {
+        const qsizetype index = it - begin;
+        m_slots[field] = Found{index, wireKey};
+        matched[index] = true;
+        ++matchedCount;
+    };
+    // Each field's usual spelling first: the snake_case one where it differs, else the name.
+    for (qsizetype i = 0; i < fields.m_fields.size() && matchedCount < memberCount; ++i) {
         const Fields::Field& field = fields.m_fields[i];
-        auto it = end;
-        QStringView wireKey;
         if (!field.snakeCase.isEmpty()) {
-            it = field.snakeCaseLatin1.isEmpty() ? m_object.constFind(QStringView(field.snakeCase))
-                                                 : m_object.constFind(QLatin1StringView(field.snakeCaseLatin1));
-            wireKey = field.snakeCase;
+            const auto it = field.snakeCaseLatin1.isEmpty() ? m_object.constFind(QStringView(field.snakeCase))
+                                                            : m_object.constFind(QLatin1StringView(field.snakeCaseLatin1));
+            if (it != end)
+                record(i, it, field.snakeCase);
+        } else if (field.lookUpName) {
+            const auto it = field.nameLatin1.isEmpty() ? m_object.constFind(QStringView(field.name))
+                                                       : m_object.constFind(QLatin1StringView(field.nameLatin1));
+            if (it != end)
+                record(i, it, field.name);
         }
-        if (it == end && field.lookUpName) {
-            it = field.nameLatin1.isEmpty() ? m_object.constFind(QStringView(field.name))
-                                            : m_object.constFind(QLatin1StringView(field.nameLatin1));
-            wireKey = field.name;
-        }
-        if (it != end) {
-            const qsizetype index = it - begin;
-            m_slots[i] = Found{index, wireKey};
-            matched[index] = true;
-            ++matchedCount;
-        }
+    }
+    // The camelCase spelling of a field not found yet, only while some member is unmatched.
+    for (qsizetype i = 0; i < fields.m_fields.size() && matchedCount < memberCount; ++i) {
+        const Fields::Field& field = fields.m_fields[i];
+        if (m_slots[i].index >= 0 || field.snakeCase.isEmpty() || !field.lookUpName)
+            continue;
+        const auto it = field.nameLatin1.isEmpty() ? m_object.constFind(QStringView(field.name))
+                                                   : m_object.constFind(QLatin1StringView(field.nameLatin1));
+        if (it != end)
+            record(i, it, field.name);
     }
     if (matchedCount == memberCount)
         return;
