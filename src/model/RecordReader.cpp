@@ -71,72 +71,64 @@ RecordReader::RecordReader(const QJsonValue& value, const CodingPath& path, cons
     , m_fields(&fields)
 {
     m_slots.resize(fields.m_fields.size());
-    if (m_object.size() <= 4)
-        findListedMembers(fields);
-    else
-        matchEveryMember(fields);
+    findListedMembers(fields);
 }
 
-// Small objects (latency samples, status rows): a few binary searches beat naming every member.
+// The object keeps its members sorted by name, so a lookup by an exact spelling is a binary
+// search that compares in place; naming every member would build a string for each. An exact
+// snake_case name always sorts after the camelCase one (an underscore sorts after capitals), so
+// once it is found the camelCase lookup cannot win.
 void RecordReader::findListedMembers(const Fields& fields)
 {
     const qsizetype memberCount = m_object.size();
     const auto begin = m_object.constBegin();
     const auto end = m_object.constEnd();
-    QVarLengthArray<bool, 8> matched(memberCount, false);
+    QVarLengthArray<bool, 32> matched(memberCount, false);
     qsizetype matchedCount = 0;
-    for (qsizetype i = 0; i < fields.m_fields.size(); ++i) {
+    const auto record = [&](qsizetype field, QJsonObject::const_iterator it, QStringView wireKey) {
+        const qsizetype index = it - begin;
+        m_slots[field] = Found{index, wireKey};
+        matched[index] = true;
+        ++matchedCount;
+    };
+    // Each field's usual spelling first: the snake_case one where it differs, else the name.
+    for (qsizetype i = 0; i < fields.m_fields.size() && matchedCount < memberCount; ++i) {
         const Fields::Field& field = fields.m_fields[i];
-        auto it = end;
-        QStringView wireKey;
         if (!field.snakeCase.isEmpty()) {
-            it = field.snakeCaseLatin1.isEmpty() ? m_object.constFind(QStringView(field.snakeCase))
-                                                 : m_object.constFind(QLatin1StringView(field.snakeCaseLatin1));
-            wireKey = field.snakeCase;
+            const auto it = field.snakeCaseLatin1.isEmpty() ? m_object.constFind(QStringView(field.snakeCase))
+                                                            : m_object.constFind(QLatin1StringView(field.snakeCaseLatin1));
+            if (it != end)
+                record(i, it, field.snakeCase);
+        } else if (field.lookUpName) {
+            const auto it = field.nameLatin1.isEmpty() ? m_object.constFind(QStringView(field.name))
+                                                       : m_object.constFind(QLatin1StringView(field.nameLatin1));
+            if (it != end)
+                record(i, it, field.name);
         }
-        if (it == end && field.lookUpName) {
-            it = field.nameLatin1.isEmpty() ? m_object.constFind(QStringView(field.name))
-                                            : m_object.constFind(QLatin1StringView(field.nameLatin1));
-            wireKey = field.name;
-        }
-        if (it != end) {
-            const qsizetype index = it - begin;
-            m_slots[i] = Slot{index, wireKey};
-            matched[index] = true;
-            ++matchedCount;
-        }
+    }
+    // The camelCase spelling of a field not found yet, only while some member is unmatched.
+    for (qsizetype i = 0; i < fields.m_fields.size() && matchedCount < memberCount; ++i) {
+        const Fields::Field& field = fields.m_fields[i];
+        if (m_slots[i].index >= 0 || field.snakeCase.isEmpty() || !field.lookUpName)
+            continue;
+        const auto it = field.nameLatin1.isEmpty() ? m_object.constFind(QStringView(field.name))
+                                                   : m_object.constFind(QLatin1StringView(field.nameLatin1));
+        if (it != end)
+            record(i, it, field.name);
     }
     if (matchedCount == memberCount)
         return;
-    // Members under any other spelling (STATUS_PAGE_ID, user_ID) or not read at all.
+    // Members under any other spelling (STATUS_PAGE_ID, user_ID), or not read at all.
     for (qsizetype index = 0; index < memberCount; ++index) {
         if (matched[index])
             continue;
         QString wireKey = (begin + index).key();
         const qsizetype field = fields.indexOf(convertedKey(wireKey), 0);
-        if (field < 0 || m_slots[field].index >= 0)
+        if (field < 0 || m_slots[field].index > index)
             continue;
         // A QString keeps its text in place when the array moves it, so the view stays valid.
         m_wireKeys.append(std::move(wireKey));
-        m_slots[field] = Slot{index, m_wireKeys.last()};
-    }
-}
-
-// Larger objects: one pass over the members, each name converted (cached) and matched.
-void RecordReader::matchEveryMember(const Fields& fields)
-{
-    const auto begin = m_object.constBegin();
-    const qsizetype memberCount = m_object.size();
-    qsizetype hint = 0;
-    for (qsizetype index = 0; index < memberCount; ++index) {
-        QString wireKey = (begin + index).key();
-        const qsizetype field = fields.indexOf(convertedKey(wireKey), hint);
-        if (field < 0)
-            continue;
-        hint = field + 1;
-        // Two spellings of one name (created_at and createdAt): the later one wins.
-        m_wireKeys.append(std::move(wireKey));
-        m_slots[field] = Slot{index, m_wireKeys.last()};
+        m_slots[field] = Found{index, m_wireKeys.last()};
     }
 }
 
@@ -160,17 +152,14 @@ RecordReader::Found RecordReader::find(QStringView key) const
         const qsizetype field = m_fields->indexOf(key, m_cursor);
         if (field >= 0) {
             m_cursor = field + 1;
-            const Slot& slot = m_slots[field];
-            if (slot.index < 0)
-                return {};
-            return Found{true, *(m_object.constBegin() + slot.index), slot.wireKey};
+            return m_slots[field];
         }
     }
     convertAllMembers();
     // Two wire keys may convert to one name (created_at and createdAt); the later one wins.
     for (qsizetype i = m_members.size() - 1; i >= 0; --i) {
         if (m_members[i].key == key)
-            return Found{true, *(m_object.constBegin() + m_members[i].index), m_members[i].wireKey};
+            return Found{m_members[i].index, m_members[i].wireKey};
     }
     return {};
 }
@@ -178,26 +167,26 @@ RecordReader::Found RecordReader::find(QStringView key) const
 QString RecordReader::wireKeyFor(QStringView key) const
 {
     const Found member = find(key);
-    if (member.present)
+    if (member.index >= 0)
         return member.wireKey.toString();
     return KeyConversion::toSnakeCase(key);
 }
 
 QJsonValue RecordReader::value(QStringView key) const
 {
-    Found member = find(key);
-    return member.present ? member.value : QJsonValue(QJsonValue::Undefined);
+    const Found member = find(key);
+    return member.index >= 0 ? QJsonValue(valueAt(member.index)) : QJsonValue(QJsonValue::Undefined);
 }
 
 bool RecordReader::contains(QStringView key) const
 {
-    return find(key).present;
+    return find(key).index >= 0;
 }
 
 bool RecordReader::isAbsentOrNull(QStringView key) const
 {
     const Found member = find(key);
-    return !member.present || member.value.isNull();
+    return member.index < 0 || valueAt(member.index).isNull();
 }
 
 CodingPath RecordReader::pathFor(QStringView key) const
@@ -206,8 +195,20 @@ CodingPath RecordReader::pathFor(QStringView key) const
 }
 
 // --- plain values -------------------------------------------------------------------------
+// Written once for a QJsonValue and for a member read in place (QJsonValueConstRef), which
+// spares a copy of every member value.
 
-std::optional<qint64> RecordReader::integerValue(const QJsonValue& value)
+namespace {
+
+template <typename Value>
+bool isMissing(const Value& value)
+{
+    const QJsonValue::Type type = value.type();
+    return type == QJsonValue::Null || type == QJsonValue::Undefined;
+}
+
+template <typename Value>
+std::optional<qint64> integerFrom(const Value& value)
 {
     if (!value.isDouble())
         return std::nullopt;
@@ -219,40 +220,92 @@ std::optional<qint64> RecordReader::integerValue(const QJsonValue& value)
     return std::nullopt;
 }
 
+struct ReadString
+{
+    template <typename Value>
+    QString operator()(const Value& value, const CodingPath& path) const
+    {
+        if (value.isString())
+            return value.toString();
+        if (isMissing(value))
+            throw DecodingError::valueNotFound(path, u"a text");
+        throw DecodingError::typeMismatch(path, u"a text", QJsonValue(value));
+    }
+};
+
+struct ReadInteger
+{
+    template <typename Value>
+    qint64 operator()(const Value& value, const CodingPath& path) const
+    {
+        if (const auto integer = integerFrom(value))
+            return *integer;
+        if (isMissing(value))
+            throw DecodingError::valueNotFound(path, u"an integer");
+        throw DecodingError::typeMismatch(path, u"an integer", QJsonValue(value));
+    }
+};
+
+struct ReadDouble
+{
+    template <typename Value>
+    double operator()(const Value& value, const CodingPath& path) const
+    {
+        if (value.isDouble())
+            return value.toDouble();
+        if (isMissing(value))
+            throw DecodingError::valueNotFound(path, u"a number");
+        throw DecodingError::typeMismatch(path, u"a number", QJsonValue(value));
+    }
+};
+
+struct ReadBool
+{
+    template <typename Value>
+    bool operator()(const Value& value, const CodingPath& path) const
+    {
+        if (value.isBool())
+            return value.toBool();
+        if (isMissing(value))
+            throw DecodingError::valueNotFound(path, u"a flag");
+        throw DecodingError::typeMismatch(path, u"a flag", QJsonValue(value));
+    }
+};
+
+struct ReadDate
+{
+    template <typename Value>
+    QDateTime operator()(const Value& value, const CodingPath& path) const
+    {
+        return decodeServiceDate(value, path);
+    }
+};
+
+} // namespace
+
+std::optional<qint64> RecordReader::integerValue(const QJsonValue& value)
+{
+    return integerFrom(value);
+}
+
 QString RecordReader::readString(const QJsonValue& value, const CodingPath& path)
 {
-    if (value.isString())
-        return value.toString();
-    if (value.isNull() || value.isUndefined())
-        throw DecodingError::valueNotFound(path, u"a text");
-    throw DecodingError::typeMismatch(path, u"a text", value);
+    return ReadString()(value, path);
 }
 
 qint64 RecordReader::readInteger(const QJsonValue& value, const CodingPath& path)
 {
-    if (const auto integer = integerValue(value))
-        return *integer;
-    if (value.isNull() || value.isUndefined())
-        throw DecodingError::valueNotFound(path, u"an integer");
-    throw DecodingError::typeMismatch(path, u"an integer", value);
+    return ReadInteger()(value, path);
 }
 
 double RecordReader::readDouble(const QJsonValue& value, const CodingPath& path)
 {
-    if (value.isDouble())
-        return value.toDouble();
-    if (value.isNull() || value.isUndefined())
-        throw DecodingError::valueNotFound(path, u"a number");
-    throw DecodingError::typeMismatch(path, u"a number", value);
+    return ReadDouble()(value, path);
 }
 
 bool RecordReader::readBool(const QJsonValue& value, const CodingPath& path)
 {
-    if (value.isBool())
-        return value.toBool();
-    if (value.isNull() || value.isUndefined())
-        throw DecodingError::valueNotFound(path, u"a flag");
-    throw DecodingError::typeMismatch(path, u"a flag", value);
+    return ReadBool()(value, path);
 }
 
 QDateTime JsonDecoder<QDateTime>::decode(const QJsonValue& v, const CodingPath& p)
@@ -262,54 +315,75 @@ QDateTime JsonDecoder<QDateTime>::decode(const QJsonValue& v, const CodingPath& 
 
 // --- members ------------------------------------------------------------------------------
 
+template <typename T, typename Read>
+T RecordReader::requiredMember(QStringView key, Read read) const
+{
+    const Found member = find(key);
+    if (member.index < 0)
+        throw DecodingError::keyNotFound(pathFor(key), wireKeyFor(key));
+    return read(valueAt(member.index), m_path->borrowingKey(member.wireKey));
+}
+
+template <typename T, typename Read>
+std::optional<T> RecordReader::optionalMember(QStringView key, Read read) const
+{
+    const Found member = find(key);
+    if (member.index < 0)
+        return std::nullopt;
+    const QJsonValueConstRef value = valueAt(member.index);
+    if (value.isNull())
+        return std::nullopt;
+    return read(value, m_path->borrowingKey(member.wireKey));
+}
+
 QString RecordReader::requiredString(QStringView key) const
 {
-    return required<QString>(key);
+    return requiredMember<QString>(key, ReadString());
 }
 
 std::optional<QString> RecordReader::optionalString(QStringView key) const
 {
-    return optional<QString>(key);
+    return optionalMember<QString>(key, ReadString());
 }
 
 qint64 RecordReader::requiredInteger(QStringView key) const
 {
-    return required<qint64>(key);
+    return requiredMember<qint64>(key, ReadInteger());
 }
 
 std::optional<qint64> RecordReader::optionalInteger(QStringView key) const
 {
-    return optional<qint64>(key);
+    return optionalMember<qint64>(key, ReadInteger());
 }
 
 double RecordReader::requiredDouble(QStringView key) const
 {
-    return required<double>(key);
+    return requiredMember<double>(key, ReadDouble());
 }
 
 std::optional<double> RecordReader::optionalDouble(QStringView key) const
 {
-    return optional<double>(key);
+    return optionalMember<double>(key, ReadDouble());
 }
 
 bool RecordReader::requiredBool(QStringView key) const
 {
-    return required<bool>(key);
+    return requiredMember<bool>(key, ReadBool());
 }
 
 std::optional<bool> RecordReader::optionalBool(QStringView key) const
 {
-    return optional<bool>(key);
+    return optionalMember<bool>(key, ReadBool());
 }
 
 QDateTime RecordReader::requiredDate(QStringView key) const
 {
-    return required<QDateTime>(key);
+    return requiredMember<QDateTime>(key, ReadDate());
 }
 
 std::optional<QDateTime> RecordReader::optionalDate(QStringView key) const
 {
-    return optional<QDateTime>(key);
+    return optionalMember<QDateTime>(key, ReadDate());
 }
 
 std::optional<QUrl> RecordReader::optionalUrl(QStringView key) const
@@ -325,8 +399,10 @@ std::optional<QUrl> RecordReader::optionalUrl(QStringView key) const
 
 QString RecordReader::requiredFlexibleIdentifier(QStringView key) const
 {
-    const QJsonValue v = value(key);
-    if (const auto integer = integerValue(v))
-        return QString::number(*integer);
+    const Found member = find(key);
+    if (member.index >= 0) {
+        if (const auto integer = integerFrom(valueAt(member.index)))
+            return QString::number(*integer);
+    }
     return requiredString(key);
 }

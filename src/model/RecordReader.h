@@ -31,9 +31,10 @@
 // member, its snake_case form).
 //
 // A record that lists its fields up front (RecordReader::Fields, built once per record type)
-// is read faster: only the members it names are kept, and a small object is searched by the
-// snake_case and camelCase spellings first. Every other spelling that converts to a listed name
-// (STATUS_PAGE_ID, user_ID) still matches.
+// is read faster: the object is searched by each field's snake_case and camelCase spellings,
+// and only the members left over are converted. Every other spelling that converts to a listed
+// name (STATUS_PAGE_ID, user_ID) still matches. Where two members convert to one name
+// (created_at and createdAt), the later one in the object wins.
 class RecordReader
 {
 public:
@@ -102,18 +103,18 @@ public:
     T required(QStringView key) const
     {
         const Found member = find(key);
-        if (!member.present)
+        if (member.index < 0)
             throw DecodingError::keyNotFound(pathFor(key), wireKeyFor(key));
-        return JsonDecoder<T>::decode(member.value, m_path->borrowingKey(member.wireKey));
+        return JsonDecoder<T>::decode(valueAt(member.index), m_path->borrowingKey(member.wireKey));
     }
 
     template <typename T>
     std::optional<T> optional(QStringView key) const
     {
         const Found member = find(key);
-        if (!member.present || member.value.isNull())
+        if (member.index < 0 || valueAt(member.index).isNull())
             return std::nullopt;
-        return JsonDecoder<T>::decode(member.value, m_path->borrowingKey(member.wireKey));
+        return JsonDecoder<T>::decode(valueAt(member.index), m_path->borrowingKey(member.wireKey));
     }
 
     // The plain JSON readers, usable on any value (list elements, map values).
@@ -127,9 +128,8 @@ public:
 private:
     struct Found
     {
-        bool present = false;
-        QJsonValue value;
-        QStringView wireKey; // valid while the reader lives
+        qsizetype index = -1; // in the object; -1 when absent
+        QStringView wireKey;  // valid while the reader lives
     };
     struct Member
     {
@@ -137,23 +137,23 @@ private:
         QString wireKey; // as received
         qsizetype index; // in the object
     };
-    struct Slot
-    {
-        qsizetype index = -1; // in the object; -1 when absent
-        QStringView wireKey;
-    };
 
     Found find(QStringView key) const;
+    QJsonValueConstRef valueAt(qsizetype index) const { return m_object.constBegin()[index]; }
     QString wireKeyFor(QStringView key) const;
     void convertAllMembers() const;
     void findListedMembers(const Fields& fields);
-    void matchEveryMember(const Fields& fields);
+    // Reads a plain member in place: `read(value, path)` for a present, non-null member.
+    template <typename T, typename Read>
+    T requiredMember(QStringView key, Read read) const;
+    template <typename T, typename Read>
+    std::optional<T> optionalMember(QStringView key, Read read) const;
 
     QJsonObject m_object;
     const CodingPath* m_path;
     const Fields* m_fields = nullptr;
-    QVarLengthArray<Slot, 16> m_slots;           // per listed field
-    QVarLengthArray<QString, 16> m_wireKeys;     // of the matched members
+    QVarLengthArray<Found, 16> m_slots;          // per listed field
+    QVarLengthArray<QString, 4> m_wireKeys;      // of members matched under another spelling
     mutable qsizetype m_cursor = 0;
     mutable QVarLengthArray<Member, 24> m_members; // every member, converted on first need
     mutable bool m_converted = false;

@@ -102,16 +102,32 @@ std::optional<QDateTime> parseServiceDate(QStringView text)
     return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + millisecond, Qt::UTC);
 }
 
-QDateTime decodeServiceDate(const QJsonValue& value, const CodingPath& path)
+namespace {
+
+template <typename Value>
+QDateTime decodeDate(const Value& value, const CodingPath& path)
 {
-    if (value.isNull() || value.isUndefined())
+    const QJsonValue::Type type = value.type();
+    if (type == QJsonValue::Null || type == QJsonValue::Undefined)
         throw DecodingError::valueNotFound(path, u"a date text");
-    if (!value.isString())
-        throw DecodingError::typeMismatch(path, u"a date text", value);
+    if (type != QJsonValue::String)
+        throw DecodingError::typeMismatch(path, u"a date text", QJsonValue(value));
     const QString text = value.toString();
     if (auto date = parseServiceDate(text))
         return *date;
     throw DecodingError::dataCorrupted(path, QStringLiteral("Cannot decode date: ") + text);
+}
+
+} // namespace
+
+QDateTime decodeServiceDate(const QJsonValue& value, const CodingPath& path)
+{
+    return decodeDate(value, path);
+}
+
+QDateTime decodeServiceDate(QJsonValueConstRef value, const CodingPath& path)
+{
+    return decodeDate(value, path);
 }
 
 QString encodeServiceDate(const QDateTime& dateTime)

@@ -20,6 +20,8 @@ std::optional<QDateTime> parseServiceDate(QStringView text);
 // (type mismatch for a non-string, value not found for null, data corrupted with the message
 // "Cannot decode date: " followed by the text).
 QDateTime decodeServiceDate(const QJsonValue& value, const CodingPath& path);
+// The same, for a member read in place (no QJsonValue copy).
+QDateTime decodeServiceDate(QJsonValueConstRef value, const CodingPath& path);
 
 // The encoder's date form: UTC, whole seconds, "Z" (2025-03-01T14:30:00Z).
 QString encodeServiceDate(const QDateTime& dateTime);
