@@ -126,6 +126,10 @@ std::vector<Row> rows()
         {"fetchIncidents encodes the page id as a query value",
          [](API &a) { return run(a.fetchIncidents(QStringLiteral("p 1/ü"))); }, "GET",
          "/user/api/v1/incidents?status_page_id=p%201/%C3%BC", "[]", nullptr, "[]"},
+        // "?" may stand in a query too, but the fake's server refuses it there.
+        {"fetchIncidents leaves the characters a query value may hold as they are",
+         [](API &a) { return run(a.fetchIncidents(QStringLiteral("a!$'()*,/:;@~-._b"))); }, "GET",
+         "/user/api/v1/incidents?status_page_id=a!$'()*,/:;@~-._b", "[]", nullptr, "[]"},
         {"fetchIncident reads one incident", [](API &a) { return run(a.fetchIncident("i1")); },
          "GET", "/user/api/v1/incidents/i1", wrapped(incident), nullptr, "i1"},
         {"createIncident posts only the given fields",
@@ -201,6 +205,13 @@ std::vector<Row> rows()
          [](API &a) { return run(a.fetchMonitorsWithMetrics({"c1", "c2"})); }, "GET",
          "/user/api/monitors?component_ids=c1,c2",
          R"({"data": [{"id": "w1", "name": "API", "metrics": {}}]})", nullptr, "[w1]"},
+
+        {"fetchMonitorsWithMetrics sends an empty id list too",
+         [](API &a) { return run(a.fetchMonitorsWithMetrics({})); }, "GET",
+         "/user/api/monitors?component_ids=", R"({"data": null})", nullptr, "[]"},
+        {"pauseMonitor keeps the characters a path segment may hold",
+         [](API &a) { return run(a.pauseMonitor("m!$&'()*+,=:@~-._;")); }, "POST",
+         "/user/api/monitors/m!$&'()*+,=:@~-._%3B/pause", "", nullptr, "done"},
 
         // Components and groups.
         {"fetchComponents without a page reads every component",
