@@ -247,8 +247,8 @@ QCoro::Task<> SettingsView::loadExistingKey()
 
 void SettingsView::resetValidationOnEdit()
 {
-    // The result of a verification of what was typed before no longer applies.
-    ++m_generation;
+    // A running verification still reports (and stores the key it checked) when it ends; only a
+    // newer verification or a deletion makes its result stale.
     if (m_state != State::idle)
         setState(State::idle);
     else
@@ -275,7 +275,7 @@ QCoro::Task<> SettingsView::verify(QString key, quint64 generation)
     } catch (...) {
         result = APIKeyValidationResult::unknown;
     }
-    // A closed sheet, an edit or a newer verification makes this result stale: it is dropped.
+    // A closed sheet, a newer verification or a deletion makes this result stale: it is dropped.
     if (!self || generation != m_generation)
         co_return;
     co_await handleValidationResult(result, key, generation);
