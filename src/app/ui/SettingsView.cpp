@@ -289,15 +289,19 @@ QCoro::Task<> SettingsView::handleValidationResult(APIKeyValidationResult result
         const bool saved = m_keyStore ? co_await m_keyStore->save(key) : false;
         if (!self)
             co_return;
-        if (saved)
+        if (saved) {
             ++m_keyStateVersion;
-        if (generation != m_generation)
+            // Stored is stored, even when a newer verification started meanwhile.
+            m_hasExistingKey = true;
+        }
+        if (generation != m_generation) {
+            updateUi();
             co_return;
+        }
         if (!saved) {
             setInvalid(QStringLiteral("Could not save API key to Keychain."));
             co_return;
         }
-        m_hasExistingKey = true;
         {
             const QSignalBlocker blocker(m_keyField);
             m_keyField->clear();

@@ -279,6 +279,25 @@ private Q_SLOTS:
         QCOMPARE(store->saveCount(), 1);
     }
 
+    void aKeyStoredWhileANewerVerificationRunsStillCounts()
+    {
+        open();
+        validator->holding = true;
+        validator->results["sk-a"] = APIKeyValidationResult::valid;
+        validator->results["sk-b"] = APIKeyValidationResult::unauthorized;
+        store->hold();
+        typeAndVerify("sk-a");
+        validator->release("sk-a");
+        QTRY_COMPARE(store->heldCount(), 1); // sk-a is being stored
+        typeAndVerify("sk-b");
+        store->release();
+        QTRY_COMPARE(store->storedKey(), std::optional<QString>("sk-a"));
+        validator->release("sk-b");
+        QTRY_COMPARE(message()->text(), QStringLiteral("Invalid or unauthorized API key."));
+        QVERIFY(sheet->hasExistingKey());
+        QVERIFY(deleteButton()->isVisible());
+    }
+
     void closingDropsARunningVerification()
     {
         open();
