@@ -98,7 +98,9 @@ void SentrelApp::showAbout()
 
 void SentrelApp::quitApp()
 {
-    QCoreApplication::quit();
+    // quit() first asks every window to close, and the dashboard answers a close by minimising,
+    // so it would never end the app.
+    QCoreApplication::exit(0);
 }
 
 std::unique_ptr<QMainWindow> SentrelApp::createMainWindow()

@@ -247,8 +247,8 @@ QCoro::Task<> SettingsView::loadExistingKey()
 
 void SettingsView::resetValidationOnEdit()
 {
-    // The result of a verification of what was typed before no longer applies.
-    ++m_generation;
+    // A running verification still reports (and stores the key it checked) when it ends; only a
+    // newer verification or a deletion makes its result stale.
     if (m_state != State::idle)
         setState(State::idle);
     else
@@ -275,7 +275,7 @@ QCoro::Task<> SettingsView::verify(QString key, quint64 generation)
     } catch (...) {
         result = APIKeyValidationResult::unknown;
     }
-    // A closed sheet, an edit or a newer verification makes this result stale: it is dropped.
+    // A closed sheet, a newer verification or a deletion makes this result stale: it is dropped.
     if (!self || generation != m_generation)
         co_return;
     co_await handleValidationResult(result, key, generation);
@@ -289,15 +289,19 @@ QCoro::Task<> SettingsView::handleValidationResult(APIKeyValidationResult result
         const bool saved = m_keyStore ? co_await m_keyStore->save(key) : false;
         if (!self)
             co_return;
-        if (saved)
+        if (saved) {
             ++m_keyStateVersion;
-        if (generation != m_generation)
+            // Stored is stored, even when a newer verification started meanwhile.
+            m_hasExistingKey = true;
+        }
+        if (generation != m_generation) {
+            updateUi();
             co_return;
+        }
         if (!saved) {
             setInvalid(QStringLiteral("Could not save API key to Keychain."));
             co_return;
         }
-        m_hasExistingKey = true;
         {
             const QSignalBlocker blocker(m_keyField);
             m_keyField->clear();

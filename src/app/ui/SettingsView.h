@@ -89,8 +89,8 @@ private:
     bool m_deleting = false;
     bool m_closedEmitted = false;
     QString m_message;
-    // Bumped by every edit, verification and deletion: only the newest verification may show its
-    // result or store its key.
+    // Bumped by every verification and deletion: only the newest verification may show its result
+    // or store its key.
     quint64 m_generation = 0;
     // Bumped when a save or delete lands, so an older "is a key stored?" answer is not applied.
     quint64 m_keyStateVersion = 0;

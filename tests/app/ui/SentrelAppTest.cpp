@@ -77,6 +77,26 @@ private Q_SLOTS:
                     items << action->text();
         QCOMPARE(items, (QStringList{"About Orvanta", "Quit"}));
     }
+
+    void quitEndsTheAppAlthoughTheWindowOnlyMinimises()
+    {
+        FakeService fake;
+        InMemoryKeyStore keys;
+        StatusPageAPI api(fake.origin(), &keys);
+        SilentSink sink;
+        ReachabilityWatch reachability;
+        AppStateManager state(&api, &keys, &sink, &reachability);
+        SentrelApp app(&state);
+        QTRY_COMPARE(app.windowDelegate()->dashboardWindow(), app.mainWindow());
+
+        // The application's own loop, as main() runs it; the guard ends it if Quit does not.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(7); });
+        guard.start(500);
+        QTimer::singleShot(0, &app, &SentrelApp::quitApp);
+        QCOMPARE(QApplication::exec(), 0);
+    }
 };
 
 QTEST_MAIN(SentrelAppTest)

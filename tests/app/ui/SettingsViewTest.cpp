@@ -203,6 +203,31 @@ private Q_SLOTS:
         QVERIFY(saveButton()->isEnabled());
     }
 
+    void anEditAloneDoesNotSwallowTheRunningResult_data()
+    {
+        QTest::addColumn<APIKeyValidationResult>("result");
+        QTest::newRow("a valid key is still stored") << APIKeyValidationResult::valid;
+        QTest::newRow("a rejection is still shown") << APIKeyValidationResult::unauthorized;
+    }
+    void anEditAloneDoesNotSwallowTheRunningResult()
+    {
+        QFETCH(APIKeyValidationResult, result);
+        open();
+        validator->holding = true;
+        validator->results["sk-1"] = result;
+        typeAndVerify("sk-1");
+        field()->setText("sk-12");
+        validator->release("sk-1");
+        if (result == APIKeyValidationResult::valid) {
+            QTRY_COMPARE(store->storedKey(), std::optional<QString>("sk-1"));
+            QTRY_COMPARE(sheet->mode(), SettingsView::Mode::stored);
+        } else {
+            QTRY_COMPARE(message()->text(), QStringLiteral("Invalid or unauthorized API key."));
+            QCOMPARE(field()->text(), QStringLiteral("sk-12"));
+            QCOMPARE(store->saveCount(), 0);
+        }
+    }
+
     void onlyTheNewestOfOverlappingVerificationsCounts_data()
     {
         QTest::addColumn<bool>("olderEndsLast");
@@ -252,6 +277,25 @@ private Q_SLOTS:
         QTest::qWait(20);
         QCOMPARE(store->storedKey(), std::optional<QString>("sk-b"));
         QCOMPARE(store->saveCount(), 1);
+    }
+
+    void aKeyStoredWhileANewerVerificationRunsStillCounts()
+    {
+        open();
+        validator->holding = true;
+        validator->results["sk-a"] = APIKeyValidationResult::valid;
+        validator->results["sk-b"] = APIKeyValidationResult::unauthorized;
+        store->hold();
+        typeAndVerify("sk-a");
+        validator->release("sk-a");
+        QTRY_COMPARE(store->heldCount(), 1); // sk-a is being stored
+        typeAndVerify("sk-b");
+        store->release();
+        QTRY_COMPARE(store->storedKey(), std::optional<QString>("sk-a"));
+        validator->release("sk-b");
+        QTRY_COMPARE(message()->text(), QStringLiteral("Invalid or unauthorized API key."));
+        QVERIFY(sheet->hasExistingKey());
+        QVERIFY(deleteButton()->isVisible());
     }
 
     void closingDropsARunningVerification()
