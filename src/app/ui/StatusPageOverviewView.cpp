@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "ExternalLink.h"
 #include "MarqueeText.h"
+#include "StatusPageRow.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,29 +20,6 @@
 namespace {
 
 using PageStatus = StatusPage::StatusPageStatus;
-
-struct HeaderStyle
-{
-    SymbolStyle symbol;
-    QString word;
-};
-
-HeaderStyle headerStyle(PageStatus status)
-{
-    switch (status) {
-    case PageStatus::operational:
-        return {{QStringLiteral("checkmark.circle.fill"), Tint::green}, QStringLiteral("Operational")};
-    case PageStatus::degraded:
-        return {{QStringLiteral("exclamationmark.triangle.fill"), Tint::yellow}, QStringLiteral("Degraded")};
-    case PageStatus::down:
-        return {{QStringLiteral("xmark.octagon.fill"), Tint::red}, QStringLiteral("Down")};
-    case PageStatus::maintenance:
-        return {{QStringLiteral("wrench.and.screwdriver"), Tint::blue}, QStringLiteral("Maintenance")};
-    case PageStatus::unknown:
-        break;
-    }
-    return {{QStringLiteral("questionmark.circle"), Tint::gray}, QStringLiteral("Unknown")};
-}
 
 QLabel* plainLabel(const QString& text, QWidget* parent, Tint tint = Tint::primary)
 {
@@ -163,9 +141,10 @@ StatusPageOverviewView::Content StatusPageOverviewView::content(const StatusPage
                                                                 const QList<Maintenance>& maintenances)
 {
     Content c;
-    const HeaderStyle header = headerStyle(page.status);
+    // The header shows a page's status exactly as its row in the dashboard's list does.
+    const StatusPageRow::Style header = StatusPageRow::style(page.status);
     c.statusSymbol = header.symbol;
-    c.statusWord = header.word;
+    c.statusWord = header.badgeWord;
 
     c.publicUrl = page.url;
     c.lastUpdated = page.updatedAt;

@@ -1,3 +1,4 @@
+#include "RecordingNotificationSink.h"
 #include "AppStateManager.h"
 
 #include "FakeService.h"
@@ -29,13 +30,6 @@ const QByteArray pagesPath = "/user/api/v1/status-pages";
 const QByteArray incidentsPath = "/user/api/v1/incidents";
 const QByteArray maintenancesPath = "/user/api/v1/maintenances";
 const QByteArray summaryPath = "/user/api/status-pages/status";
-
-class RecordingSink : public NotificationSink
-{
-public:
-    QList<LocalNotification> posted;
-    void post(const LocalNotification &notification) override { posted.append(notification); }
-};
 
 QJsonObject pageJson(const QString &id, const QString &status)
 {
@@ -105,7 +99,7 @@ struct Fixture
     FakeService fake;
     InMemoryKeyStore keys{QStringLiteral("key-1")};
     StatusPageAPI api{fake.origin(), &keys};
-    RecordingSink sink;
+    RecordingNotificationSink sink;
     ReachabilityWatch reachability;
     AppStateManager state{&api, &keys, &sink, &reachability};
 

@@ -1,18 +1,10 @@
+#include "UrlRecorder.h"
 #include "AboutStatusPageView.h"
 
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
-
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 class AboutStatusPageViewTest : public QObject
 {

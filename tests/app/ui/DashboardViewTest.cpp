@@ -1,3 +1,4 @@
+#include "RecordingNotificationSink.h"
 #include "AppStateManager.h"
 #include "Clock.h"
 #include "DashboardView.h"
@@ -29,13 +30,6 @@ using Content = DashboardView::Content;
 using Kind = DashboardView::RefreshStatus::Kind;
 
 namespace {
-
-class RecordingSink : public NotificationSink
-{
-public:
-    void post(const LocalNotification& notification) override { posted << notification; }
-    QList<LocalNotification> posted;
-};
 
 // Single quotes stand for double quotes, to keep the JSON readable.
 const QByteArray account = QByteArray(
@@ -70,7 +64,7 @@ class DashboardViewTest : public QObject
     std::unique_ptr<FakeService> fake;
     std::unique_ptr<InMemoryKeyStore> keys;
     std::unique_ptr<StatusPageAPI> api;
-    std::unique_ptr<RecordingSink> sink;
+    std::unique_ptr<RecordingNotificationSink> sink;
     std::unique_ptr<ReachabilityWatch> reachability;
     std::unique_ptr<AppStateManager> state;
     std::unique_ptr<DashboardView> view;
@@ -118,7 +112,7 @@ private Q_SLOTS:
         fake->setAccount(account.constData());
         keys = std::make_unique<InMemoryKeyStore>(QStringLiteral("test-key"));
         api = std::make_unique<StatusPageAPI>(fake->origin(), keys.get());
-        sink = std::make_unique<RecordingSink>();
+        sink = std::make_unique<RecordingNotificationSink>();
         reachability = std::make_unique<ReachabilityWatch>();
         state = std::make_unique<AppStateManager>(api.get(), keys.get(), sink.get(), reachability.get());
     }

@@ -1,5 +1,6 @@
 // The whole app in one process, as a user meets it: tray, dashboard and application state
 // against the fake service, with the key in an in-memory store.
+#include "RecordingNotificationSink.h"
 #include "AppStateManager.h"
 #include "DashboardView.h"
 #include "FakeService.h"
@@ -23,13 +24,6 @@
 #include <QTest>
 
 namespace {
-
-class RecordingSink : public NotificationSink
-{
-public:
-    void post(const LocalNotification& notification) override { posted << notification; }
-    QList<LocalNotification> posted;
-};
 
 // Single quotes stand for double quotes, to keep the JSON readable.
 const QByteArray account = QByteArray(
@@ -75,7 +69,7 @@ private Q_SLOTS:
         fake.setAccount(account.constData());
         InMemoryKeyStore keys(QStringLiteral("user-key"));
         StatusPageAPI api(fake.origin(), &keys);
-        RecordingSink notifications;
+        RecordingNotificationSink notifications;
         ReachabilityWatch reachability;
         AppStateManager state(&api, &keys, &notifications, &reachability);
         state.setPollTimeScale(2); // the 60-second poll comes every 120 ms

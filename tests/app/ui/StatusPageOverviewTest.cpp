@@ -1,3 +1,4 @@
+#include "UrlRecorder.h"
 #include "ExternalLink.h"
 #include "StatusPageOverviewView.h"
 
@@ -49,17 +50,6 @@ QStringList titles(const StatusPageOverviewView::Content& content)
 }
 
 } // namespace
-
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl& url) { opened << url; }
-};
 
 class StatusPageOverviewTest : public QObject
 {

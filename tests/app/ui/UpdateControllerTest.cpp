@@ -1,3 +1,4 @@
+#include "UrlRecorder.h"
 #include "FakeService.h"
 #include "UpdateController.h"
 
@@ -40,16 +41,6 @@ UpdateController::CheckResult runCheck(UpdateController &controller)
 }
 
 } // namespace
-
-// Receives what the app would hand to the browser, so no test opens one.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 class UpdateControllerTest : public QObject
 {
