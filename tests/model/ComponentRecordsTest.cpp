@@ -155,4 +155,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ComponentRecordsTest)
-#include "tst_componentrecords.moc"
+#include "ComponentRecordsTest.moc"

@@ -326,4 +326,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ReadingLayerTest)
-#include "tst_readinglayer.moc"
+#include "RecordReaderTest.moc"

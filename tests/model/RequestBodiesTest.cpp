@@ -91,4 +91,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(RequestBodiesTest)
-#include "tst_requestbodies.moc"
+#include "RequestBodiesTest.moc"

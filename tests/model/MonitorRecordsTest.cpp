@@ -195,4 +195,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(MonitorRecordsTest)
-#include "tst_monitorrecords.moc"
+#include "MonitorRecordsTest.moc"

@@ -55,4 +55,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(RelativeTimeTest)
-#include "tst_relativetime.moc"
+#include "CompactRelativeTimeFormatterTest.moc"

@@ -163,4 +163,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(MaintenanceRecordTest)
-#include "tst_maintenancerecord.moc"
+#include "MaintenanceTest.moc"

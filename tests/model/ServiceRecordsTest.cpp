@@ -142,4 +142,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ServiceRecordsTest)
-#include "tst_servicerecords.moc"
+#include "ServiceRecordsTest.moc"

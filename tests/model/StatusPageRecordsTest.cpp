@@ -164,4 +164,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(StatusRecordsTest)
-#include "tst_statusrecords.moc"
+#include "StatusPageRecordsTest.moc"
