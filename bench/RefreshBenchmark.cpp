@@ -8,10 +8,10 @@
 #include "NotificationSink.h"
 #include "ReachabilityWatch.h"
 #include "StatusPageAPI.h"
-#include "TaskRunner.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -129,6 +129,25 @@ FakeService::Reply delayed(const QJsonObject &body)
     return reply;
 }
 
+QCoro::Task<> signalWhenDone(QCoro::Task<> task, bool *done, QEventLoop *loop)
+{
+    co_await std::move(task);
+    *done = true;
+    loop->quit();
+}
+
+// Runs one refresh the way the app does: inside a blocking event loop that wakes as soon as a
+// socket or timer is ready. (The test helper's wait sleeps 10 ms between passes, which would be
+// measured here as the app's time.)
+void runRefresh(AppStateManager &state)
+{
+    QEventLoop loop;
+    bool done = false;
+    signalWhenDone(state.refresh(), &done, &loop);
+    if (!done)
+        loop.exec();
+}
+
 double peakRssMiB()
 {
     rusage usage{};
@@ -154,7 +173,7 @@ int main(int argc, char *argv[])
     ReachabilityWatch reachability;
     AppStateManager state(&api, &keys, &sink, &reachability);
 
-    runTask(state.refresh()); // warm-up: connections, first decode
+    runRefresh(state); // warm-up: connections, first decode
     if (state.refreshError() || state.statusPages().size() != pageCount || state.incidents().size() != incidentCount
         || state.maintenances().size() != maintenanceCount) {
         std::fprintf(stderr, "refresh benchmark: the warm-up refresh did not read the account\n");
@@ -165,7 +184,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < refreshCount; ++i) {
         QElapsedTimer timer;
         timer.start();
-        runTask(state.refresh());
+        runRefresh(state);
         milliseconds.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (state.refreshError()) {
             std::fprintf(stderr, "refresh benchmark: refresh %d failed\n", i + 1);

@@ -190,6 +190,9 @@ FakeService::FakeService(const QString &host, std::optional<TlsFiles> tls)
     // Headers and body go out in separate writes; with Nagle's algorithm the body then waits for
     // the client's delayed acknowledgement (about 40 ms), which swamps any timing measured here.
     d->server->set_tcp_nodelay(true);
+    // A real service keeps a connection open for many requests; closing after every fifth (the
+    // server's default) makes the client reconnect in the middle of a timed sequence.
+    d->server->set_keep_alive_max_count(1000);
     d->server->Get(".*", handler);
     d->server->Post(".*", handler);
     d->server->Put(".*", handler);
