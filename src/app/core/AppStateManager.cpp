@@ -145,7 +145,7 @@ AppStateManager::AppStateManager(StatusPageAPI *client, APIKeyStore *keyStore, N
 {
     connect(m_pollTimer, &QTimer::timeout, this, &AppStateManager::refreshNow);
     if (keyStore)
-        connect(keyStore, &APIKeyStore::keyChanged, this, &AppStateManager::abandonRunningRefresh);
+        connect(keyStore, &APIKeyStore::keyChanged, this, &AppStateManager::onKeyChanged);
     // Path updates are applied on a later turn of the event loop, never inside the sender.
     if (reachability)
         connect(reachability, &ReachabilityWatch::pathUpdated, this, &AppStateManager::setIsReachable,
@@ -254,7 +254,7 @@ QCoro::Task<> AppStateManager::refresh()
         setStatusPages(std::move(pages));
         setIncidents(incidents);
         setMaintenances(maintenances);
-        if (m_hasCompletedInitialFetch) {
+        if (m_hasCompletedInitialFetch && !m_recordIdsOnly) {
             checkForNewIncidents(incidents);
             checkForNewMaintenances(maintenances);
         } else {
@@ -265,6 +265,7 @@ QCoro::Task<> AppStateManager::refresh()
             for (const Maintenance &maintenance : std::as_const(maintenances))
                 m_lastKnownMaintenanceIds.insert(maintenance.id);
         }
+        m_recordIdsOnly = false;
         updateOverallStatus();
         setLastRefresh(Clock::now());
         setHasCompletedInitialFetch(true);
@@ -291,6 +292,12 @@ void AppStateManager::abandonRunningRefresh()
         m_isFetching = false;
         setIsLoading(false);
     }
+}
+
+void AppStateManager::onKeyChanged()
+{
+    abandonRunningRefresh();
+    m_recordIdsOnly = true;
 }
 
 void AppStateManager::clearData()

@@ -143,6 +143,8 @@ private:
     void sendMaintenanceNotification(const Maintenance &maintenance);
     // The key changed or the data was cleared: whatever a running refresh reads is stale.
     void abandonRunningRefresh();
+    // A saved or deleted key may belong to another account: its items are not "new".
+    void onKeyChanged();
 
     QPointer<StatusPageAPI> m_client;
     QPointer<APIKeyStore> m_keyStore;
@@ -165,6 +167,8 @@ private:
     QSet<QString> m_lastKnownIncidentIds;
     QSet<QString> m_lastKnownMaintenanceIds;
     bool m_isFetching = false;
+    // The next successful refresh only records the ids it sees (the key changed since the last).
+    bool m_recordIdsOnly = false;
     // Bumped when the key changes or the data is cleared; a refresh publishes only while the
     // generation it started in is still current.
     quint64 m_generation = 0;

@@ -443,6 +443,27 @@ private Q_SLOTS:
         QVERIFY(f.state.hasCompletedInitialFetch());
     }
 
+    void aReplacedKeysFirstRefreshOnlyRecords()
+    {
+        Fixture f;
+        f.serve({pageJson("p1", "operational")}, {incidentJson("i1")}, {});
+        f.refresh();
+        f.refresh();
+        QVERIFY(f.state.hasCompletedInitialFetch());
+
+        // Another account's key, saved over the first without clearing: its open items exist
+        // already, so none of them is announced.
+        QVERIFY(runTask(f.keys.save(QStringLiteral("key-2"))));
+        f.serve({pageJson("p2", "operational")}, {incidentJson("i9")}, {maintenanceJson("m9", "scheduled")});
+        f.refresh();
+        QVERIFY(f.sink.posted.isEmpty());
+
+        f.serve({pageJson("p2", "operational")}, {incidentJson("i9"), incidentJson("i10")}, {maintenanceJson("m9", "scheduled")});
+        f.refresh();
+        QCOMPARE(f.sink.posted.size(), 1);
+        QCOMPARE(f.sink.posted.first().identifier, QStringLiteral("incident-i10"));
+    }
+
     void reachabilityFeedsTheFlagOnly()
     {
         Fixture f;
