@@ -1,4 +1,5 @@
 #include "RecordingNotificationSink.h"
+#include "AppStateFixture.h"
 #include "AppStateManager.h"
 
 #include "FakeService.h"
@@ -94,16 +95,9 @@ Maintenance maintenance(const QString &status)
 }
 
 // One state object over a loopback fake service, with everything it talks to injected.
-struct Fixture
+struct Fixture : AppStateFixture
 {
-    FakeService fake;
-    InMemoryKeyStore keys{QStringLiteral("key-1")};
-    StatusPageAPI api{fake.origin(), &keys};
-    RecordingNotificationSink sink;
-    ReachabilityWatch reachability;
-    AppStateManager state{&api, &keys, &sink, &reachability};
-
-    Fixture() { serve({pageJson("p1", "operational")}, {}, {}); }
+    Fixture() : AppStateFixture(QStringLiteral("key-1")) { serve({pageJson("p1", "operational")}, {}, {}); }
 
     void serve(const QJsonArray &pages, const QJsonArray &incidents, const QJsonArray &maintenances)
     {
@@ -392,14 +386,14 @@ private Q_SLOTS:
         f.fake.on("GET", incidentsPath, listReply({incidentJson("i1")}));
         f.refresh();
         QCOMPARE(f.state.incidents().size(), 1);
-        QVERIFY(f.sink.posted.isEmpty());
+        QVERIFY(f.notifications.posted.isEmpty());
     }
 
     void stateDestroyedMidRefreshIsLeftAlone()
     {
         Fixture f;
         f.fake.on("GET", incidentsPath, listReply({incidentJson("i1")}).after(200ms));
-        auto state = std::make_unique<AppStateManager>(&f.api, &f.keys, &f.sink, &f.reachability);
+        auto state = std::make_unique<AppStateManager>(&f.api, &f.keys, &f.notifications, &f.reachability);
         auto running = state->refresh();
         QTRY_COMPARE(f.fake.requestCount(), 3);
         state.reset();
@@ -412,7 +406,7 @@ private Q_SLOTS:
         Fixture f;
         f.serve({pageJson("p1", "operational")}, {incidentJson("i1")}, {maintenanceJson("m1", "scheduled")});
         f.refresh();
-        QVERIFY(f.sink.posted.isEmpty()); // the first refresh only records
+        QVERIFY(f.notifications.posted.isEmpty()); // the first refresh only records
 
         const QJsonArray incidents{incidentJson("i1"), incidentJson("i2"), incidentJson("i3", "2"),
                                    incidentJson("i4", "4")};
@@ -421,25 +415,25 @@ private Q_SLOTS:
         f.serve({pageJson("p1", "operational")}, incidents, maintenances);
         f.refresh();
         QStringList identifiers;
-        for (const LocalNotification &n : std::as_const(f.sink.posted))
+        for (const LocalNotification &n : std::as_const(f.notifications.posted))
             identifiers.append(n.identifier);
         QCOMPARE(identifiers, (QStringList{"incident-i2", "maintenance-m2"}));
 
-        f.sink.posted.clear();
+        f.notifications.posted.clear();
         f.refresh();
-        QVERIFY(f.sink.posted.isEmpty()); // nothing new
+        QVERIFY(f.notifications.posted.isEmpty()); // nothing new
 
         f.serve({pageJson("p1", "operational")}, {}, {});
         f.refresh();
         f.serve({pageJson("p1", "operational")}, incidents, maintenances);
         f.refresh();
-        QVERIFY(f.sink.posted.isEmpty()); // ids that come back stay known
+        QVERIFY(f.notifications.posted.isEmpty()); // ids that come back stay known
 
         f.state.clearData();
         QCOMPARE(f.state.overallStatus(), AppStateManager::OverallStatus::unknown);
         f.serve({pageJson("p1", "operational")}, {incidentJson("i5")}, {maintenanceJson("m5", "scheduled")});
         f.refresh();
-        QVERIFY(f.sink.posted.isEmpty()); // after clearing, the first refresh only records again
+        QVERIFY(f.notifications.posted.isEmpty()); // after clearing, the first refresh only records again
         QVERIFY(f.state.hasCompletedInitialFetch());
     }
 
@@ -456,12 +450,12 @@ private Q_SLOTS:
         QVERIFY(runTask(f.keys.save(QStringLiteral("key-2"))));
         f.serve({pageJson("p2", "operational")}, {incidentJson("i9")}, {maintenanceJson("m9", "scheduled")});
         f.refresh();
-        QVERIFY(f.sink.posted.isEmpty());
+        QVERIFY(f.notifications.posted.isEmpty());
 
         f.serve({pageJson("p2", "operational")}, {incidentJson("i9"), incidentJson("i10")}, {maintenanceJson("m9", "scheduled")});
         f.refresh();
-        QCOMPARE(f.sink.posted.size(), 1);
-        QCOMPARE(f.sink.posted.first().identifier, QStringLiteral("incident-i10"));
+        QCOMPARE(f.notifications.posted.size(), 1);
+        QCOMPARE(f.notifications.posted.first().identifier, QStringLiteral("incident-i10"));
     }
 
     void reachabilityFeedsTheFlagOnly()
@@ -550,7 +544,7 @@ private Q_SLOTS:
         } else {
             f.fake.on("GET", pagesPath, FakeService::Reply::json("{}", answer.toInt()));
         }
-        AppStateManager state(client, &f.keys, &f.sink, &f.reachability);
+        AppStateManager state(client, &f.keys, &f.notifications, &f.reachability);
 
         QCOMPARE(runTask(state.validateAPIKey(typed)), expected);
         QCOMPARE(elsewhere.requestCount(), 0);

@@ -1,6 +1,7 @@
 // The whole app in one process, as a user meets it: tray, dashboard and application state
 // against the fake service, with the key in an in-memory store.
 #include "RecordingNotificationSink.h"
+#include "AppStateFixture.h"
 #include "AppStateManager.h"
 #include "DashboardView.h"
 #include "FakeService.h"
@@ -65,13 +66,9 @@ class EndToEndTest : public QObject
 private Q_SLOTS:
     void aUserSession()
     {
-        FakeService fake;
+        AppStateFixture f(QStringLiteral("user-key"));
+        auto &[fake, keys, api, notifications, reachability, state] = f;
         fake.setAccount(account.constData());
-        InMemoryKeyStore keys(QStringLiteral("user-key"));
-        StatusPageAPI api(fake.origin(), &keys);
-        RecordingNotificationSink notifications;
-        ReachabilityWatch reachability;
-        AppStateManager state(&api, &keys, &notifications, &reachability);
         state.setPollTimeScale(2); // the 60-second poll comes every 120 ms
 
         SentrelApp app(&state);

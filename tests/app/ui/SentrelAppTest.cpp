@@ -1,3 +1,4 @@
+#include "AppStateFixture.h"
 #include "AppStateManager.h"
 #include "FakeService.h"
 #include "InMemoryKeyStore.h"
@@ -14,16 +15,6 @@
 #include <QSystemTrayIcon>
 #include <QtTest>
 
-namespace {
-
-class SilentSink : public NotificationSink
-{
-public:
-    void post(const LocalNotification &) override { }
-};
-
-} // namespace
-
 class SentrelAppTest : public QObject
 {
     Q_OBJECT
@@ -31,13 +22,9 @@ class SentrelAppTest : public QObject
 private Q_SLOTS:
     void startUpRunsInItsOrder()
     {
-        FakeService fake;
+        AppStateFixture f(QStringLiteral("key-1"));
+        auto &[fake, keys, api, sink, reachability, state] = f;
         fake.setAccount(R"({"pages": [{"id": "p1", "name": "Web", "status": "operational"}]})");
-        InMemoryKeyStore keys(QStringLiteral("key-1"));
-        StatusPageAPI api(fake.origin(), &keys);
-        SilentSink sink;
-        ReachabilityWatch reachability;
-        AppStateManager state(&api, &keys, &sink, &reachability);
 
         SentrelApp app(&state);
         // Before the launch task: a window, but no tray item and no request yet.
@@ -58,12 +45,8 @@ private Q_SLOTS:
 
     void closingTheWindowKeepsTheAppAndQuitIsInItsMenu()
     {
-        FakeService fake;
-        InMemoryKeyStore keys;
-        StatusPageAPI api(fake.origin(), &keys);
-        SilentSink sink;
-        ReachabilityWatch reachability;
-        AppStateManager state(&api, &keys, &sink, &reachability);
+        AppStateFixture f;
+        auto &[fake, keys, api, sink, reachability, state] = f;
         SentrelApp app(&state);
         QTRY_COMPARE(app.windowDelegate()->dashboardWindow(), app.mainWindow());
 
@@ -80,12 +63,8 @@ private Q_SLOTS:
 
     void quitEndsTheAppAlthoughTheWindowOnlyMinimises()
     {
-        FakeService fake;
-        InMemoryKeyStore keys;
-        StatusPageAPI api(fake.origin(), &keys);
-        SilentSink sink;
-        ReachabilityWatch reachability;
-        AppStateManager state(&api, &keys, &sink, &reachability);
+        AppStateFixture f;
+        auto &[fake, keys, api, sink, reachability, state] = f;
         SentrelApp app(&state);
         QTRY_COMPARE(app.windowDelegate()->dashboardWindow(), app.mainWindow());
 

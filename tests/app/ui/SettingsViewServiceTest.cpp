@@ -1,3 +1,4 @@
+#include "AppStateFixture.h"
 #include "AppStateManager.h"
 #include "FakeService.h"
 #include "InMemoryKeyStore.h"
@@ -14,12 +15,6 @@
 namespace {
 
 const QByteArray pagesPath = "/user/api/v1/status-pages";
-
-class SilentSink : public NotificationSink
-{
-public:
-    void post(const LocalNotification &) override { }
-};
 
 } // namespace
 
@@ -47,13 +42,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, stored);
 
-        FakeService fake;
+        AppStateFixture f;
+        auto &[fake, keys, api, sink, reachability, state] = f;
         fake.on("GET", pagesPath, FakeService::Reply::json(R"({"data": []})", status));
-        InMemoryKeyStore keys;
-        StatusPageAPI api(fake.origin(), &keys);
-        SilentSink sink;
-        ReachabilityWatch reachability;
-        AppStateManager state(&api, &keys, &sink, &reachability);
 
         QPointer<SettingsView> sheet = SettingsView::present(&state, nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
