@@ -104,7 +104,8 @@ QString StatusPageOverviewView::incidentCountText(qint64 count)
 QString StatusPageOverviewView::publicUrlText(const QUrl& url)
 {
     const QString host = url.host(QUrl::FullyDecoded);
-    return host.isEmpty() ? url.toString() : host;
+    // Without a host the address is shown exactly as written, its escapes kept.
+    return host.isEmpty() ? url.toString(QUrl::FullyEncoded) : host;
 }
 
 QString StatusPageOverviewView::elapsedText(const QDateTime& date, const QDateTime& now)

@@ -191,6 +191,8 @@ private Q_SLOTS:
         QTest::newRow("plain http opens too") << QUrl("http://status.example.com") << "status.example.com" << true;
         QTest::newRow("no host: the whole address, shown as text") << QUrl("mailto:ops@example.com")
                                                                    << "mailto:ops@example.com" << false;
+        QTest::newRow("no host: escapes in the address stay escaped") << QUrl("mailto:on%20call@example.com")
+                                                                      << "mailto:on%20call@example.com" << false;
         QTest::newRow("a local file never opens") << QUrl("file:///etc/passwd") << "file:///etc/passwd" << false;
         QTest::newRow("a script never opens") << QUrl("javascript:alert(1)") << "javascript:alert(1)" << false;
     }
