@@ -213,6 +213,30 @@ private Q_SLOTS:
         QTEST(DashboardView::intervalLabel(seconds), "label");
     }
 
+    void theFixedTextsReadAsWritten()
+    {
+        makeView();
+        const auto texts = [this](const char* name) {
+            QStringList result;
+            auto* root = view->findChild<QWidget*>(name);
+            for (QLabel* label : root->findChildren<QLabel*>()) {
+                if (!label->text().isEmpty())
+                    result << label->text();
+            }
+            for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+                result << button->text();
+            return result;
+        };
+        QCOMPARE(toolbarAction("settings")->toolTip(), QStringLiteral("Settings"));
+        QCOMPARE(toolbarAction("refresh")->toolTip(), QStringLiteral("Refresh Now"));
+        QCOMPARE(view->findChild<QToolButton*>("refreshInterval")->toolTip(), QStringLiteral("Refresh Interval"));
+        QCOMPARE(texts("errorPanel"), (QStringList{"Couldn\u2019t Refresh", "Open Settings", "Retry"}));
+        QCOMPARE(texts("emptyPanel"), (QStringList{"No Status Pages", "Add your Orvanta API key in Settings to get started.",
+                                                   "Open Settings"}));
+        QCOMPARE(texts("refreshToast"), (QStringList{"Refresh failed. Data may be stale.", "Retry"}));
+        QCOMPARE(view->findChild<QLabel*>("loadingText")->text(), QStringLiteral("Loading Dashboard..."));
+    }
+
     void firstRefreshShowsLoadingThenTheList()
     {
         fake->on("GET", pagesPath,

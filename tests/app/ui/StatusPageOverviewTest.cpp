@@ -252,6 +252,16 @@ private Q_SLOTS:
         QVERIFY(view.findChild<QLabel*>("lastUpdated")->text().startsWith(QStringLiteral("2 minutes")));
         QVERIFY(!view.findChild<QLabel*>("created")->text().isEmpty());
         QCOMPARE(view.findChild<QLabel*>("uptimeValue")->text(), QStringLiteral("100.00%"));
+        QStringList sections;
+        for (QGroupBox* box : view.findChildren<QGroupBox*>())
+            sections << box->title();
+        QCOMPARE(sections, (QStringList{"Status Page", "Current Activity", "About This Status Page", "Uptime"}));
+        QStringList rowLabels;
+        for (QLabel* label : view.findChild<QGroupBox*>("pageDetails")->findChildren<QLabel*>()) {
+            if (label->objectName().isEmpty())
+                rowLabels << label->text();
+        }
+        QCOMPARE(rowLabels, (QStringList{"Public URL", "Last Updated", "Created"}));
     }
 
     void theLinkOpensOnlyItsWebAddress()
