@@ -259,6 +259,9 @@ void ComponentDetailView::rebuildReading()
     badge->setBadge(ComponentStatusLook::badgeText(m_component.status),
                     tintColor(ComponentStatusLook::color(m_component.status), this), 0.15, 8, 4, capsuleRadius,
                     TextStyle::caption);
+    QFont badgeFont = badge->font();
+    badgeFont.setWeight(QFont::Medium);
+    badge->setFont(badgeFont);
     header->addWidget(badge, 0, Qt::AlignTop);
     m_readingLayout->addLayout(header);
 

@@ -18,12 +18,12 @@ class QButtonGroup;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
-class QMessageBox;
+#include <QMessageBox>
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
-class StatusPageAPI;
+#include "StatusPageAPI.h"
 
 // The screen of one component, pushed by the Components tab. It reads the component, edits its
 // name, status, description and group, and deletes it after a confirmation. It keeps its own copy

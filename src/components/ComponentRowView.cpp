@@ -59,6 +59,9 @@ ComponentRowView::ComponentRowView(const Component& component, QWidget* parent)
     const int capsuleRadius = (QFontMetrics(textStyleFont(TextStyle::caption)).height() + 2 * badgeVInset) / 2;
     badge->setBadge(badgeText, tintColor(tint, this), 0.15, badgeHInset, badgeVInset, capsuleRadius,
                     TextStyle::caption);
+    QFont badgeFont = badge->font();
+    badgeFont.setWeight(QFont::Medium);
+    badge->setFont(badgeFont);
     row->addWidget(badge, 0, Qt::AlignVCenter);
 }
 

@@ -9,12 +9,12 @@
 
 #include <optional>
 
-class ComponentDetailView;
+#include "ComponentDetailView.h"
 class ListStatePanel;
 class QListWidget;
 class QListWidgetItem;
-class QMessageBox;
-class StatusPageAPI;
+#include <QMessageBox>
+#include "StatusPageAPI.h"
 
 // The Components tab of a page: the page's components in sections by group, each row leading to
 // the component's detail view, which edits or deletes it and reports back so the tab patches its

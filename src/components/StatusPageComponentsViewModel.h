@@ -12,7 +12,7 @@
 #include <exception>
 #include <optional>
 
-class StatusPageAPI;
+#include "StatusPageAPI.h"
 
 // The lists of one page's components and component groups, loaded by the Components tab each time
 // it is shown, on refresh and on "Retry". It keeps only the page's id. Creating it sends no
