@@ -8,6 +8,8 @@
 #include "ExternalLink.h"
 #include "NavigationStack.h"
 #include "StatusPageAPI.h"
+#include "SymbolIcon.h"
+#include "SystemColor.h"
 #include "TextStyle.h"
 #include "Tint.h"
 
@@ -119,7 +121,7 @@ ComponentDetailView::ComponentDetailView(const Component& component, Report onUp
     connect(m_editButton, &QPushButton::clicked, this, &ComponentDetailView::startEditing);
     m_deleteButton = new QPushButton(this);
     m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
-    m_deleteButton->setIcon(symbolIcon(QStringLiteral("trash")));
+    m_deleteButton->setIcon(SymbolIcon::icon(QStringLiteral("trash"), SystemColor::red()));
     m_deleteButton->setAccessibleName(QStringLiteral("Delete"));
     m_deleteButton->setToolTip(QStringLiteral("Delete"));
     connect(m_deleteButton, &QPushButton::clicked, this, &ComponentDetailView::confirmDeletion);

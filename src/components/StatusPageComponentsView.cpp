@@ -10,6 +10,7 @@
 #include "Tint.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr int componentIndexRole = Qt::UserRole + 1;
+constexpr int headerSpaceAbove = 12;
 
 ListStatePanel::Texts panelTexts()
 {
@@ -50,7 +52,14 @@ StatusPageComponentsView::StatusPageComponentsView(const StatusPage& page, Statu
     connect(m_list, &QListWidget::itemClicked, this, &StatusPageComponentsView::chooseItem);
     connect(m_list, &QListWidget::itemActivated, this, &StatusPageComponentsView::chooseItem);
 
-    m_panel = new ListStatePanel(panelTexts(), m_list, this);
+    // The list sits inset on its own background, so headers and rows do not touch the edges.
+    auto* listArea = new QWidget;
+    listArea->setBackgroundRole(QPalette::Base);
+    listArea->setAutoFillBackground(true);
+    auto* listLayout = new QVBoxLayout(listArea);
+    listLayout->setContentsMargins(8, 0, 8, 0);
+    listLayout->addWidget(m_list);
+    m_panel = new ListStatePanel(panelTexts(), listArea, this);
     connect(m_panel, &ListStatePanel::retryRequested, m_viewModel, &StatusPageComponentsViewModel::loadComponents);
 
     // The desktop's stand-in for pulling the list down: F5 or the list's context menu.
@@ -102,6 +111,8 @@ void StatusPageComponentsView::rebuildList()
         header->setFont(headerFont);
         header->setForeground(headerColour);
         header->setData(Qt::AccessibleTextRole, section.title);
+        header->setTextAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        header->setSizeHint(QSize(0, QFontMetrics(headerFont).height() + headerSpaceAbove));
         for (const Component& component : section.components) {
             auto* item = new QListWidgetItem(m_list);
             item->setData(componentIndexRole, int(m_rowComponents.size()));
@@ -112,6 +123,8 @@ void StatusPageComponentsView::rebuildList()
             m_rowComponents << component;
         }
     }
+    // Lay the rows out now so the list can go back to where the user had scrolled.
+    m_list->doItemsLayout();
     m_list->verticalScrollBar()->setValue(scrolled);
     updateContent();
 }
