@@ -6,8 +6,13 @@
 #include "StatusPageComponentsViewModel.h"
 #include "TaskRunner.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 using namespace std::chrono_literals;
 using Content = StatusPageComponentsViewModel::Content;
@@ -42,6 +47,29 @@ struct Fixture
     }
 };
 
+// Two requests meet here: each waits (a while at most) until the other has arrived.
+struct Rendezvous
+{
+    std::mutex mutex;
+    std::condition_variable arrived;
+    QSet<QByteArray> present;
+    bool met = true;
+
+    void arrive(const char* name)
+    {
+        std::unique_lock lock(mutex);
+        present.insert(name);
+        arrived.notify_all();
+        if (!arrived.wait_for(lock, 3s, [this] { return present.size() == 2; }))
+            met = false;
+    }
+    bool everyoneMet()
+    {
+        std::lock_guard lock(mutex);
+        return met && present.size() == 2;
+    }
+};
+
 } // namespace
 
 // The Components tab's list model against the loopback service.
@@ -67,13 +95,27 @@ private Q_SLOTS:
     void aLoadAsksForThePagesGroupsAndComponentsAtOnce()
     {
         Fixture f;
-        // Each answer waits: both requests must be in flight together for the load to end soon.
-        f.fake.setDefaultDelay(300ms);
-        const auto started = std::chrono::steady_clock::now();
+        // Each answer waits for the other request to arrive: only requests in flight together
+        // both see the other.
+        auto meeting = std::make_shared<Rendezvous>();
+        const auto answerAfterMeeting = [meeting](const char* name, QByteArray body) {
+            return [meeting, name, body](const FakeService::Request&) {
+                meeting->arrive(name);
+                return FakeService::Reply::json(body.constData());
+            };
+        };
+        f.fake.on("GET", groupsPath,
+                  answerAfterMeeting("groups", R"({"data": [{"id": "g1", "name": "Core"}, {"id": "g2", "name": "Edge"}]})"));
+        f.fake.on("GET", componentsPath,
+                  answerAfterMeeting("components", R"({"data": [
+                      {"id": 1, "name": "API", "component_group_id": "g1"}, {"id": "c2", "name": "Docs"},
+                      {"id": "c3", "name": "CDN", "component_group_id": " g2 "},
+                      {"id": "c4", "name": "Legacy", "component_group_id": "gone"}]})"));
         f.model.loadComponents();
         QVERIFY(f.model.isLoading());
         QCOMPARE(f.model.content(), Content::loading);
         QVERIFY(QTest::qWaitFor([&] { return !f.model.isLoading(); }, 10000));
+        QVERIFY2(meeting->everyoneMet(), "the second request waited for the first answer");
 
         const auto requests = f.fake.requests();
         QCOMPARE(requests.size(), 2);
@@ -86,9 +128,6 @@ private Q_SLOTS:
         targets.sort();
         QCOMPARE(targets, (QStringList{"/user/api/component-groups?status_page_id=page-1",
                                        "/user/api/components?status_page_id=page-1"}));
-        const auto gap = requests.at(1).arrivedAt - requests.at(0).arrivedAt;
-        QVERIFY2(gap < 250ms, "the second request waited for the first answer");
-        QVERIFY(std::chrono::steady_clock::now() - started < 590ms);
 
         QCOMPARE(f.componentIds(), (QStringList{"1", "c2", "c3", "c4"}));
         QCOMPARE(f.model.componentGroups(), (QList<ComponentGroup>{group("g1", "Core"), group("g2", "Edge")}));

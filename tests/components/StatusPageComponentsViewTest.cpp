@@ -132,7 +132,7 @@ private Q_SLOTS:
         tab->findChild<QAction*>("refresh")->trigger();
         QTRY_VERIFY(!Alerts::current(tab));
         QTRY_COMPARE(tab->statePanel()->state(), State::content);
-        QCOMPARE(f.fake.requestCount(), 4);
+        QTRY_COMPARE(f.fake.requestCount(), 4);
     }
 
     void choosingARowPushesItsDetailAndBackReloads()
