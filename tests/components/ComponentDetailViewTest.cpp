@@ -305,25 +305,27 @@ private Q_SLOTS:
         Q_EMIT picker->activated(2);
         QCOMPARE(f.detail->editedGroupId(), QStringLiteral("g2"));
 
-        // Shown again: the groups load again and the picker is rebuilt around the choice.
-        f.fake.clearRequests();
+        // Shown again: the groups load again, now with one more in front, and the picker is
+        // rebuilt around the choice.
+        f.fake.setAccount(R"({"component_groups": [
+            {"id": "g0", "name": "Ops", "status_page_id": "page-1"},
+            {"id": "g1", "name": "Core", "status_page_id": "page-1"},
+            {"id": "g2", "name": "Edge", "status_page_id": "page-1"}]})");
         f.detail->hide();
         f.detail->show();
-        QTRY_COMPARE(f.requestsTo("GET", groupsPath).size(), 1);
-        QTest::qWait(100);
-        QCOMPARE(picker->currentIndex(), 2);
+        QTRY_COMPARE(picker->count(), 4);
+        QCOMPARE(picker->currentText(), QStringLiteral("Edge"));
         QCOMPARE(f.detail->editedGroupId(), QStringLiteral("g2"));
     }
 
     void withoutGroupsTheSaveSendsTheCopiedGroup()
     {
         DetailFixture f;
+        QVERIFY(f.groupsLoaded());
         f.fake.on("GET", groupsPath, FakeService::Reply::json("{}", 500));
         f.detail->hide();
         f.detail->show();
-        QTRY_VERIFY(f.requestsTo("GET", groupsPath).size() >= 2);
-        QTest::qWait(100);
-        QVERIFY(f.detail->groups().isEmpty());
+        QTRY_VERIFY(f.detail->groups().isEmpty());
         QVERIFY(!Alerts::current(f.detail));
         QVERIFY(!f.child<QLabel>("groupName"));
         f.detail->startEditing();

@@ -10,9 +10,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 using namespace std::chrono_literals;
 using Content = StatusPageComponentsViewModel::Content;
@@ -139,14 +141,20 @@ private Q_SLOTS:
     void componentsShowBeforeTheGroupsArrive()
     {
         Fixture f;
-        f.fake.on("GET", groupsPath,
-                  FakeService::Reply::json(R"({"data": [{"id": "g1", "name": "Core"}]})").after(400ms));
+        // The groups are answered only once the test lets them.
+        auto release = std::make_shared<std::atomic<bool>>(false);
+        f.fake.on("GET", groupsPath, [release](const FakeService::Request&) {
+            for (int waited = 0; !*release && waited < 5000; waited += 10)
+                std::this_thread::sleep_for(10ms);
+            return FakeService::Reply::json(R"({"data": [{"id": "g1", "name": "Core"}]})");
+        });
         QSignalSpy groupsChanged(&f.model, &StatusPageComponentsViewModel::componentGroupsChanged);
         f.model.loadComponents();
         QTRY_COMPARE(f.model.components().size(), 4);
         QVERIFY(f.model.isLoading());
         QVERIFY(f.model.componentGroups().isEmpty());
         QCOMPARE(f.model.content(), Content::list);
+        *release = true;
         QTRY_VERIFY(!f.model.isLoading());
         QCOMPARE(f.model.componentGroups().size(), 1);
         QCOMPARE(groupsChanged.size(), 1);

@@ -12,6 +12,10 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 using namespace std::chrono_literals;
 using State = ListStatePanel::State;
 
@@ -83,11 +87,13 @@ private Q_SLOTS:
 
     void aPageWithoutComponentsSaysSo()
     {
-        TabFixture f;
+        ComponentViewFixture f;
         f.fake.setAccount(R"({"components": []})");
-        f.tab->viewModel()->loadComponents();
-        QTRY_COMPARE(f.tab->statePanel()->state(), State::empty);
-        QVERIFY(!Alerts::current(f.tab));
+        auto* tab = new StatusPageComponentsView(page(), &f.api);
+        f.show(tab);
+        QTRY_VERIFY(!tab->viewModel()->isLoading());
+        QCOMPARE(tab->statePanel()->state(), State::empty);
+        QVERIFY(!Alerts::current(tab));
     }
 
     void aFailedLoadAlertsThenKeepsShowingTheErrorWithRetry()
@@ -193,17 +199,26 @@ private Q_SLOTS:
         QTRY_COMPARE(accessibleNames(f.list()), loadedRows);
         Q_EMIT f.list()->itemClicked(f.rowNamed("Docs, Degraded"));
         QPointer<ComponentDetailView> detail = qobject_cast<ComponentDetailView*>(f.stack->top());
-        f.fake.on("PUT", "/user/api/components/c2",
-                  FakeService::Reply::json(R"({"data": {"id": "c2", "name": "Guides", "monitor_state": "up",
-                                                         "status_page_id": "page-1"}})")
-                      .after(300ms));
+        // The service answers the save only once the test lets it.
+        auto release = std::make_shared<std::atomic<bool>>(false);
+        f.fake.on("PUT", "/user/api/components/c2", [release](const FakeService::Request&) {
+            for (int waited = 0; !*release && waited < 5000; waited += 10)
+                std::this_thread::sleep_for(10ms);
+            return FakeService::Reply::json(
+                R"({"data": {"id": "c2", "name": "Guides", "monitor_state": "up", "status_page_id": "page-1"}})");
+        });
         detail->startEditing();
         detail->findChild<QLineEdit*>("nameField")->setText(QStringLiteral("Guides"));
         detail->save();
         QVERIFY(detail->isPerformingAction());
 
+        f.fake.clearRequests();
         f.stack->back();
         QTRY_VERIFY(!detail);
+        QTRY_VERIFY(!f.tab->viewModel()->isLoading() && f.fake.requestCount() >= 2); // shown again: reloaded
+        QVERIFY(accessibleNames(f.list()).contains(QStringLiteral("Docs, Degraded")));
+
+        *release = true;
         QTRY_VERIFY(f.tab->viewModel()->components().at(1).name == QStringLiteral("Guides"));
         QTest::qWait(50);
         QCOMPARE(f.stack->depth(), 1);
