@@ -31,6 +31,8 @@
 namespace {
 
 constexpr int contentInset = 16;
+// The widest a value of the "Details" box gets, so a long address never widens the screen.
+constexpr int maxValueWidth = 280;
 
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
@@ -285,7 +287,10 @@ void ComponentDetailView::rebuildReading()
             folder->setPixmap(symbolPixmap({QStringLiteral("folder"), Tint::primary},
                                            QFontMetrics(textStyleFont(TextStyle::subheadline)).height(), this));
             valueRow->addWidget(folder);
-            QLabel* groupName = plainLabel(*details.groupName, value);
+            QLabel* groupName = plainLabel(QFontMetrics(textStyleFont(TextStyle::subheadline))
+                                               .elidedText(*details.groupName, Qt::ElideRight, maxValueWidth),
+                                           value);
+            groupName->setAccessibleName(*details.groupName);
             groupName->setObjectName(QStringLiteral("groupName"));
             valueRow->addWidget(groupName);
             rows->addLayout(detailRow(QStringLiteral("Group"), value, box));
@@ -297,16 +302,23 @@ void ComponentDetailView::rebuildReading()
                 value = new QLabel(box);
                 value->setObjectName(QStringLiteral("urlLink"));
                 value->setTextFormat(Qt::RichText);
+                // One line: a long address is shortened in its middle; the tooltip has it whole.
+                const QString shown = QFontMetrics(textStyleFont(TextStyle::subheadline))
+                                          .elidedText(*m_component.url, Qt::ElideMiddle, maxValueWidth);
                 value->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                                    .arg(QString::fromUtf8(details.url->toEncoded()).toHtmlEscaped(),
-                                        m_component.url->toHtmlEscaped()));
+                                        shown.toHtmlEscaped()));
+                value->setToolTip(m_component.url->toHtmlEscaped());
                 value->setOpenExternalLinks(false);
                 value->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
                 const QUrl url = *details.url;
                 connect(value, &QLabel::linkActivated, this, [url] { ExternalLink::open(url); });
             } else {
-                value = plainLabel(*m_component.url, box);
+                value = plainLabel(QFontMetrics(textStyleFont(TextStyle::subheadline))
+                                       .elidedText(*m_component.url, Qt::ElideMiddle, maxValueWidth),
+                                   box);
                 value->setObjectName(QStringLiteral("urlText"));
+                value->setToolTip(m_component.url->toHtmlEscaped());
             }
             value->setAccessibleName(*m_component.url);
             rows->addLayout(detailRow(QStringLiteral("URL"), value, box));

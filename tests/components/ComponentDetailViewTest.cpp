@@ -178,6 +178,22 @@ private Q_SLOTS:
         QVERIFY(link->text().contains(QStringLiteral(">https://x.example/?a=1&amp;b=%3Cb%3E</a>")));
     }
 
+    void aLongAddressIsShortenedButReadWhole()
+    {
+        Component c = operational();
+        c.url = QStringLiteral("https://status.example.com/") + QString(300, u'a') + QStringLiteral("/end");
+        DetailFixture f(c);
+        QLabel* link = f.child<QLabel>("urlLink");
+        const QString text = link->text();
+        const QString shown = text.mid(text.indexOf(u'>') + 1).chopped(4); // between <a ...> and </a>
+        QVERIFY(text.endsWith(QStringLiteral("</a>")));
+        QVERIFY(!shown.contains(QString(300, u'a')));
+        QVERIFY(shown.endsWith(QStringLiteral("/end")));
+        QVERIFY(text.contains(QString(300, u'a'))); // the link goes to the whole address
+        QCOMPARE(link->accessibleName(), *c.url);
+        QVERIFY(link->sizeHint().width() < 400);
+    }
+
     void aSaveSendsExactlyTheForm_data()
     {
         QTest::addColumn<QString>("change");
@@ -273,9 +289,10 @@ private Q_SLOTS:
         for (const char* name : {"status-up", "status-degraded", "status-down"})
             QVERIFY(!f.button(name)->isChecked());
         QCOMPARE(f.detail->editedStatus(), QStringLiteral("operational"));
-        QCOMPARE(f.button("status-up")->accessibleName().isEmpty() ? f.button("status-up")->text()
-                                                                   : f.button("status-up")->accessibleName(),
-                 QStringLiteral("Up"));
+        QCOMPARE(f.button("status-up")->text(), QStringLiteral("Up"));
+        QCOMPARE(f.nameField()->accessibleName(), QStringLiteral("Name"));
+        QCOMPARE(f.nameField()->placeholderText(), QStringLiteral("Component Name"));
+        QCOMPARE(f.descriptionField()->accessibleName(), QStringLiteral("Description"));
         f.button("status-degraded")->click();
         QCOMPARE(f.detail->editedStatus(), QStringLiteral("degraded"));
         QVERIFY(f.button("status-degraded")->isChecked());
