@@ -8,7 +8,7 @@ packages=(
   libsimdjson-dev
   qcoro-qt6-dev qtkeychain-qt6-dev
   libcpp-httplib-dev libssl-dev openssl
-  dbus dbus-x11 gnome-keyring
+  dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb xauth
 )
 
