@@ -103,9 +103,12 @@ QString StatusPageOverviewView::incidentCountText(qint64 count)
 
 QString StatusPageOverviewView::publicUrlText(const QUrl& url)
 {
-    const QString host = url.host(QUrl::FullyDecoded);
     // Without a host the address is shown exactly as written, its escapes kept.
-    return host.isEmpty() ? url.toString(QUrl::FullyEncoded) : host;
+    if (url.host().isEmpty())
+        return url.toString(QUrl::FullyEncoded);
+    // Qt decodes internationalised hosts only for the top-level domains on its own list; the
+    // user reads every host in its own letters.
+    return QUrl::fromAce(url.host(QUrl::EncodeUnicode).toLatin1(), QUrl::IgnoreIDNWhitelist);
 }
 
 QString StatusPageOverviewView::elapsedText(const QDateTime& date, const QDateTime& now)

@@ -188,6 +188,10 @@ private Q_SLOTS:
                                                     << "status.example.com" << true;
         QTest::newRow("percent-escaped host shows decoded") << QUrl("https://st%61tus.example.com/")
                                                             << "status.example.com" << true;
+        QTest::newRow("international host shows in its own letters, whatever its domain")
+            << QUrl("https://st%C3%A4tus.example/") << QString::fromUtf8("st\u00e4tus.example") << true;
+        QTest::newRow("punycode host shows decoded") << QUrl("https://xn--sttus-hra.example/")
+                                                     << QString::fromUtf8("st\u00e4tus.example") << true;
         QTest::newRow("plain http opens too") << QUrl("http://status.example.com") << "status.example.com" << true;
         QTest::newRow("no host: the whole address, shown as text") << QUrl("mailto:ops@example.com")
                                                                    << "mailto:ops@example.com" << false;
