@@ -39,16 +39,19 @@ void setTextColor(QWidget *widget, const QColor &color)
     widget->setPalette(palette);
 }
 
-QLabel *symbolLabel(const QString &symbol, int size, const QColor &color, QWidget *parent)
+// `meaning` is what a screen reader reads for the symbol.
+QLabel *symbolLabel(const QString &symbol, const QString &meaning, int size, const QColor &color, QWidget *parent)
 {
     auto *label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("symbol"));
     label->setPixmap(SymbolIcon::pixmap(symbol, size, color, parent->devicePixelRatioF()));
+    label->setAccessibleName(meaning);
     return label;
 }
 
 // A symbol followed by a text, both in one colour.
-QWidget *symbolRow(const QString &symbol, const QString &text, const QColor &color, qreal fontScale, QWidget *parent,
-                   QLabel **textLabel = nullptr)
+QWidget *symbolRow(const QString &symbol, const QString &meaning, const QString &text, const QColor &color,
+                   qreal fontScale, QWidget *parent, QLabel **textLabel = nullptr)
 {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
@@ -59,7 +62,7 @@ QWidget *symbolRow(const QString &symbol, const QString &text, const QColor &col
     setTextColor(label, color);
     label->setWordWrap(true);
     const int iconSize = qRound(label->fontMetrics().height() * 0.9);
-    layout->addWidget(symbolLabel(symbol, iconSize, color, row), 0, Qt::AlignTop);
+    layout->addWidget(symbolLabel(symbol, meaning, iconSize, color, row), 0, Qt::AlignTop);
     layout->addWidget(label, 1);
     if (textLabel)
         *textLabel = label;
@@ -165,10 +168,10 @@ void SettingsView::buildUi()
     m_storedRow->setObjectName(QStringLiteral("storedRow"));
     auto *storedLayout = new QHBoxLayout(m_storedRow);
     storedLayout->setContentsMargins(0, 0, 0, 0);
-    storedLayout->addWidget(symbolRow(QStringLiteral("key.fill"), QStringLiteral("API key saved"),
+    storedLayout->addWidget(symbolRow(QStringLiteral("key.fill"), QStringLiteral("Key"), QStringLiteral("API key saved"),
                                       SystemColor::secondary(), 1.0, m_storedRow));
     storedLayout->addStretch(1);
-    auto *connected = symbolRow(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Connected"),
+    auto *connected = symbolRow(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Connected"), QStringLiteral("Connected"),
                                 SystemColor::green(), 0.85, m_storedRow);
     connected->layout()->setSpacing(4);
     storedLayout->addWidget(connected);
@@ -194,12 +197,14 @@ void SettingsView::buildUi()
     keyLayout->addWidget(m_entryBox);
 
     // The message of a failed verification, save or delete; shown in either mode.
-    m_messageRow = symbolRow(QStringLiteral("exclamationmark.triangle.fill"), QString(), SystemColor::orange(), 0.95,
+    m_messageRow = symbolRow(QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Warning"), QString(),
+                             SystemColor::orange(), 0.95,
                              keyBox, &m_messageLabel);
     m_messageLabel->setObjectName(QStringLiteral("messageLabel"));
     keyLayout->addWidget(m_messageRow);
 
-    m_noteRow = symbolRow(QStringLiteral("lock.shield"), QStringLiteral("Your API key is stored securely in the Keychain."),
+    m_noteRow = symbolRow(QStringLiteral("lock.shield"), QStringLiteral("Secure"),
+                          QStringLiteral("Your API key is stored securely in the Keychain."),
                           SystemColor::secondary(), 0.85, keyBox);
     keyLayout->addWidget(m_noteRow);
 

@@ -1,4 +1,5 @@
 #include "RecordingNotificationSink.h"
+#include "AccessibleNames.h"
 #include "AppStateManager.h"
 #include "Clock.h"
 #include "DashboardView.h"
@@ -502,6 +503,24 @@ private Q_SLOTS:
         QCOMPARE(pageListRequests(), 2);
         for (const FakeService::Request& request : fake->requests())
             QCOMPARE(request.header("X-API-Key"), QByteArray("sk-new"));
+    }
+
+    void aScreenReaderReadsEveryRowAndSymbol()
+    {
+        makeView();
+        refreshAndWait();
+        QTRY_COMPARE(view->content(), Content::list);
+        auto* list = view->findChild<QListWidget*>("pageList");
+        const QStringList rows = accessibleRowNames(list);
+        QCOMPARE(rows.mid(1), (QStringList{"Status Pages", "Checkout, Operational", "Search, Degraded"}));
+        const auto* summary = view->findChild<QWidget*>("summary");
+        QCOMPARE(rows.first(), summary->findChild<QLabel*>("headline")->text() + QStringLiteral(", ")
+                                   + summary->findChild<QLabel*>("details")->text());
+        // Panels not shown now (error, empty, toast) included.
+        QCOMPARE(unnamedSymbolsAndButtons(view.get()), QStringList());
+        // The symbol inside a row names the status it stands for.
+        QLabel* symbol = list->itemWidget(rowOf("p2"))->findChild<QLabel*>("symbol");
+        QCOMPARE(QAccessible::queryAccessibleInterface(symbol)->text(QAccessible::Name), QStringLiteral("Degraded"));
     }
 
     void theUpdatedLineAgesWithTheViewsOwnClock()

@@ -1,3 +1,4 @@
+#include "AccessibleNames.h"
 #include "InMemoryKeyStore.h"
 #include "SettingsView.h"
 
@@ -190,6 +191,12 @@ private Q_SLOTS:
         QVERIFY(deleteButton()->isVisible());
         QVERIFY(sheet->findChild<QWidget *>("storedRow")->isVisible());
         QVERIFY(!message()->isVisible());
+    }
+
+    void everySymbolAndButtonHasAnAccessibleName()
+    {
+        open(QStringLiteral("sk-old"));
+        QCOMPARE(unnamedSymbolsAndButtons(sheet), QStringList());
     }
 
     void theFieldHidesTheKeyAndBlanksDoNotVerify()
