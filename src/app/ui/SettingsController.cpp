@@ -128,11 +128,19 @@ QCoro::Task<> SettingsController::verify(QString key, quint64 generation)
     // does not: the user asked for the key to be stored.
     if (!self || generation != newestGeneration())
         co_return;
+    co_await handleValidationResult(result, key, generation);
+}
+
+QCoro::Task<> SettingsController::handleValidationResult(APIKeyValidationResult result, QString key,
+                                                         quint64 generation)
+{
     if (result != APIKeyValidationResult::valid) {
         setInvalid(messageFor(result));
         co_return;
     }
 
+    // Called by verify(), which keeps the controller counted as busy meanwhile.
+    QPointer<SettingsController> self(this);
     const QPointer<APIKeyStore> store = m_keyStore;
     const bool saved = store ? co_await store->save(key) : false;
     if (!self)

@@ -69,6 +69,8 @@ private:
     class Busy;
 
     QCoro::Task<> verify(QString key, quint64 generation);
+    // Shows the result's message, or stores the key the service accepted.
+    QCoro::Task<> handleValidationResult(APIKeyValidationResult result, QString key, quint64 generation);
     void setInvalid(const QString &message);
     void setState(State state);
     void taskEnded();
