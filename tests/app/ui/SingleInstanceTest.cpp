@@ -62,6 +62,30 @@ private Q_SLOTS:
                  QDBusConnection::sessionBus().baseService());
     }
 
+    void twoLaunchesOfTheProgramRunOneApp()
+    {
+        // The first launch is the program too; with no keychain on this bus it has no key and
+        // sends nothing.
+        QProcess first;
+        first.setProgram(QStringLiteral(SENTREL_BINARY));
+        first.setProcessChannelMode(QProcess::ForwardedChannels);
+        first.start();
+        QVERIFY(first.waitForStarted(5000));
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        QTRY_VERIFY_WITH_TIMEOUT(bus->isServiceRegistered(SingleInstance::serviceName), 10000);
+        QCOMPARE(qint64(bus->servicePid(SingleInstance::serviceName).value()), first.processId());
+
+        QCOMPARE(secondLaunch(), 0);
+
+        QCOMPARE(first.state(), QProcess::Running);
+        QCOMPARE(qint64(bus->servicePid(SingleInstance::serviceName).value()), first.processId());
+        first.terminate();
+        if (!first.waitForFinished(5000)) {
+            first.kill();
+            first.waitForFinished();
+        }
+    }
+
     void theNameIsFreeAgainOnceTheRunningInstanceEnds()
     {
         {
