@@ -142,6 +142,15 @@ private Q_SLOTS:
         QVERIFY(f.child<QPushButton>("deleteButton")->text().isEmpty());
     }
 
+    void everySymbolAndButtonHasAName()
+    {
+        DetailFixture f;
+        QVERIFY(f.groupsLoaded());
+        QCOMPARE(unnamedSymbolsAndButtons(f.detail), QStringList());
+        f.detail->startEditing();
+        QCOMPARE(unnamedSymbolsAndButtons(f.detail), QStringList());
+    }
+
     void onlyWebAddressesBecomeLinks_data()
     {
         QTest::addColumn<QString>("url");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibleNames.h"
 #include "ComponentFixtures.h"
 #include "FakeService.h"
 #include "InMemoryKeyStore.h"
@@ -55,18 +56,15 @@ inline QAbstractButton* buttonWithText(QMessageBox* box, const QString& text)
     return nullptr;
 }
 
-// What a screen reader reads for each child of an item view.
+// What a screen reader reads for each row of an item view, as it is now.
 inline QStringList accessibleNames(QWidget* view)
 {
-    QStringList names;
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
     // Offscreen there is no live screen reader, so Qt does not pass the view's row changes on to
     // its accessible table, which keeps rows it read before; pass them on as Qt does for one.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
     if (list && list->tableInterface()) {
         QAccessibleTableModelChangeEvent reset(view, QAccessibleTableModelChangeEvent::ModelReset);
         list->tableInterface()->modelChange(&reset);
     }
-    for (int i = 0; list && i < list->childCount(); ++i)
-        names << list->child(i)->text(QAccessible::Name);
-    return names;
+    return accessibleRowNames(view);
 }

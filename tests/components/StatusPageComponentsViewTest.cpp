@@ -81,6 +81,7 @@ private Q_SLOTS:
         QCOMPARE(symbol->accessibleName(), QStringLiteral("Down"));
         QCOMPARE(cdn->findChild<QLabel*>("statusBadge")->accessibleName(), QStringLiteral("Down"));
         QCOMPARE(cdn->findChild<QLabel*>("statusBadge")->text(), QStringLiteral("Down"));
+        QCOMPARE(unnamedSymbolsAndButtons(f.tab), QStringList());
         // Section headers cannot be chosen.
         QVERIFY(!(f.list()->item(0)->flags() & Qt::ItemIsSelectable));
     }
