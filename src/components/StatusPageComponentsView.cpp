@@ -62,15 +62,14 @@ StatusPageComponentsView::StatusPageComponentsView(const StatusPage& page, Statu
     m_panel = new ListStatePanel(panelTexts(), listArea, this);
     connect(m_panel, &ListStatePanel::retryRequested, m_viewModel, &StatusPageComponentsViewModel::loadComponents);
 
-    // The desktop's stand-in for pulling the list down: F5 or the list's context menu.
+    // The desktop's stand-in for pulling the list down: "Refresh" in the tab's context menu, in
+    // every state (also from the keyboard's menu key). It takes no shortcut of its own: the
+    // window's refresh keys belong to the dashboard, and a second owner would leave both dead.
     auto* refresh = new QAction(QStringLiteral("Refresh"), this);
     refresh->setObjectName(QStringLiteral("refresh"));
-    refresh->setShortcuts({QKeySequence::Refresh, QKeySequence(Qt::CTRL | Qt::Key_R)});
-    refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(refresh, &QAction::triggered, m_viewModel, &StatusPageComponentsViewModel::loadComponents);
     addAction(refresh);
-    m_list->addAction(refresh);
-    m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -18,7 +18,7 @@ class QListWidgetItem;
 
 // The Components tab of a page: the page's components in sections by group, each row leading to
 // the component's detail view, which edits or deletes it and reports back so the tab patches its
-// list. It loads each time it is shown, on "Refresh" (F5) and on "Retry"; a failed load shows
+// list. It loads each time it is shown, on "Refresh" and on "Retry"; a failed load shows
 // the "Error" alert and, behind it and after it, the error panel.
 class StatusPageComponentsView : public QWidget
 {

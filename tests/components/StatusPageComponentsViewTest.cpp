@@ -135,8 +135,14 @@ private Q_SLOTS:
         QTRY_VERIFY(tab->errorAlert());
         QCOMPARE(tab->errorAlert()->informativeText(), QStringLiteral("Server returned HTTP status code 500."));
 
+        // "Refresh" sits in the tab's context menu in every state, and leaves the window's
+        // refresh keys to the dashboard.
+        auto* refresh = tab->findChild<QAction*>("refresh");
+        QCOMPARE(tab->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QVERIFY(tab->actions().contains(refresh));
+        QVERIFY(refresh->shortcuts().isEmpty());
         f.fake.clearRoutes();
-        tab->findChild<QAction*>("refresh")->trigger();
+        refresh->trigger();
         QTRY_VERIFY(!Alerts::current(tab));
         QTRY_COMPARE(tab->statePanel()->state(), State::content);
         QTRY_COMPARE(f.fake.requestCount(), 4);
