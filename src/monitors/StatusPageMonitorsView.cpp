@@ -1,15 +1,8 @@
 #include "StatusPageMonitorsView.h"
 
-StatusPageMonitorsView::StatusPageMonitorsView(const StatusPage& page, ViewModelFactory makeViewModel, QWidget* parent)
+StatusPageMonitorsView::StatusPageMonitorsView(const StatusPage& page, StatusPageAPI* api, QWidget* parent)
     : QWidget(parent)
     , m_page(page)
-    , m_makeViewModel(std::move(makeViewModel))
+    , m_viewModel(new StatusPageMonitorsViewModel(page.id, api, this))
 {
-}
-
-void StatusPageMonitorsView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!m_viewModel && m_makeViewModel)
-        m_viewModel = m_makeViewModel(this);
 }
