@@ -137,6 +137,7 @@ private Q_SLOTS:
         QTest::newRow("3.24 rounds to one decimal") << 3.24 << "+3.2%" << Tint::red;
         QTest::newRow("faster is green with its minus") << -1.5 << "-1.5%" << Tint::green;
         QTest::newRow("a whole negative keeps a decimal") << -5.0 << "-5.0%" << Tint::green;
+        QTest::newRow("a tiny improvement keeps printf's minus") << -0.04 << "-0.0%" << Tint::green;
     }
 
     void responseTimeChange()
