@@ -150,7 +150,7 @@ QList<RegionLine> regionLines(const MonitorMetricsWindow& window)
     if (!window.regionStates)
         return lines;
     for (const RegionState& region : *window.regionStates)
-        lines.append({region.regionName.value_or(region.regionId), formatFixed(region.avgMs, 0) + QStringLiteral("ms"),
+        lines.append({region.regionName.value_or(region.regionId), region.status, formatFixed(region.avgMs, 0) + QStringLiteral("ms"),
                       regionStatusColor(region.status)});
     return lines;
 }

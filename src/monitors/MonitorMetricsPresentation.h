@@ -67,6 +67,7 @@ struct LatencyDataPoint
 struct RegionLine
 {
     QString name; // the region's name, else its id
+    QString status; // as sent, for screen readers; the dot shows it by colour
     QString average;
     Tint dotColour = Tint::gray;
 

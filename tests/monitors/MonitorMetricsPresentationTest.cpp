@@ -226,7 +226,7 @@ private Q_SLOTS:
         MonitorMetricsWindow w;
         w.regionStates = QList<RegionState>{{"eu-1", "Frankfurt", status, std::nullopt, 120.4},
                                             {"us-1", std::nullopt, status, std::nullopt, 0}};
-        QCOMPARE(regionLines(w), (QList<RegionLine>{{"Frankfurt", "120ms", colour}, {"us-1", "0ms", colour}}));
+        QCOMPARE(regionLines(w), (QList<RegionLine>{{"Frankfurt", status, "120ms", colour}, {"us-1", status, "0ms", colour}}));
     }
 
     void latencySeries()
