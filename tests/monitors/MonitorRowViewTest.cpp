@@ -121,8 +121,6 @@ private Q_SLOTS:
         QCOMPARE(chart->selectedIndex(), 4);
         QCOMPARE(chart->annotationLines().first(), QStringLiteral("90 ms"));
         QCOMPARE(QAccessible::queryAccessibleInterface(chart)->text(QAccessible::Name), QStringLiteral("Latency graph"));
-        if (qEnvironmentVariableIsSet("SENTREL_GRAB"))
-            open.host.grab().save(qEnvironmentVariable("SENTREL_GRAB"));
     }
 
     void plainSamplesShowTheValueOnly()
