@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,6 +25,22 @@ namespace {
 int captionSize()
 {
     return QFontMetrics(textStyleFont(TextStyle::caption)).height();
+}
+
+// Five statuses over hundreds of rows: each symbol is drawn once per colour and size.
+QPixmap statusPixmap(const SymbolStyle& style, int size, const QWidget* widget)
+{
+    const QColor colour = tintColor(style.tint, widget);
+    const QString key = QStringLiteral("monitor-status:%1:%2:%3:%4")
+                            .arg(style.symbol, colour.name(QColor::HexArgb))
+                            .arg(size)
+                            .arg(widget->devicePixelRatioF());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = symbolPixmap(style, size, widget);
+        QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
 }
 
 QPushButton* actionButton(QWidget* parent)
@@ -125,7 +142,7 @@ void MonitorRowView::renderMonitor()
     const Monitor& m = m_controller->monitor();
     const SymbolStyle status{monitorStatusSymbol(m.status), monitorStatusColor(m.status)};
     const QString word = monitorStatusWord(m.status);
-    m_statusSymbol->setPixmap(symbolPixmap(status, QFontMetrics(textStyleFont(TextStyle::title3)).height(), this));
+    m_statusSymbol->setPixmap(statusPixmap(status, QFontMetrics(textStyleFont(TextStyle::title3)).height(), this));
     m_statusSymbol->setAccessibleName(word);
     m_name->setText(m.name);
     m_statusWord->setText(word);
