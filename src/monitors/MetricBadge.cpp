@@ -52,6 +52,7 @@ void MetricBadge::paintIcon()
     // The icon takes the text colour, not the badge colour.
     const int size = QFontMetrics(textStyleFont(TextStyle::caption)).height();
     m_icon->setPixmap(symbolPixmap({m_content.icon, Tint::primary}, size, this));
+    m_icon->setAccessibleName(m_content.label);
 }
 
 void MetricBadge::changeEvent(QEvent* event)

@@ -45,6 +45,7 @@ void TrendBadge::paintArrow()
 {
     const int size = QFontMetrics(textStyleFont(TextStyle::caption)).height();
     m_arrow->setPixmap(symbolPixmap({m_content.arrow, Tint::primary}, size, this));
+    m_arrow->setAccessibleName(m_content.trend);
 }
 
 void TrendBadge::changeEvent(QEvent* event)

@@ -1,6 +1,7 @@
 // The Monitors tab under the offscreen platform against the fake service: its states, rows kept
 // across reloads, row actions and their alert, the detail view it pushes, and what a screen
 // reader reads.
+#include "AccessibleNames.h"
 #include "Alerts.h"
 #include "Badge.h"
 #include "BusyOverlay.h"
@@ -311,6 +312,12 @@ private Q_SLOTS:
         QCOMPARE(badgeNames, (QStringList{"Avg 245ms", "Uptime 99.9%", "RT Up"}));
         QCOMPARE(m1->badgeLine()->findChildren<MetricBadge*>().first()->content().colour, Tint::blue);
         QCOMPARE(m1->badgeLine()->findChildren<TrendBadge*>().first()->content().colour, Tint::green);
+
+        // Every symbol and button of the tab, its open panel and its detail view has a name.
+        m1->latencyButton()->click();
+        QCOMPARE(unnamedSymbolsAndButtons(tab.view), QStringList());
+        m1->detailsButton()->click();
+        QCOMPARE(unnamedSymbolsAndButtons(tab.view->detailView()), QStringList());
     }
 };
 
