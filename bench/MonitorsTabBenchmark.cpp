@@ -78,21 +78,33 @@ double requestAlone(StatusPageAPI& api)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// One load of the tab until its rows are laid out and the visible part is painted.
-double load(StatusPageMonitorsView* view, NavigationStack& stack)
+struct LoadTimes
 {
+    double rowsBuilt = 0; // the answer read and the rows made or updated
+    double shown = 0;     // and then laid out and the visible part painted
+};
+
+// One load of the tab until its rows are laid out and the visible part is painted.
+LoadTimes load(StatusPageMonitorsView* view, NavigationStack& stack)
+{
+    LoadTimes times;
     QElapsedTimer timer;
     timer.start();
     QEventLoop loop;
+    // Connected after the tab's own handlers, so this runs once the rows are in place.
+    const auto rowsBuilt = QObject::connect(view->viewModel(), &StatusPageMonitorsViewModel::monitorsChanged,
+                                            &loop, [&] { times.rowsBuilt = double(timer.nsecsElapsed()) / 1e6; });
     QObject::connect(view->viewModel(), &StatusPageMonitorsViewModel::isLoadingChanged, &loop, [&] {
         if (!view->viewModel()->isLoading())
             loop.quit();
     });
     view->viewModel()->loadMonitors();
     loop.exec();
+    QObject::disconnect(rowsBuilt);
     QApplication::processEvents();
     (void)stack.grab();
-    return double(timer.nsecsElapsed()) / 1e6;
+    times.shown = double(timer.nsecsElapsed()) / 1e6;
+    return times;
 }
 
 double median(std::vector<double> values)
@@ -120,7 +132,9 @@ int main(int argc, char* argv[])
 
     StatusPage page;
     page.id = QStringLiteral("page-1");
+    std::vector<double> firstBuilt;
     std::vector<double> first;
+    std::vector<double> reloadBuilt;
     std::vector<double> reload;
     std::vector<double> scroll;
     int screens = 0;
@@ -138,7 +152,9 @@ int main(int argc, char* argv[])
         fake.on("GET", "/user/api/v1/monitors", answer({}));
         load(view, stack);
         fake.on("GET", "/user/api/v1/monitors", original);
-        first.push_back(load(view, stack));
+        const LoadTimes firstLoad = load(view, stack);
+        firstBuilt.push_back(firstLoad.rowsBuilt);
+        first.push_back(firstLoad.shown);
         if (view->rows().size() != monitorCount) {
             std::fprintf(stderr, "monitors tab benchmark: %lld rows instead of %d\n",
                          static_cast<long long>(view->rows().size()), monitorCount);
@@ -146,7 +162,9 @@ int main(int argc, char* argv[])
         }
         const MonitorRowView* before = view->rows().at(monitorCount / 2);
         fake.on("GET", "/user/api/v1/monitors", changed);
-        reload.push_back(load(view, stack));
+        const LoadTimes reloadTimes = load(view, stack);
+        reloadBuilt.push_back(reloadTimes.rowsBuilt);
+        reload.push_back(reloadTimes.shown);
         if (view->rows().at(monitorCount / 2) != before) {
             std::fprintf(stderr, "monitors tab benchmark: the reload did not reuse the rows\n");
             return 1;
@@ -154,6 +172,7 @@ int main(int argc, char* argv[])
 
         // Scrolling from top to bottom a screen at a time, each screen painted.
         auto* area = view->findChild<QScrollArea*>();
+        QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
         QScrollBar* bar = area->verticalScrollBar();
@@ -169,8 +188,9 @@ int main(int argc, char* argv[])
     std::printf("monitors tab: %d monitors of the page among %d, median of %d runs\n", monitorCount,
                 2 * monitorCount, runs);
     std::printf("monitors tab: request and decoding alone %.1f ms\n", median(request));
-    std::printf("monitors tab: first load, rows built and shown %.1f ms\n", median(first));
-    std::printf("monitors tab: reload with one monitor changed %.1f ms\n", median(reload));
+    std::printf("monitors tab: first load %.1f ms (rows built after %.1f ms)\n", median(first), median(firstBuilt));
+    std::printf("monitors tab: reload with one monitor changed %.1f ms (rows updated after %.1f ms)\n", median(reload),
+                median(reloadBuilt));
     std::printf("monitors tab: scrolling, %.1f ms per screen painted (%d screens)\n", median(scroll), screens);
     return 0;
 }

@@ -13,6 +13,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <memory>
+
 StatusPageMonitorsView::StatusPageMonitorsView(const StatusPage& page, StatusPageAPI* api, QWidget* parent)
     : QWidget(parent)
     , m_page(page)
@@ -170,8 +172,13 @@ void StatusPageMonitorsView::showDetails(const Monitor& monitor)
     });
     m_presentedMonitor = monitor;
     m_detailView = detail;
-    connect(stack, &NavigationStack::popped, this, [this, detail](QWidget* screen) {
-        if (screen == detail) {
+    // Going back, by "Close" or the stack's own back, clears the presented monitor.
+    auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = connect(stack, &NavigationStack::popped, this, [this, detail, watch](QWidget* screen) {
+        if (screen != detail)
+            return;
+        disconnect(*watch);
+        if (m_detailView == detail) {
             m_presentedMonitor.reset();
             m_detailView.clear();
         }
