@@ -61,8 +61,8 @@ MonitorDetailView::MonitorDetailView(const Monitor& monitor, StatusPageAPI* api,
     , m_name(new MarqueeText({}, 34))
     , m_statusBadge(new Badge)
     , m_typeBadge(new Badge)
-    , m_details(new QGroupBox(QStringLiteral("Details")))
-    , m_detailRows(new QFormLayout(m_details))
+    , m_details(new QGroupBox)
+    , m_detailRows(new QFormLayout)
     , m_pauseResume(prominentButton(nullptr))
     , m_runCheck(prominentButton(nullptr))
     , m_close(new QPushButton(QStringLiteral("Close"), this))
@@ -104,8 +104,24 @@ MonitorDetailView::MonitorDetailView(const Monitor& monitor, StatusPageAPI* api,
     header->addLayout(badges);
     m_sections->addLayout(header);
 
+    // The box's label is a symbol and a word, which a group box title cannot hold.
     m_details->setParent(content);
     m_details->setAccessibleName(QStringLiteral("Details"));
+    auto* boxLayout = new QVBoxLayout(m_details);
+    auto* label = new QHBoxLayout;
+    label->setSpacing(6);
+    auto* labelSymbol = new QLabel(m_details);
+    labelSymbol->setPixmap(symbolPixmap({QStringLiteral("info.circle"), Tint::primary},
+                                        QFontMetrics(textStyleFont(TextStyle::body)).height(), this));
+    labelSymbol->setAccessibleName(QStringLiteral("Info"));
+    auto* labelText = new QLabel(QStringLiteral("Details"), m_details);
+    labelText->setObjectName(QStringLiteral("detailsLabel"));
+    labelText->setFont(textStyleFont(TextStyle::headline));
+    label->addWidget(labelSymbol);
+    label->addWidget(labelText);
+    label->addStretch(1);
+    boxLayout->addLayout(label);
+    boxLayout->addLayout(m_detailRows);
     m_detailRows->setSpacing(8);
     m_detailRows->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_sections->addWidget(m_details);

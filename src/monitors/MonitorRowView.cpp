@@ -7,6 +7,7 @@
 #include "MonitorLook.h"
 #include "MonitorMetricsPanel.h"
 #include "MonitorRowController.h"
+#include "SymbolIcon.h"
 #include "TextStyle.h"
 #include "Tint.h"
 #include "TrendBadge.h"
@@ -81,7 +82,9 @@ MonitorRowView::MonitorRowView(const Monitor& monitor, StatusPageAPI* api, QWidg
     m_latencySpinner->hide();
     m_detailsButton->setAutoRaise(true);
     m_detailsButton->setIconSize(QSize(captionSize(), captionSize()));
-    m_detailsButton->setIcon(symbolIcon(QStringLiteral("info.circle")));
+    QColor tertiary = tintColor(Tint::secondary, this);
+    tertiary.setAlphaF(tertiary.alphaF() * 0.7f);
+    m_detailsButton->setIcon(SymbolIcon::icon(QStringLiteral("info.circle"), tertiary));
     m_detailsButton->setToolTip(QStringLiteral("Monitor Details"));
     m_detailsButton->setAccessibleName(QStringLiteral("Monitor Details"));
 
@@ -167,8 +170,9 @@ void MonitorRowView::renderMetricsState()
     m_latencyButton->setVisible(!loading);
     m_latencySpinner->setVisible(loading);
     m_latencyButton->setEnabled(!loading);
-    m_latencyButton->setIcon(symbolIcon(m_controller->showingMetrics() ? QStringLiteral("chevron.up")
-                                                                       : QStringLiteral("chevron.down")));
+    m_latencyButton->setIcon(SymbolIcon::icon(m_controller->showingMetrics() ? QStringLiteral("chevron.up")
+                                                                             : QStringLiteral("chevron.down"),
+                                              tintColor(Tint::secondary, this)));
     m_latencyButton->setToolTip(m_controller->latencyButtonText());
     m_latencyButton->setAccessibleName(m_controller->latencyButtonText());
     m_latencySpinner->setAccessibleName(QStringLiteral("Loading monitor metrics"));

@@ -74,7 +74,7 @@ private Q_SLOTS:
     {
         Monitor m = monitor();
         MonitorDetailView bare(m, nullptr, {});
-        QCOMPARE(bare.detailsBox()->title(), QStringLiteral("Details"));
+        QCOMPARE(bare.detailsBox()->findChild<QLabel*>("detailsLabel")->text(), QStringLiteral("Details"));
         QVERIFY(!bare.detailValue("URL") && !bare.detailValue("Interval") && !bare.detailValue("Config Updated"));
 
         m.url = "db.internal:5432";
