@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "ListStatePanel.h"
 #include "StatusPageComponentsView.h"
 #include "StatusPageDetailView.h"
 #include "StatusPageIncidentsView.h"
@@ -120,6 +121,19 @@ private Q_SLOTS:
         QCOMPARE(maintenances->viewModel()->pageId(), QStringLiteral("page-1"));
         QVERIFY(!maintenances->viewModel()->showErrorAlert());
         QCOMPARE(view.findChild<QTabBar*>("tabBar")->currentIndex(), 4);
+    }
+
+    void theMonitorsTabReadsThroughTheAppsClient()
+    {
+        AppStateFixture app(QStringLiteral("sk-test-1"));
+        app.fake.setAccount(R"({"monitors": [{"id": "m1", "name": "API", "status_page_id": "page-1"}]})");
+        StatusPageDetailView view(page(), &app.state);
+        view.show();
+        view.selectTab(Tab::monitors);
+        auto* monitors = qobject_cast<StatusPageMonitorsView*>(view.tabView());
+        QTRY_COMPARE(monitors->statePanel()->state(), ListStatePanel::State::content);
+        QCOMPARE(monitors->viewModel()->monitors().size(), 1);
+        QCOMPARE(app.fake.requests().last().path, QStringLiteral("/user/api/v1/monitors"));
     }
 
     void theComponentsTabLoadsThroughTheAppsClient()
