@@ -444,7 +444,6 @@ void IncidentDetailView::confirmDelete()
         this, QStringLiteral("Delete Incident"),
         QStringLiteral("Are you sure you want to delete this incident? This action cannot be undone."),
         QStringLiteral("Delete"), [this] { performAction(DetailAction::deleteIncident); });
-    box->setObjectName(QStringLiteral("deleteConfirmation"));
     connect(box, &QMessageBox::finished, this, [this] {
         m_showDeleteConfirmation = false;
         Q_EMIT stateChanged();
@@ -473,7 +472,6 @@ void IncidentDetailView::showActionError(const QString& description)
 {
     m_actionError = description;
     QMessageBox* box = Alerts::showError(this, description);
-    box->setObjectName(QStringLiteral("errorAlert"));
     connect(box, &QMessageBox::finished, this, [this] {
         m_actionError.reset();
         Q_EMIT stateChanged();

@@ -39,6 +39,7 @@ void SymbolBadge::setBadge(const QString& symbol, const QString& text, const QCo
     m_symbolLabel->setProperty("symbolName", symbol);
     m_symbolLabel->setPixmap(SymbolIcon::pixmap(symbol, size, colour, devicePixelRatioF()));
     m_symbolLabel->setFixedSize(size, size);
+    m_symbolLabel->setAccessibleName(text);
     setAccessibleName(text);
     setMinimumSize(sizeHint());
     update();
