@@ -4,6 +4,7 @@
 #include "IncidentDetailView.h"
 #include "IncidentsFixture.h"
 #include "ListStatePanel.h"
+#include "MarqueeText.h"
 #include "NavigationStack.h"
 #include "StatusDot.h"
 #include "StatusPageIncidentsView.h"
@@ -127,6 +128,27 @@ private Q_SLOTS:
         QCOMPARE(resolved->findChild<StatusDot*>()->colour(), tintColor(Tint::green, resolved));
         QCOMPARE(resolved->findChild<Badge*>("statusBadge")->text(), QStringLiteral("Resolved"));
         QVERIFY(!resolved->findChild<Badge*>("severityBadge"));
+    }
+
+    void aLongTitleGivesWayToTheStatusBadge()
+    {
+        IncidentsFixture f;
+        f.fake.setAccount(IncidentsFixture::json(
+            "{'incidents': [{'id': 'long', 'status_page_id': 'p1', 'created_at': '2025-03-01T10:00:00Z',"
+            " 'title': 'A very long incident title about the primary database cluster in every region at once',"
+            " 'acknowledged_at': '2025-03-01T10:01:00Z'}]}").constData());
+        Tab t(&f.api);
+        t.stack.resize(420, 300);
+        t.stack.show();
+        QTRY_COMPARE(t.view->list()->count(), 1);
+        QWidget* row = t.row(0);
+        QTRY_VERIFY(row->width() > 0);
+        QVERIFY(row->width() <= t.view->list()->viewport()->width());
+        auto* badge = row->findChild<Badge*>("statusBadge");
+        QCOMPARE(badge->text(), QStringLiteral("Acknowledged"));
+        QVERIFY(badge->geometry().right() <= row->width());
+        QVERIFY(badge->width() >= badge->sizeHint().width());
+        QVERIFY(row->findChild<MarqueeText*>("title")->shownText().endsWith(QChar(0x2026)));
     }
 
     void aPageWithoutIncidentsShowsTheEmptyPanel()
