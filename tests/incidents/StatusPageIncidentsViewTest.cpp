@@ -1,5 +1,6 @@
 // The Incidents tab against the fake service: its panels in their order, its rows, the incident
 // screen it pushes, and what reaches the list after an action.
+#include "AccessibleNames.h"
 #include "Badge.h"
 #include "IncidentDetailView.h"
 #include "IncidentsFixture.h"
@@ -10,7 +11,6 @@
 #include "StatusPageIncidentsView.h"
 #include "Tint.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QListWidget>
 #include <QPushButton>
@@ -35,14 +35,7 @@ struct Tab
         stack.resize(600, 500);
     }
 
-    QStringList rowNames() const
-    {
-        QStringList names;
-        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view->list());
-        for (int i = 0; i < list->childCount(); ++i)
-            names << list->child(i)->text(QAccessible::Name);
-        return names;
-    }
+    QStringList rowNames() const { return accessibleRowNames(view->list()); }
 
     QWidget* row(int index) const { return view->list()->itemWidget(view->list()->item(index)); }
     ListStatePanel* panel() const { return view->findChild<ListStatePanel*>("statePanel"); }
@@ -110,6 +103,7 @@ private Q_SLOTS:
         const QString date = QLocale().toString(QDate(2025, 3, 1), QLocale::ShortFormat);
         QCOMPARE(t.rowNames(), (QStringList{"Payments failing, Active, Severity Critical, " + date,
                                             "Slow search, Resolved, " + date}));
+        QCOMPARE(unnamedSymbolsAndButtons(t.view), QStringList());
     }
 
     void rowsShowStatusAndSeverity()
