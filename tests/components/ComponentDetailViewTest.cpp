@@ -344,6 +344,23 @@ private Q_SLOTS:
         QCOMPARE(f.detail->editedGroupId(), QStringLiteral("g2"));
     }
 
+    void aLongGroupNameNeverWidensTheForm()
+    {
+        DetailFixture f;
+        const QString longName = QStringLiteral("Storefront ").repeated(30);
+        f.fake.setAccount(QStringLiteral(R"({"component_groups": [{"id": "g1", "name": "%1", "status_page_id": "page-1"}]})")
+                              .arg(longName)
+                              .toUtf8()
+                              .constData());
+        f.detail->hide();
+        f.detail->show();
+        QTRY_COMPARE(f.detail->groups().size(), 1);
+        f.detail->startEditing();
+        QCOMPARE(f.groupPicker()->currentText(), longName);
+        QVERIFY(f.groupPicker()->sizeHint().width() < 400);
+        QVERIFY(f.groupPicker()->width() <= f.detail->width());
+    }
+
     void withoutGroupsTheSaveSendsTheCopiedGroup()
     {
         DetailFixture f;
