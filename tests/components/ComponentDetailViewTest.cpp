@@ -482,6 +482,11 @@ private Q_SLOTS:
         f.fake.on("DELETE", "/user/api/components/c1", FakeService::Reply::empty().after(300ms));
         QPointer<ComponentDetailView> first = f.detail;
         first->remove();
+        // While the deletion runs, no button reacts and "Processing..." covers the content.
+        for (const char* name : {"leadingButton", "editButton", "deleteButton"})
+            QVERIFY(!f.button(name)->isEnabled());
+        QCOMPARE(first->busyOverlay()->text(), QStringLiteral("Processing..."));
+        QVERIFY(first->busyOverlay()->isBusy());
         f.stack->back();
         f.open(operational()); // the user opened another screen meanwhile
         QPointer<ComponentDetailView> second = f.detail;

@@ -58,6 +58,17 @@ struct TabFixture : ComponentViewFixture
     }
 };
 
+// The texts the state panel shows now.
+QStringList shownTexts(QWidget* panel)
+{
+    QStringList shown;
+    for (QLabel* label : panel->findChildren<QLabel*>()) {
+        if (label->isVisible() && !label->text().isEmpty())
+            shown << label->text();
+    }
+    return shown;
+}
+
 QWidget* refreshButton(StatusPageComponentsView* tab)
 {
     return tab->findChild<QToolBar*>()->widgetForAction(tab->findChild<QAction*>("refreshComponents"));
@@ -134,6 +145,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!tab->viewModel()->isLoading());
         QCOMPARE(tab->statePanel()->state(), State::empty);
         QVERIFY(!Alerts::current(tab));
+        QCOMPARE(shownTexts(tab->statePanel()),
+                 (QStringList{"No Components", "This status page has no components yet."}));
     }
 
     void aFailedLoadAlertsThenKeepsShowingTheErrorWithRetry()
@@ -161,6 +174,7 @@ private Q_SLOTS:
         f.fake.clearRoutes();
         tab->statePanel()->retryButton()->click();
         QCOMPARE(tab->statePanel()->state(), State::loading);
+        QCOMPARE(shownTexts(tab->statePanel()), QStringList{"Loading Components..."});
         QTRY_COMPARE(accessibleNames(tab->list()), loadedRows);
         QCOMPARE(tab->statePanel()->state(), State::content);
     }
