@@ -15,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,6 +59,21 @@ QWidget *loadingRow(const QString &text, QWidget *parent)
     layout->addWidget(plainLabel(text, row));
     layout->addStretch(1);
     row->setAccessibleName(text);
+    return row;
+}
+
+// A picker behind its label; the labels of one form share a width so the pickers line up.
+QWidget *pickerRow(const QString &label, OptionPicker *picker, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *caption = plainLabel(label, row);
+    caption->setBuddy(picker);
+    caption->setMinimumWidth(caption->fontMetrics().horizontalAdvance(
+                                 QStringLiteral("Component Group")) + 12);
+    layout->addWidget(caption);
+    layout->addWidget(picker, 1);
     return row;
 }
 
@@ -147,28 +161,24 @@ void CreateIncidentView::buildUi()
     layout->addWidget(messageBox);
 
     auto *choiceBox = new QGroupBox(QStringLiteral("Affected Components"), this);
-    auto *choice = new QFormLayout(choiceBox);
+    auto *choice = new QVBoxLayout(choiceBox);
     m_groupPicker = new OptionPicker(choiceBox);
     m_groupPicker->setAccessibleName(QStringLiteral("Component Group"));
-    auto *groupLabel = plainLabel(QStringLiteral("Component Group"), choiceBox);
-    groupLabel->setBuddy(m_groupPicker);
-    choice->addRow(groupLabel, m_groupPicker);
+    choice->addWidget(pickerRow(QStringLiteral("Component Group"), m_groupPicker, choiceBox));
     m_componentPicker = new OptionPicker(choiceBox);
     m_componentPicker->setAccessibleName(QStringLiteral("Component"));
-    m_componentLabel = plainLabel(QStringLiteral("Component"), choiceBox);
-    m_componentLabel->setBuddy(m_componentPicker);
-    choice->addRow(m_componentLabel, m_componentPicker);
+    m_componentRow = pickerRow(QStringLiteral("Component"), m_componentPicker, choiceBox);
+    choice->addWidget(m_componentRow);
     m_monitorsLoadingRow = loadingRow(QStringLiteral("Loading monitors\u2026"), choiceBox);
-    choice->addRow(m_monitorsLoadingRow);
+    choice->addWidget(m_monitorsLoadingRow);
     m_monitorPicker = new OptionPicker(choiceBox);
     m_monitorPicker->setAccessibleName(QStringLiteral("Monitor"));
-    m_monitorLabel = plainLabel(QStringLiteral("Monitor"), choiceBox);
-    m_monitorLabel->setBuddy(m_monitorPicker);
-    choice->addRow(m_monitorLabel, m_monitorPicker);
+    m_monitorRow = pickerRow(QStringLiteral("Monitor"), m_monitorPicker, choiceBox);
+    choice->addWidget(m_monitorRow);
     m_componentsLoadingRow = loadingRow(QStringLiteral("Loading components\u2026"), choiceBox);
-    choice->addRow(m_componentsLoadingRow);
+    choice->addWidget(m_componentsLoadingRow);
     m_hintLabel = captionLabel(QString(), choiceBox);
-    choice->addRow(m_hintLabel);
+    choice->addWidget(m_hintLabel);
     layout->addWidget(choiceBox);
     connect(m_groupPicker, &OptionPicker::tagChosen, this, &CreateIncidentView::groupChosen);
     connect(m_componentPicker, &OptionPicker::tagChosen, this,
@@ -248,8 +258,7 @@ void CreateIncidentView::updateUi()
     m_componentPicker->setOptions(componentOptions, m_selectedComponentID);
     m_componentPicker->setEnabled(!loadingComponents && componentOptions.size() > 1
                                   && !m_isCreating);
-    m_componentLabel->setVisible(groupChosen);
-    m_componentPicker->setVisible(groupChosen);
+    m_componentRow->setVisible(groupChosen);
 
     const bool loadingMonitors = m_loader->isLoadingMonitors();
     const QList<ComponentMonitor> &monitors = m_loader->componentMonitors();
@@ -259,8 +268,7 @@ void CreateIncidentView::updateUi()
         ComponentChoice::monitorOptions(monitors, QStringLiteral("Select a monitor")),
         m_selectedMonitorID);
     m_monitorPicker->setEnabled(!m_isCreating);
-    m_monitorLabel->setVisible(showMonitors);
-    m_monitorPicker->setVisible(showMonitors);
+    m_monitorRow->setVisible(showMonitors);
 
     m_componentsLoadingRow->setVisible(loadingComponents);
     m_hintLabel->setVisible(!loadingComponents);

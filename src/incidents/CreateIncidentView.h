@@ -97,10 +97,10 @@ private:
     QLineEdit *m_titleField = nullptr;
     QPlainTextEdit *m_messageField = nullptr;
     OptionPicker *m_groupPicker = nullptr;
-    QLabel *m_componentLabel = nullptr;
+    QWidget *m_componentRow = nullptr;
     OptionPicker *m_componentPicker = nullptr;
     QWidget *m_monitorsLoadingRow = nullptr;
-    QLabel *m_monitorLabel = nullptr;
+    QWidget *m_monitorRow = nullptr;
     OptionPicker *m_monitorPicker = nullptr;
     QWidget *m_componentsLoadingRow = nullptr;
     QLabel *m_hintLabel = nullptr;

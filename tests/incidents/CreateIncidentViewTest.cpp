@@ -168,6 +168,9 @@ private slots:
         QTRY_VERIFY(isShown(monitorPicker()));
         QCOMPARE(entryNames(monitorPicker()),
                  (QStringList{"Select a monitor", "HTTPS probe", "DNS probe"}));
+        // Rows that appear get room of their own; none is squeezed to nothing.
+        for (OptionPicker *picker : {groupPicker(), componentPicker(), monitorPicker()})
+            QTRY_VERIFY(picker->height() >= picker->minimumSizeHint().height());
         QVERIFY(button("Save"));
         QVERIFY(button("Cancel"));
         QCOMPARE(sheet->windowTitle(), "New Incident");
