@@ -10,7 +10,7 @@ SOAK_REFRESHES ?= 10000
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test test-asan bench soak fuzz clean
+.PHONY: deps configure build run test test-asan bench soak soak-asan fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -44,6 +44,13 @@ soak: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target refresh_soak
 	QT_QPA_PLATFORM=offscreen $(BENCH_DIR)/bench/refresh_soak $(SOAK_REFRESHES)
+
+# A shorter soak under AddressSanitizer and UndefinedBehaviorSanitizer, leak checking on.
+soak-asan: deps
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSENTREL_SANITIZE=ON
+	cmake --build $(ASAN_DIR) -j $(JOBS) --target refresh_soak
+	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  $(ASAN_DIR)/bench/refresh_soak $(if $(filter command line,$(origin SOAK_REFRESHES)),$(SOAK_REFRESHES),1000)
 
 # Every reader of the service's text under libFuzzer with the sanitizers, FUZZ_SECONDS each.
 fuzz: deps
