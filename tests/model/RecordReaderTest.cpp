@@ -62,7 +62,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QDateTime, instant);
-        const QDateTime read = decodeServiceDate(QJsonValue(text), CodingPath(QStringLiteral("created_at")));
+        const QDateTime read = decodeJson<QDateTime>(QJsonValue(text), CodingPath(QStringLiteral("created_at")));
         QCOMPARE(read, instant);
         QCOMPARE(read.timeSpec(), Qt::UTC);
     }
@@ -97,7 +97,7 @@ private slots:
     {
         QFETCH(QString, text);
         try {
-            decodeServiceDate(QJsonValue(text), CodingPath(QStringLiteral("data[2].created_at")));
+            decodeJson<QDateTime>(QJsonValue(text), CodingPath(QStringLiteral("data[2].created_at")));
             QFAIL("accepted");
         } catch (const DecodingError& error) {
             QCOMPARE(error.kind(), DecodingError::Kind::DataCorrupted);
@@ -118,7 +118,7 @@ private slots:
         QFETCH(QJsonValue, value);
         QFETCH(DecodingError::Kind, kind);
         try {
-            decodeServiceDate(value, {});
+            decodeJson<QDateTime>(value);
             QFAIL("accepted");
         } catch (const DecodingError& error) {
             QCOMPARE(error.kind(), kind);
@@ -156,7 +156,7 @@ private slots:
         QFETCH(QString, fixture);
         QFETCH(bool, accepted);
         QFETCH(qint64, expected);
-        const RecordReader r(json(fixture.toUtf8().constData()), root);
+        const RecordReader r(parsed(fixture.toUtf8()), root);
         try {
             QCOMPARE(r.requiredInteger(u"n"), expected);
             QVERIFY(accepted);
@@ -185,7 +185,7 @@ private slots:
         QFETCH(QString, fixture);
         QFETCH(QString, reading);
         QFETCH(DecodingError::Kind, kind);
-        const RecordReader r(json(fixture.toUtf8().constData()), root);
+        const RecordReader r(parsed(fixture.toUtf8()), root);
         try {
             if (reading == u"string")
                 r.requiredString(u"v");
@@ -203,7 +203,7 @@ private slots:
 
     void optionalAbsentAndNullReadAsAbsent()
     {
-        const RecordReader r(json(R"({"a": null})"), root);
+        const RecordReader r(parsed(R"({"a": null})"), root);
         QCOMPARE(r.optionalString(u"a"), std::nullopt);
         QCOMPARE(r.optionalString(u"b"), std::nullopt);
         QCOMPARE(r.optionalInteger(u"a"), std::nullopt);
@@ -212,19 +212,20 @@ private slots:
 
     void membersMatchInEitherSpelling()
     {
-        QCOMPARE(RecordReader(json(R"({"created_at": "x"})"), root).requiredString(u"createdAt"), QStringLiteral("x"));
-        QCOMPARE(RecordReader(json(R"({"createdAt": "x"})"), root).requiredString(u"createdAt"), QStringLiteral("x"));
-        QCOMPARE(RecordReader(json(R"({"CREATED_AT": "x"})"), root).requiredString(u"createdAt"), QStringLiteral("x"));
+        QCOMPARE(RecordReader(parsed(R"({"created_at": "x"})"), root).requiredString(u"createdAt"), QStringLiteral("x"));
+        QCOMPARE(RecordReader(parsed(R"({"createdAt": "x"})"), root).requiredString(u"createdAt"), QStringLiteral("x"));
+        QCOMPARE(RecordReader(parsed(R"({"CREATED_AT": "x"})"), root).requiredString(u"createdAt"), QStringLiteral("x"));
         // A single upper-case word is not lower-cased, so it does not match.
-        QCOMPARE(RecordReader(json(R"({"STATUS": "x"})"), root).optionalString(u"status"), std::nullopt);
+        QCOMPARE(RecordReader(parsed(R"({"STATUS": "x"})"), root).optionalString(u"status"), std::nullopt);
     }
 
     void nestedValuesAreNotConvertedAhead()
     {
         // Map keys are data: a nested object's member names are converted only when that
         // object is itself read as a record.
-        const RecordReader r(json(R"({"the_map": {"mon_a": 1}})"), root);
-        QVERIFY(r.value(u"theMap").toObject().contains(QStringLiteral("mon_a")));
+        const RecordReader r(parsed(R"({"the_map": {"mon_a": 1}})"), root);
+        QVERIFY(!r.value(u"theMap").member("mon_a").isUndefined());
+        QVERIFY(r.value(u"theMap").member("monA").isUndefined());
     }
 
     void errorsNameThePathWithTheWireKey()
@@ -244,7 +245,7 @@ private slots:
     {
         try {
             const CodingPath element(QStringLiteral("data[3]"));
-            RecordReader(json(R"({})"), element).requiredDate(u"createdAt");
+            RecordReader(parsed(R"({})"), element).requiredDate(u"createdAt");
             QFAIL("accepted");
         } catch (const DecodingError& error) {
             QCOMPARE(error.kind(), DecodingError::Kind::KeyNotFound);

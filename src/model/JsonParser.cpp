@@ -1,0 +1,57 @@
+#include "JsonParser.h"
+
+#include "DecodingError.h"
+#include "JsonValueAccess.h"
+
+namespace {
+
+QString messageFor(simdjson::error_code error)
+{
+    switch (error) {
+    case simdjson::UTF8_ERROR:
+        return QStringLiteral("The given data was not valid JSON: it is not valid UTF-8 text.");
+    case simdjson::NUMBER_ERROR:
+    case simdjson::NUMBER_OUT_OF_RANGE:
+        return QStringLiteral("The given data was not valid JSON: a number is malformed or too large to read.");
+    case simdjson::DEPTH_ERROR:
+        return QStringLiteral("The given data is nested too deeply to read.");
+    case simdjson::STRING_ERROR:
+        return QStringLiteral("The given data was not valid JSON: a text holds an invalid escape.");
+    case simdjson::UNESCAPED_CHARS:
+        return QStringLiteral("The given data was not valid JSON: a text holds an unescaped control character.");
+    case simdjson::UNCLOSED_STRING:
+    case simdjson::INCOMPLETE_ARRAY_OR_OBJECT:
+        return QStringLiteral("The given data was not valid JSON: it ends early.");
+    case simdjson::CAPACITY:
+    case simdjson::MEMALLOC:
+        return QStringLiteral("The given data is too large to read.");
+    default:
+        break;
+    }
+    return QStringLiteral("The given data was not valid JSON.");
+}
+
+} // namespace
+
+struct JsonParser::Parser
+{
+    simdjson::dom::parser parser;
+};
+
+JsonParser::JsonParser()
+    : m_parser(std::make_unique<Parser>())
+{
+}
+
+JsonParser::~JsonParser() = default;
+
+JsonValue JsonParser::parse(const QByteArray& bytes)
+{
+    // The parser reads a little past the end of its input; it copies the bytes into its own
+    // padded buffer, which it keeps for the next answer.
+    simdjson::dom::element root;
+    const simdjson::error_code error = m_parser->parser.parse(bytes.constData(), size_t(bytes.size()), true).get(root);
+    if (error)
+        throw DecodingError::dataCorrupted({}, messageFor(error));
+    return JsonValueAccess::value(root);
+}
