@@ -37,15 +37,32 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// Member names are short: comparing in place beats a call to memcmp.
+bool sameBytes(const char* a, const char* b, size_t size)
+{
+    for (; size >= 8; a += 8, b += 8, size -= 8) {
+        quint64 x;
+        quint64 y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    for (size_t i = 0; i < size; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 // Where a spelling sits in a field list's table: cheap, and distinct enough for a dozen names.
 size_t spellingHash(std::string_view key)
 {
     if (key.empty())
         return 0;
     const auto first = static_cast<unsigned char>(key.front());
-    const auto middle = static_cast<unsigned char>(key[key.size() / 2]);
     const auto last = static_cast<unsigned char>(key.back());
-    return key.size() * 31 + first * 7 + middle * 3 + last;
+    return key.size() * 31 + first * 7 + last;
 }
 
 } // namespace
@@ -112,7 +129,7 @@ qsizetype RecordReader::Fields::spellingOf(std::string_view key) const
         if (index < 0)
             return -1;
         const QByteArray& spelling = m_spellings[index].utf8;
-        if (size_t(spelling.size()) == key.size() && std::memcmp(spelling.constData(), key.data(), key.size()) == 0)
+        if (size_t(spelling.size()) == key.size() && sameBytes(spelling.constData(), key.data(), key.size()))
             return index;
     }
 }

@@ -68,8 +68,9 @@ bool charAt(Text text, qsizetype pos, char16_t expected)
     return pos < length(text) && unit(text, pos) == expected;
 }
 
+// The instant in milliseconds since the epoch, or nothing.
 template <typename Text>
-std::optional<QDateTime> parseDate(Text text)
+std::optional<qint64> parseDate(Text text)
 {
     // YYYY-MM-DDTHH:MM:SS
     const int year = digits(text, 0, 4);
@@ -123,19 +124,23 @@ std::optional<QDateTime> parseDate(Text text)
         || minute > 59 || second > 59)
         return std::nullopt;
     const qint64 seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offsetSeconds;
-    return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + millisecond, Qt::UTC);
+    return seconds * 1000 + millisecond;
 }
 
 } // namespace
 
 std::optional<QDateTime> parseServiceDate(QStringView text)
 {
-    return parseDate(text);
+    if (const auto msecs = parseDate(text))
+        return QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC);
+    return std::nullopt;
 }
 
 std::optional<QDateTime> parseServiceDate(std::string_view utf8)
 {
-    return parseDate(utf8);
+    if (const auto msecs = parseDate(utf8))
+        return QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC);
+    return std::nullopt;
 }
 
 QDateTime decodeServiceDate(const JsonValue& value, const CodingPath& path)
@@ -148,8 +153,8 @@ QDateTime decodeServiceDate(const JsonValue& value, const CodingPath& path)
             throw DecodingError::valueNotFound(path, u"a date text");
         throw DecodingError::typeMismatch(path, u"a date text", value);
     }
-    if (auto date = parseServiceDate(text))
-        return std::move(*date);
+    if (const auto msecs = parseDate(text))
+        return QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC);
     throw DecodingError::dataCorrupted(path, QStringLiteral("Cannot decode date: ") + value.toString());
 }
 
