@@ -47,10 +47,17 @@ JsonParser::~JsonParser() = default;
 
 JsonValue JsonParser::parse(const QByteArray& bytes)
 {
+    // The parser's buffers grow to the largest answer read and stay that size. After one
+    // unusually large answer they are given back, so it does not hold that memory for good.
+    constexpr size_t keptCapacity = 8 * 1024 * 1024;
+    const size_t size = size_t(bytes.size());
+    if (m_parser->parser.capacity() > keptCapacity && size <= keptCapacity)
+        m_parser = std::make_unique<Parser>();
+
     // The parser reads a little past the end of its input; it copies the bytes into its own
     // padded buffer, which it keeps for the next answer.
     simdjson::dom::element root;
-    const simdjson::error_code error = m_parser->parser.parse(bytes.constData(), size_t(bytes.size()), true).get(root);
+    const simdjson::error_code error = m_parser->parser.parse(bytes.constData(), size, true).get(root);
     if (error)
         throw DecodingError::dataCorrupted({}, messageFor(error));
     return JsonValueAccess::value(root);

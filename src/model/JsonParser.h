@@ -7,7 +7,8 @@
 #include <memory>
 
 // Parses the service's answers. One parser is kept per client and reused, so the buffers it
-// grows for one answer serve the next. Values it returns stay valid until the next parse.
+// grows for one answer serve the next (up to a few MiB; beyond that they are given back before
+// the next, smaller answer). Values it returns stay valid until the next parse.
 // Not for use from two threads at once.
 class JsonParser
 {

@@ -96,15 +96,9 @@ RecordReader::Fields::Fields(std::initializer_list<QStringView> names)
 
 bool RecordReader::Fields::isNamed(qsizetype field, QStringView name) const
 {
-    const Field& f = m_fields[field];
-    if (f.name.size() != name.size())
-        return false;
-    if (f.askedBy.load(std::memory_order_relaxed) == name.data())
-        return true; // the same characters, so the same text
-    if (f.name != name)
-        return false;
-    f.askedBy.store(name.data(), std::memory_order_relaxed);
-    return true;
+    const QString& own = m_fields[field].name;
+    return own.size() == name.size()
+        && std::memcmp(own.constData(), name.data(), size_t(name.size()) * sizeof(QChar)) == 0;
 }
 
 qsizetype RecordReader::Fields::indexOf(QStringView name, qsizetype hint) const

@@ -13,7 +13,6 @@
 #include <QUrl>
 #include <QVarLengthArray>
 
-#include <atomic>
 #include <initializer_list>
 #include <optional>
 
@@ -50,24 +49,6 @@ public:
         {
             QString name;
             QString snakeCase; // empty when it would not convert back to `name`
-            // The text a record last asked for this field by: a record asks with the same literal
-            // every time, so comparing its address spares comparing the text.
-            mutable std::atomic<const QChar*> askedBy = nullptr;
-            Field(QString name, QString snakeCase)
-                : name(std::move(name)), snakeCase(std::move(snakeCase))
-            {
-            }
-            Field(const Field& other)
-                : name(other.name), snakeCase(other.snakeCase)
-            {
-            }
-            Field& operator=(const Field& other)
-            {
-                name = other.name;
-                snakeCase = other.snakeCase;
-                askedBy.store(nullptr, std::memory_order_relaxed);
-                return *this;
-            }
         };
         // A spelling that converts to a field's name, as UTF-8 for comparing with wire keys.
         struct Spelling

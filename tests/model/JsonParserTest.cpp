@@ -139,6 +139,17 @@ private slots:
         QCOMPARE(decodeDataMember<QList<Incident>>(parser.parse(answer)).size(), 1);
     }
 
+    void aParserReadsOnAfterAnUnusuallyLargeAnswer()
+    {
+        // Past a few MiB the parser gives its buffers back before the next, smaller answer.
+        JsonParser parser;
+        const QByteArray name(9 * 1024 * 1024, 'x');
+        QCOMPARE(decodeJson<StatusPage>(parser.parse("{\"id\":\"p\",\"name\":\"" + name + "\"}")).name.size(),
+                 name.size());
+        QCOMPARE(decodeDataMember<QList<Incident>>(parser.parse(answer)).at(0).title, QStringLiteral("Down"));
+        QCOMPARE(decodeDataMember<QList<Incident>>(parser.parse(answer)).size(), 1);
+    }
+
     void scalarDocumentsParse()
     {
         // The parser itself takes any value; which top levels an answer may have is the client's rule.
