@@ -45,6 +45,13 @@ void requireObject(const JsonValue& value, const CodingPath& path);
 template <typename T>
 struct JsonDecoder<QList<T>>
 {
+    struct Decoded
+    {
+        const JsonValue& value;
+        const CodingPath& path;
+        operator T() const { return JsonDecoder<T>::decode(value, path); }
+    };
+
     static QList<T> decode(const JsonValue& value, const CodingPath& path)
     {
         JsonDecoding::requireArray(value, path);
@@ -53,7 +60,10 @@ struct JsonDecoder<QList<T>>
         result.reserve(elements.size());
         qsizetype index = 0;
         for (const JsonValue element : elements) {
-            result.append(JsonDecoder<T>::decode(element, path.borrowingIndex(index)));
+            // Built in place: the list's element is initialised from the decoder's result
+            // directly, not moved from a temporary.
+            const CodingPath elementPath = path.borrowingIndex(index);
+            result.emplace_back(Decoded{element, elementPath});
             ++index;
         }
         return result;
