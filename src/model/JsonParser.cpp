@@ -33,6 +33,8 @@ QString messageFor(simdjson::error_code error)
 
 } // namespace
 
+static_assert(size_t(JsonParser::padding) >= simdjson::SIMDJSON_PADDING);
+
 struct JsonParser::Parser
 {
     simdjson::dom::parser parser;
@@ -54,10 +56,11 @@ JsonValue JsonParser::parse(const QByteArray& bytes)
     if (m_parser->parser.capacity() > keptCapacity && size <= keptCapacity)
         m_parser = std::make_unique<Parser>();
 
-    // The parser reads a little past the end of its input; it copies the bytes into its own
-    // padded buffer, which it keeps for the next answer.
+    // Without room behind the bytes, the parser copies them into its own padded buffer (which it
+    // keeps for the next answer).
+    const bool copy = bytes.capacity() - bytes.size() < padding;
     simdjson::dom::element root;
-    const simdjson::error_code error = m_parser->parser.parse(bytes.constData(), size, true).get(root);
+    const simdjson::error_code error = m_parser->parser.parse(bytes.constData(), size, copy).get(root);
     if (error)
         throw DecodingError::dataCorrupted({}, messageFor(error));
     return JsonValueAccess::value(root);

@@ -110,14 +110,26 @@ private slots:
         QCOMPARE(decodeJson<StatusPage>(parser.parse(page)).name, QStringLiteral("n"));
     }
 
+    void bytesPastTheEndAreNeverRead_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray json = "{\"id\":\"p\",\"name\":\"n\"}";
+        // A slice of a longer text: no room behind it, so the parser copies it.
+        static const QByteArray whole = json + "\"trailing";
+        QTest::newRow("a slice is copied and ends where its size says")
+            << QByteArray::fromRawData(whole.constData(), json.size());
+        // Room behind the bytes, filled with what would change the document if it were read.
+        QByteArray roomy(json.size() + 4 * JsonParser::padding, '"');
+        std::copy(json.begin(), json.end(), roomy.begin());
+        roomy.truncate(json.size());
+        QTest::newRow("a body with room behind it is read in place up to its size") << roomy;
+    }
     void bytesPastTheEndAreNeverRead()
     {
-        // The parser reads ahead of its input; a body that ends exactly where its allocation does
-        // (here a slice with a quote right after it) must still end where its size says.
-        const QByteArray whole = "{\"id\":\"p\",\"name\":\"n\"}\"trailing";
-        const QByteArray body = QByteArray::fromRawData(whole.constData(), whole.indexOf('}') + 1);
+        QFETCH(QByteArray, body);
         JsonParser parser;
         QCOMPARE(decodeJson<StatusPage>(parser.parse(body)).name, QStringLiteral("n"));
+        QVERIFY_THROWS_EXCEPTION(DecodingError, parser.parse(body.left(body.size() - 1)));
     }
 
     void recordsOutliveTheNextParse()
