@@ -1,3 +1,4 @@
+#include "AppStateFixture.h"
 #include "StatusPageComponentsView.h"
 #include "StatusPageDetailView.h"
 #include "StatusPageIncidentsView.h"
@@ -119,6 +120,19 @@ private Q_SLOTS:
         QCOMPARE(maintenances->viewModel()->pageId(), QStringLiteral("page-1"));
         QVERIFY(!maintenances->viewModel()->showErrorAlert());
         QCOMPARE(view.findChild<QTabBar*>("tabBar")->currentIndex(), 4);
+    }
+
+    void theComponentsTabLoadsThroughTheAppsClient()
+    {
+        AppStateFixture f(QStringLiteral("sk-test-1"));
+        f.fake.setAccount(R"({"components": [{"id": "c1", "name": "API", "status_page_id": "page-1"}]})");
+        StatusPageDetailView view(page(), &f.state);
+        view.show();
+        view.selectTab(Tab::components);
+        auto* components = qobject_cast<StatusPageComponentsView*>(view.tabView());
+        QVERIFY(components);
+        QTRY_COMPARE(components->viewModel()->components().size(), 1);
+        QCOMPARE(f.fake.requests().first().header("X-API-Key"), QByteArray("sk-test-1"));
     }
 
     void aListModelIsMadeOnlyOnceTheTabShows()
