@@ -12,6 +12,17 @@ JsonValue parse(JsonParser &parser, const QByteArray &body)
     return json;
 }
 
+JsonParser &defaultParser()
+{
+    thread_local JsonParser parser;
+    return parser;
+}
+
+JsonValue parse(const QByteArray &body)
+{
+    return parse(defaultParser(), body);
+}
+
 bool isNullDataPayload(const JsonValue &body)
 {
     return body.isObject() && body.member("data").isNull();

@@ -20,6 +20,11 @@ namespace ResponseDecoder {
 // is valid until `parser` reads the next answer.
 JsonValue parse(JsonParser &parser, const QByteArray &body);
 
+// The parser for readers without a client of their own (one per thread; the client keeps and
+// passes its own), behind the one-argument forms below.
+JsonParser &defaultParser();
+JsonValue parse(const QByteArray &body);
+
 // True when the body is a JSON object whose "data" member is present and null.
 bool isNullDataPayload(const JsonValue &body);
 
@@ -64,6 +69,18 @@ QList<T> decodeListInThreeShapes(JsonParser &parser, const QByteArray &body,
     } catch (const DecodingError &) {
     }
     return decodeJson<QList<T>>(json);
+}
+
+template<typename T>
+T decode(const QByteArray &body)
+{
+    return decode<T>(defaultParser(), body);
+}
+
+template<typename T, typename Envelope, typename Member>
+QList<T> decodeListInThreeShapes(const QByteArray &body, Member Envelope::*member)
+{
+    return decodeListInThreeShapes<T>(defaultParser(), body, member);
 }
 
 } // namespace ResponseDecoder
