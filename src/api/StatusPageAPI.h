@@ -63,6 +63,8 @@ public:
     // `origin` is scheme, host and optional port; the two bases are derived from it.
     // `store` is not owned and must outlive the client.
     StatusPageAPI(QUrl origin, APIKeyStore *store, QObject *parent = nullptr);
+    // Ends every request still in flight: each awaiting caller resumes, inside this destructor,
+    // with a NetworkError ("The request was cancelled.").
     ~StatusPageAPI() override;
 
     // The app's client: created on first use on the compiled-in origin with the system keychain,
@@ -203,6 +205,8 @@ private:
     // Reads every answer; it keeps its buffers from one answer to the next. Answers are decoded
     // whole between two suspensions, so one parser serves overlapping requests.
     JsonParser m_parser;
+    // Set by the destructor: requests still in flight end with an error, and none is sent.
+    bool m_closing = false;
 };
 
 // The client's own failures. The description texts are what the user sees.

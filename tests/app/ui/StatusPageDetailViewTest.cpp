@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "ListStatePanel.h"
 #include "StatusPageComponentsView.h"
 #include "StatusPageDetailView.h"
 #include "StatusPageIncidentsView.h"
@@ -65,7 +66,11 @@ private Q_SLOTS:
         QVERIFY(first);
         QCOMPARE(first->pageId(), QStringLiteral("page-1"));
         QVERIFY(first->incidents().isEmpty());
+        // Without an application state there is no client: the tab's load fails with a clear
+        // error instead of hanging or crashing.
+        QVERIFY(!incidents->api());
         QVERIFY(!first->isLoading());
+        QVERIFY(first->error());
 
         bar->setCurrentIndex(0);
         QVERIFY(!first); // gone with its tab, not later
@@ -120,6 +125,19 @@ private Q_SLOTS:
         QCOMPARE(maintenances->viewModel()->pageId(), QStringLiteral("page-1"));
         QVERIFY(!maintenances->viewModel()->showErrorAlert());
         QCOMPARE(view.findChild<QTabBar*>("tabBar")->currentIndex(), 4);
+    }
+
+    void theMonitorsTabReadsThroughTheAppsClient()
+    {
+        AppStateFixture app(QStringLiteral("sk-test-1"));
+        app.fake.setAccount(R"({"monitors": [{"id": "m1", "name": "API", "status_page_id": "page-1"}]})");
+        StatusPageDetailView view(page(), &app.state);
+        view.show();
+        view.selectTab(Tab::monitors);
+        auto* monitors = qobject_cast<StatusPageMonitorsView*>(view.tabView());
+        QTRY_COMPARE(monitors->statePanel()->state(), ListStatePanel::State::content);
+        QCOMPARE(monitors->viewModel()->monitors().size(), 1);
+        QCOMPARE(app.fake.requests().last().path, QStringLiteral("/user/api/v1/monitors"));
     }
 
     void theComponentsTabLoadsThroughTheAppsClient()
