@@ -240,7 +240,7 @@ int main(int argc, char *argv[])
     std::printf("refresh: %d pages, %d incidents, %d maintenances, d = %lld ms\n", pageCount, incidentCount,
                 maintenanceCount, static_cast<long long>(delay.count()));
     std::printf("refresh: median %.1f ms over %d refreshes, floor 3d = %.0f ms\n", median, refreshCount, floor);
-    std::printf("refresh ratio (median / 3d): %.3f (target <= 1.10)\n", median / floor);
+    std::printf("refresh ratio (median / 3d): %.3f (target <= 1.05)\n", median / floor);
     std::printf("refresh: client RSS %.1f MiB before the first refresh, %.1f MiB after the last, peak %.1f MiB "
                 "(the fake service runs in another process)\n",
                 rssBeforeRefreshing, memoryMiB("VmRSS:"), memoryMiB("VmHWM:"));
