@@ -5,7 +5,9 @@ BUILD_TYPE ?= RelWithDebInfo
 WERROR     ?= OFF
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+SOAK_REFRESHES ?= 10000
+
+.PHONY: deps configure build run test bench soak clean
 
 deps:
 	@scripts/install-deps.sh
@@ -26,6 +28,13 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	cmake --build $(BENCH_DIR) --target run-benchmarks
+
+# Thousands of refreshes against the fake service with faults injected; prints pace, failures by
+# kind and memory growth.
+soak: deps
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target refresh_soak
+	QT_QPA_PLATFORM=offscreen $(BENCH_DIR)/bench/refresh_soak $(SOAK_REFRESHES)
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR)

@@ -5,6 +5,7 @@
 #include "MaintenanceDetailView.h"
 #include "MaintenanceRow.h"
 #include "NavigationStack.h"
+#include "StatusPageAPI.h"
 #include "Tint.h"
 
 #include <QHBoxLayout>
@@ -73,6 +74,16 @@ StatusPageMaintenancesView::StatusPageMaintenancesView(const StatusPage& page, S
     layout->addLayout(toolbar);
     layout->addWidget(m_panel, 1);
     render();
+}
+
+MaintenanceDetailView* StatusPageMaintenancesView::presentedMaintenance() const
+{
+    return m_presented;
+}
+
+CreateMaintenanceView* StatusPageMaintenancesView::createSheet() const
+{
+    return m_createSheet;
 }
 
 void StatusPageMaintenancesView::showEvent(QShowEvent* event)

@@ -32,9 +32,9 @@ public:
     QToolButton* newMaintenanceButton() const { return m_newButton; }
 
     // The window's screen this tab pushed last, while it lives.
-    MaintenanceDetailView* presentedMaintenance() const { return m_presented; }
+    MaintenanceDetailView* presentedMaintenance() const;
     // The open new-maintenance sheet, if any.
-    CreateMaintenanceView* createSheet() const { return m_createSheet; }
+    CreateMaintenanceView* createSheet() const;
 
     // Pushes the screen of the window in `row` onto the enclosing navigation stack.
     void openMaintenance(int row);

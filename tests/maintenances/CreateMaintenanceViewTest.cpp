@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -31,6 +32,7 @@ struct Sheet
 
     Sheet()
     {
+        f.fake.setAccount(QJsonObject{{"maintenances", QJsonArray{}}});
         window.resize(700, 800);
         window.show();
         view = CreateMaintenanceView::present(QStringLiteral("p1"), &f.api,
@@ -147,7 +149,9 @@ private slots:
             s.view->endPicker()->calendar()->setSelectedDate(QDate(2025, 3, 10));
             s.view->endPicker()->timeEdit()->setTime(QTime(11, 0));
         }
+        QVERIFY(s.view->saveButton()->isEnabled());
         QTest::mouseClick(s.view->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(s.posts().size(), 1);
         QTRY_VERIFY(!s.view);
         const QList<FakeService::Request> posts = s.posts();
         QCOMPARE(posts.size(), 1);

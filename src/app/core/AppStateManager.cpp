@@ -152,6 +152,11 @@ AppStateManager::AppStateManager(StatusPageAPI *client, APIKeyStore *keyStore, N
                 Qt::QueuedConnection);
 }
 
+StatusPageAPI *AppStateManager::client() const
+{
+    return m_client;
+}
+
 AppStateManager::~AppStateManager() = default;
 
 AppStateManager *AppStateManager::shared()

@@ -74,6 +74,8 @@ public:
     // The key store this state watches (in the app, the client's own); the settings sheet saves and
     // deletes through it, so a refresh running on the old key never publishes.
     APIKeyStore *keyStore() const { return m_keyStore; }
+    // The client the state reads through; the tabs of a page use the same one.
+    StatusPageAPI *client() const;
 
     QList<StatusPage> statusPages() const { return m_statusPages; }
     OverallStatus overallStatus() const { return m_overallStatus; }

@@ -12,6 +12,10 @@ class NavigationStack : public QStackedWidget
 public:
     explicit NavigationStack(QWidget* root, QWidget* parent = nullptr);
 
+    // The stack that `widget` is shown in (the nearest one among its ancestors), or null. Screens
+    // push their follow-up screens and pop themselves through it without being handed the stack.
+    static NavigationStack* of(const QWidget* widget);
+
     QWidget* root() const;
     QWidget* top() const;
     int depth() const { return count(); }

@@ -77,6 +77,22 @@ private Q_SLOTS:
         QCOMPARE(titles.at(1).first().toString(), QStringLiteral("Checkout EU"));
         QCOMPARE(titles.last().first().toString(), QStringLiteral("Hidden"));
     }
+
+    void aScreenFindsTheStackItIsShownIn()
+    {
+        auto* root = new QWidget;
+        NavigationStack stack(root);
+        auto* screen = new QWidget;
+        auto* button = new QWidget(screen);
+        stack.push(screen);
+        QCOMPARE(NavigationStack::of(button), &stack);
+        QCOMPARE(NavigationStack::of(screen), &stack);
+        QCOMPARE(NavigationStack::of(root), &stack);
+
+        QWidget loose;
+        QCOMPARE(NavigationStack::of(&loose), nullptr);
+        QCOMPARE(NavigationStack::of(nullptr), nullptr);
+    }
 };
 
 QTEST_MAIN(NavigationStackTest)

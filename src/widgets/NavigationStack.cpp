@@ -7,6 +7,15 @@ NavigationStack::NavigationStack(QWidget* root, QWidget* parent)
     watchTitle(root);
 }
 
+NavigationStack* NavigationStack::of(const QWidget* widget)
+{
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* stack = qobject_cast<NavigationStack*>(w))
+            return stack;
+    }
+    return nullptr;
+}
+
 QWidget* NavigationStack::root() const
 {
     return widget(0);

@@ -1,0 +1,305 @@
+// Soak of the refresh: the application state with the real client against the loopback fake, one
+// refresh after another with no pause, and a fault injected into one refresh in three. After each
+// refresh it checks what the user would see: the new lists after a success; after a failure the
+// lists of the last good refresh, the error text, the overall status stale (or still down), the
+// loading flag down, and the next refresh running. It prints the pace, the failures by kind and
+// the resident memory at refresh 1,000 and at the end.
+//
+//     refresh_soak [refreshes = 10000] [seed = 1]
+#include "AppStateManager.h"
+
+#include "FakeService.h"
+#include "InMemoryKeyStore.h"
+#include "LargeAccount.h"
+#include "NotificationSink.h"
+#include "ReachabilityWatch.h"
+#include "StatusPageAPI.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <random>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+enum class Fault { none, http500, http401, http429, truncated, malformed, wrongShape, slow, dropped, oversized };
+constexpr std::array faultKinds{Fault::http500, Fault::http401,  Fault::http429, Fault::truncated, Fault::malformed,
+                                Fault::wrongShape, Fault::slow,   Fault::dropped, Fault::oversized};
+
+const char *faultName(Fault fault)
+{
+    switch (fault) {
+    case Fault::none:
+        return "none";
+    case Fault::http500:
+        return "HTTP 500";
+    case Fault::http401:
+        return "HTTP 401";
+    case Fault::http429:
+        return "HTTP 429";
+    case Fault::truncated:
+        return "truncated body";
+    case Fault::malformed:
+        return "malformed JSON";
+    case Fault::wrongShape:
+        return "wrong-shaped member";
+    case Fault::slow:
+        return "slower than the idle timeout";
+    case Fault::dropped:
+        return "dropped connection";
+    case Fault::oversized:
+        break;
+    }
+    return "body over the size cap";
+}
+
+enum class Route { pages, incidents, maintenances };
+
+constexpr auto idleTimeout = 200ms;
+constexpr qint64 bodyCap = 8 * 1024 * 1024;
+
+class DiscardingSink : public NotificationSink
+{
+public:
+    void post(const LocalNotification &) override {}
+};
+
+// What the next refresh is served: which incident list, and which fault on which request. Handlers
+// run on the fake's threads, so the plan is read under a lock.
+struct Plan
+{
+    std::mutex mutex;
+    bool resolvedVariant = false;
+    Fault fault = Fault::none;
+    Route target = Route::pages;
+};
+
+struct Bodies
+{
+    QByteArray pages;
+    QByteArray openIncidents;
+    QByteArray resolvedIncidents;
+    QByteArray maintenances;
+    QByteArray malformed = R"({"data": [{"id": "x", "name": )";
+    QByteArray wrongShape = R"({"data": [{"id": "x", "name": 42, "title": 42, "created_at": "2026-01-01T00:00:00Z"}]})";
+    QByteArray oversized;
+};
+
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// A charset parameter keeps the fake from compressing every answer, which would be its own time.
+FakeService::Reply jsonReply(QByteArray body, int status = 200)
+{
+    return FakeService::Reply::raw(std::move(body), status, "application/json; charset=utf-8");
+}
+
+FakeService::Reply faultReply(Fault fault, const QByteArray &normal, const Bodies &bodies)
+{
+    switch (fault) {
+    case Fault::http500:
+        return FakeService::Reply::raw("internal error", 500);
+    case Fault::http401:
+        return jsonReply(R"({"error": "unauthorized"})", 401);
+    case Fault::http429:
+        return FakeService::Reply::raw("slow down", 429).withHeader("Retry-After", "1");
+    case Fault::truncated:
+        return jsonReply(normal.left(normal.size() / 2));
+    case Fault::malformed:
+        return jsonReply(bodies.malformed);
+    case Fault::wrongShape:
+        return jsonReply(bodies.wrongShape);
+    case Fault::slow:
+        return jsonReply(normal).after(idleTimeout + 150ms);
+    case Fault::dropped: {
+        FakeService::Reply reply = jsonReply(normal);
+        reply.dropConnection = true;
+        return reply;
+    }
+    case Fault::oversized:
+        return jsonReply(bodies.oversized);
+    case Fault::none:
+        break;
+    }
+    return jsonReply(normal);
+}
+
+QCoro::Task<> signalWhenDone(QCoro::Task<> task, bool *done, QEventLoop *loop)
+{
+    co_await std::move(task);
+    *done = true;
+    loop->quit();
+}
+
+void runRefresh(AppStateManager &state)
+{
+    QEventLoop loop;
+    bool done = false;
+    signalWhenDone(state.refresh(), &done, &loop);
+    if (!done)
+        loop.exec();
+}
+
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int refreshes = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const unsigned seed = argc > 2 ? unsigned(std::strtoul(argv[2], nullptr, 10)) : 1u;
+    if (refreshes < 1) {
+        std::fprintf(stderr, "refresh soak: the number of refreshes must be at least 1\n");
+        return 2;
+    }
+
+    Bodies bodies;
+    bodies.pages = compact({{"data", LargeAccount::pages()}});
+    bodies.openIncidents = compact({{"data", LargeAccount::incidents()}});
+    bodies.resolvedIncidents = compact({{"data", LargeAccount::incidents(LargeAccount::incidentCount - 1, true)}});
+    bodies.maintenances = compact({{"data", LargeAccount::maintenances()}});
+    bodies.oversized = R"({"data": [], "padding": ")" + QByteArray(int(bodyCap + 1024 * 1024), 'x') + R"("})";
+    const QByteArray summary = compact(LargeAccount::summary());
+
+    Plan plan;
+    FakeService fake;
+    const auto serve = [&plan, &bodies](Route route) {
+        return [&plan, &bodies, route](const FakeService::Request &) {
+            std::lock_guard lock(plan.mutex);
+            const QByteArray &normal = route == Route::pages       ? bodies.pages
+                                       : route == Route::maintenances ? bodies.maintenances
+                                       : plan.resolvedVariant      ? bodies.resolvedIncidents
+                                                                   : bodies.openIncidents;
+            return plan.target == route ? faultReply(plan.fault, normal, bodies) : jsonReply(normal);
+        };
+    };
+    fake.on("GET", "/user/api/v1/status-pages", serve(Route::pages));
+    fake.on("GET", "/user/api/v1/incidents", serve(Route::incidents));
+    fake.on("GET", "/user/api/v1/maintenances", serve(Route::maintenances));
+    fake.on("GET", "/user/api/status-pages/status", jsonReply(summary));
+
+    InMemoryKeyStore keys(QStringLiteral("soak-key"));
+    StatusPageAPI api(fake.origin(), &keys);
+    api.setLimits({idleTimeout, 2000ms, bodyCap});
+    DiscardingSink sink;
+    ReachabilityWatch reachability;
+    AppStateManager state(&api, &keys, &sink, &reachability);
+
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> oneInThree(0, 2);
+    std::uniform_int_distribution<int> anyFault(0, int(faultKinds.size()) - 1);
+    std::uniform_int_distribution<int> anyRoute(0, 2);
+
+    std::map<Fault, int> failures;
+    std::map<Fault, QString> sampleError;
+    int successes = 0;
+    int problems = 0;
+    bool lastGoodResolved = false;
+    bool haveLastGood = false;
+    double rssAt1000 = 0;
+
+    const auto problem = [&problems](int i, const char *what, Fault fault) {
+        if (++problems <= 20)
+            std::fprintf(stderr, "refresh soak: refresh %d (%s): %s\n", i, faultName(fault), what);
+    };
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 1; i <= refreshes; ++i) {
+        const bool resolvedVariant = i % 2 == 0;
+        Fault fault = Fault::none;
+        if (i > 1 && oneInThree(random) == 0)
+            fault = faultKinds[size_t(anyFault(random))];
+        {
+            std::lock_guard lock(plan.mutex);
+            plan.resolvedVariant = resolvedVariant;
+            plan.fault = fault;
+            plan.target = Route(anyRoute(random));
+        }
+
+        const qsizetype requestsBefore = fake.requestCount();
+        runRefresh(state);
+        if (fake.requestCount() == requestsBefore)
+            problem(i, "the refresh sent nothing: a failed one before it is still marked running", fault);
+        if (state.isLoading())
+            problem(i, "the loading flag stayed up", fault);
+
+        const int expectedIncidents = lastGoodResolved ? LargeAccount::incidentCount - 1 : LargeAccount::incidentCount;
+        if (fault == Fault::none) {
+            ++successes;
+            haveLastGood = true;
+            lastGoodResolved = resolvedVariant;
+            if (state.refreshError())
+                problem(i, qPrintable(QStringLiteral("an unfaulted refresh failed: ") + *state.refreshError()), fault);
+            const int served = resolvedVariant ? LargeAccount::incidentCount - 1 : LargeAccount::incidentCount;
+            if (state.incidents().size() != served)
+                problem(i, "the new incident list was not published", fault);
+            const auto expectedStatus = resolvedVariant ? AppStateManager::OverallStatus::degraded
+                                                        : AppStateManager::OverallStatus::down;
+            if (state.overallStatus() != expectedStatus)
+                problem(i, "the overall status does not follow the new lists", fault);
+        } else {
+            ++failures[fault];
+            if (!state.refreshError()) {
+                problem(i, "a failed refresh left no error text", fault);
+            } else if (!sampleError.count(fault)) {
+                sampleError[fault] = *state.refreshError();
+            }
+            if (haveLastGood
+                && (state.incidents().size() != expectedIncidents
+                    || state.statusPages().size() != LargeAccount::pageCount
+                    || state.maintenances().size() != LargeAccount::maintenanceCount))
+                problem(i, "the lists of the last good refresh were not kept", fault);
+            const auto expectedStatus = lastGoodResolved ? AppStateManager::OverallStatus::stale
+                                                         : AppStateManager::OverallStatus::down;
+            if (haveLastGood && state.overallStatus() != expectedStatus)
+                problem(i, "the overall status is not stale (nor still down) after a failure", fault);
+        }
+        fake.clearRequests(); // the fake's log is the soak's memory, not the app's
+
+        if (i == 1000)
+            rssAt1000 = residentMiB();
+        if (i % 1000 == 0)
+            std::fprintf(stderr, "refresh soak: %d refreshes, %.0f s\n", i, double(clock.elapsed()) / 1000.0);
+    }
+    const double seconds = double(clock.elapsed()) / 1000.0;
+    const double rssAtEnd = residentMiB();
+
+    std::printf("soak: %d refreshes in %.1f s, %.1f refreshes/s, seed %u\n", refreshes, seconds,
+                double(refreshes) / seconds, seed);
+    std::printf("soak: %d succeeded, %d failed by an injected fault\n", successes, refreshes - successes);
+    for (const auto &[fault, count] : failures)
+        std::printf("soak:   %-30s %5d  e.g. \"%s\"\n", faultName(fault), count,
+                    qPrintable(sampleError.count(fault) ? sampleError[fault] : QString()));
+    if (refreshes >= 1000) {
+        std::printf("soak: RSS %.1f MiB at refresh 1,000, %.1f MiB at refresh %d, growth %.2f MiB (target < 1)\n",
+                    rssAt1000, rssAtEnd, refreshes, rssAtEnd - rssAt1000);
+    } else {
+        std::printf("soak: RSS %.1f MiB at the end\n", rssAtEnd);
+    }
+    std::printf("soak: %d broken expectations\n", problems);
+    return problems == 0 ? 0 : 1;
+}

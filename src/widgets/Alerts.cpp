@@ -1,0 +1,67 @@
+#include "Alerts.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QMessageBox* makeBox(QWidget* parent, const QString& title, const QString& message, QMessageBox::Icon icon)
+{
+    auto* box = new QMessageBox(parent ? parent->window() : nullptr);
+    box->setObjectName(QStringLiteral("alert"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setTextFormat(Qt::PlainText);
+    box->setIcon(icon);
+    box->setWindowTitle(title);
+    box->setText(title);
+    box->setInformativeText(message);
+    return box;
+}
+
+} // namespace
+
+QMessageBox* Alerts::showError(QWidget* parent, const QString& message, const QString& title)
+{
+    QMessageBox* box = makeBox(parent, title, message, QMessageBox::Warning);
+    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box->open();
+    return box;
+}
+
+QMessageBox* Alerts::confirm(QWidget* parent, const QString& title, const QString& message,
+                             const QString& destructiveLabel, std::function<void()> onConfirm,
+                             const QString& cancelLabel)
+{
+    QMessageBox* box = makeBox(parent, title, message, QMessageBox::Warning);
+    QString buttonText = destructiveLabel;
+    QPushButton* destructive = box->addButton(buttonText.replace(QLatin1Char('&'), QLatin1String("&&")),
+                                              QMessageBox::DestructiveRole);
+    QString cancelText = cancelLabel;
+    QPushButton* cancel = box->addButton(cancelText.replace(QLatin1Char('&'), QLatin1String("&&")),
+                                         QMessageBox::RejectRole);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    QPointer<QWidget> guard(parent);
+    QObject::connect(box, &QMessageBox::buttonClicked, box,
+                     [guard, destructive, onConfirm = std::move(onConfirm)](QAbstractButton* clicked) {
+                         if (clicked == destructive && guard && onConfirm)
+                             onConfirm();
+                     });
+    box->open();
+    return box;
+}
+
+QMessageBox* Alerts::current(const QWidget* parent)
+{
+    if (!parent)
+        return nullptr;
+    const auto boxes = parent->window()->findChildren<QMessageBox*>(QStringLiteral("alert"));
+    for (auto it = boxes.crbegin(); it != boxes.crend(); ++it) {
+        if ((*it)->isVisible())
+            return *it;
+    }
+    return nullptr;
+}

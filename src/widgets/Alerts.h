@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QMessageBox;
+class QWidget;
+
+// The app's alerts and confirmations: window-modal boxes opened without a nested event loop, their
+// texts always plain. Each box deletes itself when it closes. The title goes in the box's text and
+// the message in its informative text, so both show on every desktop.
+class Alerts
+{
+public:
+    // An alert with one "OK" button.
+    static QMessageBox* showError(QWidget* parent, const QString& message,
+                                  const QString& title = QStringLiteral("Error"));
+
+    // Asks before something that cannot be undone. `onConfirm` runs only when the destructive button
+    // is pressed, and only while `parent` still exists.
+    static QMessageBox* confirm(QWidget* parent, const QString& title, const QString& message,
+                                const QString& destructiveLabel, std::function<void()> onConfirm,
+                                const QString& cancelLabel = QStringLiteral("Cancel"));
+
+    // The box open over `parent`'s window, if any (the newest one).
+    static QMessageBox* current(const QWidget* parent);
+};

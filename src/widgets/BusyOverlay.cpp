@@ -1,0 +1,111 @@
+#include "BusyOverlay.h"
+
+#include "BusyIndicator.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+BusyOverlay::BusyOverlay(QWidget* covered)
+    : QWidget(covered)
+    , m_box(new QWidget(this))
+    , m_spinner(new BusyIndicator(24, m_box))
+    , m_label(new QLabel(m_box))
+{
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setAlignment(Qt::AlignCenter);
+    m_box->setAutoFillBackground(true);
+    m_box->setBackgroundRole(QPalette::Window);
+    auto* boxLayout = new QVBoxLayout(m_box);
+    boxLayout->setContentsMargins(24, 24, 24, 24);
+    boxLayout->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    boxLayout->addWidget(m_label);
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch(1);
+    layout->addWidget(m_box, 0, Qt::AlignCenter);
+    layout->addStretch(1);
+    setAccessibleName(QStringLiteral("Busy"));
+    covered->installEventFilter(this);
+    setGeometry(covered->rect());
+    hide();
+}
+
+void BusyOverlay::setBusy(bool busy, const QString& text)
+{
+    m_label->setText(text);
+    m_label->setVisible(!text.isEmpty());
+    m_spinner->setAccessibleName(text.isEmpty() ? QStringLiteral("Busy") : text);
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy) {
+        disableCovered();
+        setGeometry(parentWidget()->rect());
+        raise();
+        show();
+    } else {
+        hide();
+        restoreCovered();
+    }
+}
+
+QString BusyOverlay::text() const
+{
+    return m_label->text();
+}
+
+bool BusyOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        else if (event->type() == QEvent::ChildAdded && m_busy)
+            raise(); // a child added later must not end up above the layer
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BusyOverlay::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 51)); // black at 20 %
+}
+
+// The layer takes the pointer, so nothing beneath it can be clicked or scrolled.
+void BusyOverlay::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void BusyOverlay::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void BusyOverlay::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+}
+
+void BusyOverlay::disableCovered()
+{
+    m_disabled.clear();
+    const auto children = parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) {
+        if (child == this || child->isWindow() || !child->isEnabled())
+            continue;
+        child->setEnabled(false);
+        m_disabled.append(child);
+    }
+}
+
+void BusyOverlay::restoreCovered()
+{
+    for (const QPointer<QWidget>& child : std::as_const(m_disabled)) {
+        if (child)
+            child->setEnabled(true);
+    }
+    m_disabled.clear();
+}

@@ -1,0 +1,84 @@
+#include "Alerts.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QAbstractButton* buttonWithText(QMessageBox* box, const QString& text)
+{
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class AlertsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void anErrorIsAWindowModalPlainTextBox()
+    {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMessageBox* box = Alerts::showError(&window, QStringLiteral("<b>bad</b> & worse"));
+        QCOMPARE(Alerts::current(&window), box);
+        QCOMPARE(box->windowModality(), Qt::WindowModal);
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->text(), QStringLiteral("Error"));
+        QCOMPARE(box->informativeText(), QStringLiteral("<b>bad</b> & worse"));
+        QCOMPARE(box->buttons().size(), 1);
+        QPointer<QMessageBox> guard(box);
+        buttonWithText(box, QStringLiteral("OK"))->click();
+        QTRY_VERIFY(!guard);
+        QCOMPARE(Alerts::current(&window), nullptr);
+    }
+
+    void aConfirmationRunsOnlyOnItsDestructiveButton()
+    {
+        QWidget window;
+        window.show();
+        int confirmed = 0;
+        QMessageBox* box = Alerts::confirm(&window, QStringLiteral("Delete Incident"), QStringLiteral("Sure?"),
+                                           QStringLiteral("Delete"), [&] { ++confirmed; });
+        buttonWithText(box, QStringLiteral("Cancel"))->click();
+        QCOMPARE(confirmed, 0);
+
+        box = Alerts::confirm(&window, QStringLiteral("Delete Incident"), QStringLiteral("Sure?"),
+                              QStringLiteral("Delete"), [&] { ++confirmed; });
+        buttonWithText(box, QStringLiteral("Delete"))->click();
+        QCOMPARE(confirmed, 1);
+    }
+
+    void anAmpersandInALabelIsShownNotAMnemonic()
+    {
+        QWidget window;
+        window.show();
+        QMessageBox* box = Alerts::confirm(&window, QStringLiteral("Stop"), QString(), QStringLiteral("Stop & Delete"),
+                                           [] {});
+        QVERIFY(buttonWithText(box, QStringLiteral("Stop && Delete")));
+        box->close();
+    }
+
+    void aConfirmationOutlivingItsScreenDoesNothing()
+    {
+        QWidget window;
+        window.show();
+        auto* screen = new QWidget(&window);
+        int confirmed = 0;
+        QMessageBox* box = Alerts::confirm(screen, QStringLiteral("Delete"), QString(), QStringLiteral("Delete"),
+                                           [&] { ++confirmed; });
+        delete screen;
+        buttonWithText(box, QStringLiteral("Delete"))->click();
+        QCOMPARE(confirmed, 0);
+    }
+};
+
+QTEST_MAIN(AlertsTest)
+#include "AlertsTest.moc"
