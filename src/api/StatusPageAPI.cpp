@@ -51,7 +51,14 @@ struct ReplyLimits
 {
     bool timedOut = false;
     bool tooLarge = false;
+    bool cancelled = false;
 };
+
+NetworkError cancelledError()
+{
+    return NetworkError(NetworkError::Kind::Other, QNetworkReply::OperationCanceledError,
+                        QStringLiteral("The request was cancelled."));
+}
 
 struct ReplyDeleter
 {
@@ -144,16 +151,24 @@ QNetworkRequest StatusPageAPI::keyedRequest(const QUrl &url, const QString &key)
 QCoro::Task<QByteArray> StatusPageAPI::send(QByteArray method, QUrl url,
                                             std::optional<QByteArray> body)
 {
+    // Taken before the first wait: the guard that set it lives only while the operation starts.
+    const QPointer<RequestScope> scope = m_scope;
+    const bool scoped = !scope.isNull();
+    if (scoped && scope->isAborted())
+        throw cancelledError();
     if (!m_store)
         throw APIError::missingAPIKey();
     const std::optional<QString> key = co_await m_store->load();
+    if (scoped && (!scope || scope->isAborted()))
+        throw cancelledError();
     if (!key || key->isEmpty())
         throw APIError::missingAPIKey();
-    co_return co_await exchange(keyedRequest(url, *key), std::move(method), std::move(body));
+    co_return co_await exchange(keyedRequest(url, *key), std::move(method), std::move(body), scope);
 }
 
 QCoro::Task<QByteArray> StatusPageAPI::exchange(QNetworkRequest request, QByteArray method,
-                                                std::optional<QByteArray> body)
+                                                std::optional<QByteArray> body,
+                                                QPointer<RequestScope> scope)
 {
     if (body)
         request.setHeader(QNetworkRequest::ContentTypeHeader,
@@ -178,6 +193,12 @@ QCoro::Task<QByteArray> StatusPageAPI::exchange(QNetworkRequest request, QByteAr
         sent->abort();
     });
     deadline->start(m_limits.requestTimeout);
+    if (scope) {
+        connect(scope, &RequestScope::aborted, sent, [sent, limits] {
+            limits->cancelled = true;
+            sent->abort();
+        });
+    }
     connect(sent, &QNetworkReply::metaDataChanged, sent, [sent, limits, maxBytes] {
         const QVariant length = sent->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxBytes) {
@@ -195,6 +216,8 @@ QCoro::Task<QByteArray> StatusPageAPI::exchange(QNetworkRequest request, QByteAr
 
     co_await sent;
     deadline->stop();
+    if (limits->cancelled)
+        throw cancelledError();
 
     const QNetworkReply::NetworkError error = sent->error();
     if (error == QNetworkReply::InsecureRedirectError)
@@ -241,6 +264,19 @@ QCoro::Task<void> StatusPageAPI::validateAPIKey(QString key)
 {
     const QUrl url = urlFor(Endpoint{false, {QStringLiteral("status-pages")}, std::nullopt});
     co_await exchange(keyedRequest(url, key), QByteArrayLiteral("GET"), std::nullopt);
+}
+
+StatusPageAPI::ScopeGuard::ScopeGuard(StatusPageAPI *api, RequestScope *scope)
+    : m_api(api), m_previous(api ? api->m_scope : nullptr)
+{
+    if (api)
+        api->m_scope = scope;
+}
+
+StatusPageAPI::ScopeGuard::~ScopeGuard()
+{
+    if (m_api)
+        m_api->m_scope = m_previous;
 }
 
 StatusPageAPI *StatusPageAPI::shared()
