@@ -1,10 +1,14 @@
 #include "CreateMaintenanceView.h"
 
 #include "Alerts.h"
+#include "BusyIndicator.h"
 #include "BusyOverlay.h"
 #include "Clock.h"
+#include "ComponentChoice.h"
+#include "ComponentChoiceLoader.h"
 #include "DateTimePicker.h"
 #include "ErrorDescription.h"
+#include "OptionPicker.h"
 #include "StatusPageAPI.h"
 #include "TextStyle.h"
 #include "Tint.h"
@@ -19,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,6 +36,44 @@ QVBoxLayout* addSection(QVBoxLayout* into, const QString& title, QWidget* owner)
     return layout;
 }
 
+QLabel* plainLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// A spinner beside its text, as one row of the form.
+QWidget* loadingRow(const QString& text, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto* spinner = new BusyIndicator(16, row);
+    spinner->setAccessibleName(text);
+    layout->addWidget(spinner);
+    layout->addWidget(plainLabel(text, row));
+    layout->addStretch(1);
+    row->setAccessibleName(text);
+    return row;
+}
+
+// A picker behind its label; the labels share a width so the pickers line up.
+QWidget* pickerRow(const QString& label, OptionPicker* picker, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QLabel* caption = plainLabel(label, row);
+    caption->setBuddy(picker);
+    caption->setMinimumWidth(caption->fontMetrics().horizontalAdvance(QStringLiteral("Component Group")) + 12);
+    picker->setAccessibleName(label);
+    layout->addWidget(caption);
+    layout->addWidget(picker, 1);
+    return row;
+}
+
 } // namespace
 
 CreateMaintenanceView::CreateMaintenanceView(const QString& pageId, StatusPageAPI* api, CreatedHandler onCreated,
@@ -39,6 +82,7 @@ CreateMaintenanceView::CreateMaintenanceView(const QString& pageId, StatusPageAP
     , m_pageId(pageId)
     , m_api(api)
     , m_onCreated(std::move(onCreated))
+    , m_loader(new ComponentChoiceLoader(api, pageId, this))
 {
     setWindowTitle(QStringLiteral("New Maintenance"));
     setMinimumSize(480, 560);
@@ -57,6 +101,7 @@ CreateMaintenanceView::CreateMaintenanceView(const QString& pageId, StatusPageAP
     m_messageEditor->setMinimumHeight(100);
     m_messageEditor->setFont(textStyleFont(TextStyle::body));
     addSection(form, QStringLiteral("Message (Optional)"), m_form)->addWidget(m_messageEditor);
+    addSection(form, QStringLiteral("Affected Components"), m_form)->addWidget(buildComponentChoice());
 
     const MaintenanceDraft fresh = MaintenanceDraft::fresh(Clock::now());
     m_startPicker = new DateTimePicker(QStringLiteral("Start"), m_form);
@@ -95,10 +140,102 @@ CreateMaintenanceView::CreateMaintenanceView(const QString& pageId, StatusPageAP
     layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
 
+    connect(m_loader, &ComponentChoiceLoader::componentsChanged, this, &CreateMaintenanceView::updateControls);
+    connect(m_loader, &ComponentChoiceLoader::monitorsChanged, this, &CreateMaintenanceView::updateControls);
+    connect(m_loader, &ComponentChoiceLoader::componentsLoadFailed, this, [this](const QString& description) {
+        showError(QStringLiteral("Could not load components: ") + description);
+    });
+    connect(m_loader, &ComponentChoiceLoader::monitorsLoadFailed, this, [this](const QString& description) {
+        showError(QStringLiteral("Could not load monitors for this component: ") + description);
+    });
     connect(m_titleField, &QLineEdit::textChanged, this, &CreateMaintenanceView::updateControls);
     connect(m_startPicker, &DateTimePicker::dateTimeChanged, this, &CreateMaintenanceView::updateControls);
     connect(m_endPicker, &DateTimePicker::dateTimeChanged, this, &CreateMaintenanceView::updateControls);
     updateControls();
+}
+
+CreateMaintenanceView::~CreateMaintenanceView()
+{
+    // Before the widgets go: the loader's ended requests must find nothing to update.
+    m_loader->abort();
+}
+
+QWidget* CreateMaintenanceView::buildComponentChoice()
+{
+    auto* choice = new QWidget(m_form);
+    auto* layout = new QVBoxLayout(choice);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_groupPicker = new OptionPicker(choice);
+    layout->addWidget(pickerRow(QStringLiteral("Component Group"), m_groupPicker, choice));
+    m_componentPicker = new OptionPicker(choice);
+    m_componentRow = pickerRow(QStringLiteral("Component"), m_componentPicker, choice);
+    layout->addWidget(m_componentRow);
+    m_componentsLoadingRow = loadingRow(QStringLiteral("Loading components\u2026"), choice);
+    layout->addWidget(m_componentsLoadingRow);
+    m_monitorsLoadingRow = loadingRow(QStringLiteral("Loading monitors\u2026"), choice);
+    layout->addWidget(m_monitorsLoadingRow);
+    m_monitorPicker = new OptionPicker(choice);
+    m_monitorRow = pickerRow(QStringLiteral("Monitor"), m_monitorPicker, choice);
+    layout->addWidget(m_monitorRow);
+    m_hintLabel = plainLabel(QString(), choice);
+    m_hintLabel->setWordWrap(true);
+    m_hintLabel->setFont(textStyleFont(TextStyle::caption));
+    setTextColour(m_hintLabel, tintColor(Tint::secondary, this));
+    layout->addWidget(m_hintLabel);
+
+    connect(m_groupPicker, &OptionPicker::tagChosen, this, &CreateMaintenanceView::groupChosen);
+    connect(m_componentPicker, &OptionPicker::tagChosen, this, &CreateMaintenanceView::componentChosen);
+    connect(m_monitorPicker, &OptionPicker::tagChosen, this, [this](const QString& monitorId) {
+        m_selectedMonitorID = monitorId;
+        updateControls();
+    });
+    return choice;
+}
+
+void CreateMaintenanceView::groupChosen(const QString& groupId)
+{
+    if (groupId == m_selectedComponentGroupID)
+        return;
+    m_selectedComponentGroupID = groupId;
+    m_selectedComponentID.clear();
+    m_selectedMonitorID.clear();
+    m_loader->clearMonitors();
+    updateControls();
+}
+
+void CreateMaintenanceView::componentChosen(const QString& componentId)
+{
+    if (componentId == m_selectedComponentID)
+        return;
+    m_selectedComponentID = componentId;
+    m_selectedMonitorID.clear();
+    // "Select a component" loads nothing; an answer still coming for the previous component is
+    // dropped.
+    m_loader->loadMonitors(componentId);
+    updateControls();
+}
+
+bool CreateMaintenanceView::isComponentSelectionValid() const
+{
+    return m_selectedComponentGroupID.isEmpty() || !m_selectedComponentID.isEmpty();
+}
+
+std::optional<QStringList> CreateMaintenanceView::affectedComponents() const
+{
+    // A group only narrows the choice; without one the window is the whole page's.
+    if (m_selectedComponentGroupID.isEmpty() || m_selectedComponentID.isEmpty())
+        return std::nullopt;
+    return QStringList{m_selectedComponentID};
+}
+
+std::optional<QStringList> CreateMaintenanceView::affectedMonitorIds() const
+{
+    // A monitor goes out only beside the component it belongs to.
+    if (!affectedComponents() || m_selectedMonitorID.isEmpty()
+        || m_loader->monitorsComponentId() != m_selectedComponentID)
+        return std::nullopt;
+    return QStringList{m_selectedMonitorID};
 }
 
 CreateMaintenanceView* CreateMaintenanceView::present(const QString& pageId, StatusPageAPI* api,
@@ -118,11 +255,36 @@ MaintenanceDraft CreateMaintenanceView::draft() const
 
 bool CreateMaintenanceView::canSave() const
 {
-    return !m_isCreating && draft().isSaveable();
+    return !m_isCreating && draft().isSaveable() && isComponentSelectionValid();
 }
 
 void CreateMaintenanceView::updateControls()
 {
+    const bool loadingComponents = m_loader->isLoadingComponents();
+    const QList<Component>& components = m_loader->components();
+    const QList<ComponentGroup>& groups = m_loader->componentGroups();
+    const bool groupChosen = !m_selectedComponentGroupID.isEmpty();
+
+    m_groupPicker->setOptions(ComponentChoice::groupOptions(components, groups), m_selectedComponentGroupID);
+    m_groupPicker->setEnabled(!loadingComponents);
+    const QList<PickerOption> componentOptions =
+        ComponentChoice::componentOptions(components, groups, m_selectedComponentGroupID);
+    m_componentPicker->setOptions(componentOptions, m_selectedComponentID);
+    m_componentPicker->setEnabled(!loadingComponents && componentOptions.size() > 1);
+    m_componentRow->setVisible(groupChosen);
+
+    const bool loadingMonitors = m_loader->isLoadingMonitors();
+    const QList<ComponentMonitor>& monitors = m_loader->componentMonitors();
+    m_componentsLoadingRow->setVisible(loadingComponents);
+    m_monitorsLoadingRow->setVisible(!loadingComponents && loadingMonitors);
+    m_monitorPicker->setOptions(
+        ComponentChoice::monitorOptions(monitors, QStringLiteral("All monitors on this component")),
+        m_selectedMonitorID);
+    m_monitorRow->setVisible(!loadingComponents && !loadingMonitors && !monitors.isEmpty());
+    m_hintLabel->setText(groupChosen
+                             ? QStringLiteral("Choose the affected component and, optionally, one monitor.")
+                             : QStringLiteral("Leave this as Entire status page for page-wide maintenance."));
+
     m_rangeHint->setVisible(!draft().endsAfterStart());
     m_saveButton->setEnabled(canSave());
     m_cancelButton->setEnabled(!m_isCreating);
@@ -138,11 +300,16 @@ void CreateMaintenanceView::setCreating(bool creating)
 void CreateMaintenanceView::showError(const QString& message)
 {
     m_errorMessage = message;
-    QMessageBox* box = Alerts::showError(this, message);
-    QPointer<CreateMaintenanceView> self(this);
-    connect(box, &QMessageBox::finished, this, [self] {
-        if (self)
-            self->m_errorMessage.reset();
+    // One alert at a time: a second failure while it is up replaces its text.
+    if (m_alert) {
+        m_alert->setInformativeText(message);
+        return;
+    }
+    m_alert = Alerts::showError(this, message);
+    const QPointer<QMessageBox> shown = m_alert;
+    connect(m_alert, &QMessageBox::finished, this, [this, shown] {
+        if (m_alert == shown)
+            m_errorMessage.reset();
     });
 }
 
@@ -152,7 +319,7 @@ void CreateMaintenanceView::create()
         return;
     setCreating(true);
     m_errorMessage.reset();
-    send(draft(), std::nullopt, std::nullopt);
+    send(draft(), affectedComponents(), affectedMonitorIds());
 }
 
 QCoro::Task<> CreateMaintenanceView::send(MaintenanceDraft values, std::optional<QStringList> componentIds,
@@ -193,6 +360,22 @@ void CreateMaintenanceView::reject()
     if (m_isCreating)
         return;
     QDialog::reject();
+}
+
+void CreateMaintenanceView::done(int result)
+{
+    // Cancel, Escape and a successful creation end here; the component loads end with the sheet.
+    if (m_isCreating)
+        return;
+    m_loader->abort();
+    QDialog::done(result);
+}
+
+void CreateMaintenanceView::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        m_loader->loadComponents();
 }
 
 void CreateMaintenanceView::closeEvent(QCloseEvent* event)
