@@ -7,7 +7,9 @@ JOBS       ?= $(shell nproc)
 
 SOAK_REFRESHES ?= 10000
 
-.PHONY: deps configure build run test bench soak clean
+FUZZ_SECONDS ?= 60
+
+.PHONY: deps configure build run test bench soak fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -36,5 +38,9 @@ soak: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target refresh_soak
 	QT_QPA_PLATFORM=offscreen $(BENCH_DIR)/bench/refresh_soak $(SOAK_REFRESHES)
 
+# Every reader of the service's text under libFuzzer with the sanitizers, FUZZ_SECONDS each.
+fuzz: deps
+	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh
+
 clean:
-	rm -rf $(BUILD_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(BENCH_DIR) build-fuzz

@@ -6,6 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config make
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
   libsimdjson-dev
+  clang libclang-rt-14-dev
   qcoro-qt6-dev qtkeychain-qt6-dev
   libcpp-httplib-dev libssl-dev openssl
   dbus dbus-x11 gnome-keyring

@@ -114,8 +114,7 @@ QWidget* StatusPageDetailView::buildTabView(Tab tab)
     case Tab::overview:
         return new StatusPageOverviewView(m_page, m_appState, this);
     case Tab::incidents:
-        return new StatusPageIncidentsView(
-            pageId, [pageId](QObject* parent) { return new StatusPageIncidentsViewModel(pageId, parent); }, this);
+        return new StatusPageIncidentsView(pageId, m_appState ? m_appState->client() : nullptr, this);
     case Tab::monitors:
         return new StatusPageMonitorsView(
             m_page, [pageId](QObject* parent) { return new StatusPageMonitorsViewModel(pageId, parent); }, this);

@@ -5,8 +5,10 @@
 #include "AppStateManager.h"
 #include "DashboardView.h"
 #include "FakeService.h"
+#include "IncidentDetailView.h"
 #include "InMemoryKeyStore.h"
 #include "MarqueeText.h"
+#include "NavigationStack.h"
 #include "NotificationSink.h"
 #include "ReachabilityWatch.h"
 #include "SentrelApp.h"
@@ -14,7 +16,9 @@
 #include "StatusItemController.h"
 #include "StatusPageAPI.h"
 #include "StatusPageDetailView.h"
+#include "StatusPageIncidentsView.h"
 #include "StatusPageOverviewView.h"
+#include "SymbolBadge.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -22,6 +26,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 namespace {
@@ -93,6 +98,33 @@ private Q_SLOTS:
         QCOMPARE(dashboard->windowTitle(), QStringLiteral("Search"));
         QTRY_COMPARE(activityTitles(dashboard), QStringList{"Slow search"});
         QVERIFY(notifications.posted.isEmpty());
+
+        // The Incidents tab lists the page's incidents; acknowledging one reaches the service, and
+        // the incident's screen shows what the service says afterwards.
+        auto* tabBar = dashboard->detailView()->findChild<QTabBar*>("tabBar");
+        tabBar->setCurrentIndex(1);
+        auto* incidents = qobject_cast<StatusPageIncidentsView*>(dashboard->detailView()->tabView());
+        QVERIFY(incidents);
+        QListWidget* incidentList = incidents->list();
+        QTRY_COMPARE(incidentList->count(), 1);
+        QTest::mouseClick(incidentList->viewport(), Qt::LeftButton, {},
+                          incidentList->visualItemRect(incidentList->item(0)).center());
+        auto* incidentScreen = qobject_cast<IncidentDetailView*>(dashboard->navigation()->top());
+        QVERIFY(incidentScreen);
+        QCOMPARE(dashboard->windowTitle(), QStringLiteral("Slow search"));
+        QVERIFY(!incidentScreen->findChild<SymbolBadge*>("acknowledgedBadge"));
+        QTest::mouseClick(incidentScreen->findChild<QPushButton*>("acknowledgeButton"), Qt::LeftButton);
+        QTRY_VERIFY(incidentScreen->findChild<SymbolBadge*>("acknowledgedBadge"));
+        const auto sent = fake.requests();
+        QVERIFY(std::any_of(sent.cbegin(), sent.cend(), [](const FakeService::Request& r) {
+            return r.method == "POST" && r.path == QStringLiteral("/user/api/incidents/i1/acknowledge")
+                && r.header("X-API-Key") == "user-key";
+        }));
+        QVERIFY(!incidentScreen->findChild<QPushButton*>("acknowledgeButton")->isEnabled());
+        incidentScreen->findChild<QAction*>("close")->trigger();
+        QCOMPARE(dashboard->navigation()->top(), dashboard->detailView());
+        tabBar->setCurrentIndex(0);
+        QTRY_COMPARE(activityTitles(dashboard), QStringList{"Slow search"});
 
         // A new incident on the service shows after the next poll and is announced once.
         fake.addRecord(QStringLiteral("incidents"), QJsonObject{{"id", "i2"},

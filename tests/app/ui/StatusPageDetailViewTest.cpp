@@ -64,7 +64,11 @@ private Q_SLOTS:
         QVERIFY(first);
         QCOMPARE(first->pageId(), QStringLiteral("page-1"));
         QVERIFY(first->incidents().isEmpty());
+        // Without an application state there is no client: the tab's load fails with a clear
+        // error instead of hanging or crashing.
+        QVERIFY(!incidents->api());
         QVERIFY(!first->isLoading());
+        QVERIFY(first->error());
 
         bar->setCurrentIndex(0);
         QVERIFY(!first); // gone with its tab, not later

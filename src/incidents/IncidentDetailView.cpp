@@ -1,0 +1,572 @@
+#include "IncidentDetailView.h"
+
+#include "Alerts.h"
+#include "Badge.h"
+#include "BusyOverlay.h"
+#include "Clock.h"
+#include "ErrorDescription.h"
+#include "IncidentLook.h"
+#include "MarqueeText.h"
+#include "NavigationStack.h"
+#include "StatusMarkdownContent.h"
+#include "StatusPageAPI.h"
+#include "SymbolBadge.h"
+#include "SymbolIcon.h"
+#include "SystemColor.h"
+#include "TextStyle.h"
+#include "Tint.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+using Status = Incident::IncidentStatus;
+
+QLabel* plainLabel(const QString& text, QWidget* parent, TextStyle style = TextStyle::body, bool bold = false)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(textStyleFont(style, bold));
+    return label;
+}
+
+QLabel* symbolLabel(const QString& symbol, const QColor& colour, int size, const QString& name, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("symbol"));
+    label->setProperty("symbolName", symbol);
+    label->setPixmap(SymbolIcon::pixmap(symbol, size, colour, parent->devicePixelRatioF()));
+    label->setAccessibleName(name);
+    return label;
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            delete widget;
+        else if (QLayout* child = item->layout())
+            clearLayout(child);
+        delete item;
+    }
+}
+
+// A group box whose title is a symbol and a bold text; its content goes below the title row.
+QGroupBox* titledBox(const QString& symbol, const QString& title, const QString& objectName, QWidget* parent)
+{
+    auto* box = new QGroupBox(parent);
+    box->setObjectName(objectName);
+    box->setAccessibleName(title);
+    auto* column = new QVBoxLayout(box);
+    column->setSpacing(10);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(6);
+    titleRow->addWidget(symbolLabel(symbol, SymbolIcon::defaultColor(), 16, title, box));
+    QLabel* titleLabel = plainLabel(title, box, TextStyle::headline, true);
+    titleLabel->setObjectName(QStringLiteral("boxTitle"));
+    titleRow->addWidget(titleLabel);
+    titleRow->addStretch(1);
+    column->addLayout(titleRow);
+    return box;
+}
+
+QPushButton* actionButton(const QString& symbol, const QString& text, const QString& objectName, QWidget* parent,
+                          const QColor& tint = QColor())
+{
+    auto* button = new QPushButton(SymbolIcon::icon(symbol, tint), text, parent);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    if (tint.isValid())
+        setTextColour(button, tint);
+    return button;
+}
+
+} // namespace
+
+QString IncidentDetailView::durationText(const QDateTime& start, const QDateTime& end)
+{
+    const qint64 seconds = start.secsTo(end);
+    const qint64 hours = seconds / 3600;
+    const qint64 minutes = (seconds % 3600) / 60;
+    if (hours == 0 && minutes == 0)
+        return QStringLiteral("< 1m");
+    QString text;
+    if (hours >= 1)
+        text += QString::number(hours) + QStringLiteral("h ");
+    if (minutes >= 1)
+        text += QString::number(minutes) + u'm';
+    return text.trimmed();
+}
+
+IncidentDetailView::IncidentDetailView(const Incident& incident, StatusPageAPI* api, UpdateHandler onUpdate,
+                                       QWidget* parent)
+    : QWidget(parent)
+    , m_incident(incident)
+    , m_api(api)
+    , m_onUpdate(std::move(onUpdate))
+{
+    setMinimumSize(480, 440);
+
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("incidentToolbar"));
+    m_toolbar->setMovable(false);
+    m_closeAction = m_toolbar->addAction(QStringLiteral("Close"), this, &IncidentDetailView::dismiss);
+    m_closeAction->setObjectName(QStringLiteral("close"));
+    m_cancelAction = m_toolbar->addAction(QStringLiteral("Cancel"), this, &IncidentDetailView::cancelEditing);
+    m_cancelAction->setObjectName(QStringLiteral("cancel"));
+    auto* spacer = new QWidget(m_toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolbar->addWidget(spacer);
+    m_deleteAction = m_toolbar->addAction(SymbolIcon::icon(QStringLiteral("trash")), QStringLiteral("Delete Incident"),
+                                          this, &IncidentDetailView::confirmDelete);
+    m_deleteAction->setObjectName(QStringLiteral("delete"));
+    for (QAction* action : {m_closeAction, m_cancelAction}) {
+        if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(action)))
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
+    if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(m_deleteAction))) {
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setAccessibleName(QStringLiteral("Delete Incident"));
+    }
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("incidentScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollContent = new QWidget(scroll);
+    auto* sections = new QVBoxLayout(m_scrollContent);
+    sections->setContentsMargins(16, 16, 16, 16);
+    sections->setSpacing(20);
+
+    m_header = new QWidget(m_scrollContent);
+    m_header->setObjectName(QStringLiteral("header"));
+    auto* headerLayout = new QVBoxLayout(m_header);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    headerLayout->setSpacing(12);
+    sections->addWidget(m_header);
+
+    QGroupBox* timelineBox = titledBox(QStringLiteral("clock.arrow.circlepath"), QStringLiteral("Timeline"),
+                                       QStringLiteral("timelineBox"), m_scrollContent);
+    m_timeline = new QWidget(timelineBox);
+    m_timeline->setObjectName(QStringLiteral("timeline"));
+    auto* timelineLayout = new QVBoxLayout(m_timeline);
+    timelineLayout->setContentsMargins(0, 0, 0, 0);
+    timelineLayout->setSpacing(8);
+    timelineBox->layout()->addWidget(m_timeline);
+    sections->addWidget(timelineBox);
+
+    m_assignedBox = titledBox(QStringLiteral("person.circle"), QStringLiteral("Assigned To"),
+                              QStringLiteral("assignedBox"), m_scrollContent);
+    m_assignedText = plainLabel(QString(), m_assignedBox);
+    m_assignedText->setObjectName(QStringLiteral("assignee"));
+    m_assignedBox->layout()->addWidget(m_assignedText);
+    sections->addWidget(m_assignedBox);
+
+    m_descriptionBox = titledBox(QStringLiteral("doc.text"), QStringLiteral("Description"),
+                                 QStringLiteral("descriptionBox"), m_scrollContent);
+    m_message = new StatusMarkdownContent(QString(), m_descriptionBox);
+    m_message->setObjectName(QStringLiteral("message"));
+    m_message->setFont(textStyleFont(TextStyle::body));
+    m_editor = new QPlainTextEdit(m_descriptionBox);
+    m_editor->setObjectName(QStringLiteral("updateEditor"));
+    m_editor->setAccessibleName(QStringLiteral("Update"));
+    m_editor->setFont(textStyleFont(TextStyle::body));
+    m_editor->setMinimumHeight(100);
+    m_editor->setTabChangesFocus(true);
+    connect(m_editor, &QPlainTextEdit::textChanged, this, &IncidentDetailView::updateEnabled);
+    m_descriptionBox->layout()->addWidget(m_message);
+    m_descriptionBox->layout()->addWidget(m_editor);
+    sections->addWidget(m_descriptionBox);
+
+    auto* actionsBox = new QGroupBox(QStringLiteral("Actions"), m_scrollContent);
+    actionsBox->setObjectName(QStringLiteral("actionsBox"));
+    auto* actionsLayout = new QVBoxLayout(actionsBox);
+    actionsLayout->addWidget(actionsContent());
+    sections->addWidget(actionsBox);
+    sections->addStretch(1);
+    scroll->setWidget(m_scrollContent);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolbar);
+    layout->addWidget(scroll, 1);
+    m_overlay = new BusyOverlay(scroll);
+
+    refresh();
+    updateEditing();
+}
+
+QWidget* IncidentDetailView::actionsContent()
+{
+    auto* content = new QWidget(m_scrollContent);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    m_viewingActions = new QWidget(content);
+    auto* row = new QHBoxLayout(m_viewingActions);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_acknowledgeButton = actionButton(QStringLiteral("eye"), QStringLiteral("Acknowledge"),
+                                       QStringLiteral("acknowledgeButton"), m_viewingActions);
+    m_resolveButton = actionButton(QStringLiteral("checkmark.seal"), QStringLiteral("Resolve"),
+                                   QStringLiteral("resolveButton"), m_viewingActions, SystemColor::green());
+    m_escalateButton = actionButton(QStringLiteral("arrow.up.doc"), QStringLiteral("Escalate"),
+                                    QStringLiteral("escalateButton"), m_viewingActions);
+    m_addUpdateButton = actionButton(QStringLiteral("plus.bubble"), QStringLiteral("Add Update"),
+                                     QStringLiteral("addUpdateButton"), m_viewingActions);
+    row->addWidget(m_acknowledgeButton);
+    row->addWidget(m_resolveButton);
+    row->addWidget(m_escalateButton);
+    row->addStretch(1);
+    row->addWidget(m_addUpdateButton);
+    connect(m_acknowledgeButton, &QPushButton::clicked, this, [this] { performAction(DetailAction::acknowledge); });
+    connect(m_resolveButton, &QPushButton::clicked, this, [this] { performAction(DetailAction::resolve); });
+    connect(m_escalateButton, &QPushButton::clicked, this, [this] { performAction(DetailAction::escalate); });
+    connect(m_addUpdateButton, &QPushButton::clicked, this, &IncidentDetailView::beginUpdate);
+
+    m_editingActions = new QWidget(content);
+    auto* editRow = new QHBoxLayout(m_editingActions);
+    editRow->setContentsMargins(0, 0, 0, 0);
+    editRow->addStretch(1);
+    m_saveUpdateButton = actionButton(QStringLiteral("checkmark"), QStringLiteral("Save Update"),
+                                      QStringLiteral("saveUpdateButton"), m_editingActions);
+    editRow->addWidget(m_saveUpdateButton);
+    connect(m_saveUpdateButton, &QPushButton::clicked, this, &IncidentDetailView::saveUpdate);
+
+    column->addWidget(m_viewingActions);
+    column->addWidget(m_editingActions);
+    return content;
+}
+
+QSize IncidentDetailView::sizeHint() const
+{
+    return {560, 540};
+}
+
+QString IncidentDetailView::editMessage() const
+{
+    return m_editor->toPlainText();
+}
+
+void IncidentDetailView::setIncident(const Incident& incident)
+{
+    m_incident = incident;
+    refresh();
+}
+
+void IncidentDetailView::refresh()
+{
+    rebuildHeader();
+    rebuildTimeline();
+    const bool hasAssignee = m_incident.assignedTo && !m_incident.assignedTo->isEmpty();
+    m_assignedText->setText(m_incident.assignedTo.value_or(QString()));
+    m_assignedBox->setVisible(hasAssignee);
+    m_message->setSource(m_incident.message.value_or(QString()));
+    updateEditing();
+}
+
+void IncidentDetailView::rebuildHeader()
+{
+    auto* layout = static_cast<QVBoxLayout*>(m_header->layout());
+    clearLayout(layout);
+
+    auto* title = new MarqueeText(m_incident.title, 38, m_header);
+    title->setObjectName(QStringLiteral("title"));
+    title->setFont(textStyleFont(TextStyle::title, true));
+    layout->addWidget(title);
+
+    auto* badges = new QHBoxLayout;
+    badges->setSpacing(8);
+    const QFont badgeFont = textStyleFont(TextStyle::subheadline);
+    const SymbolStyle status = incidentStatusSymbol(m_incident.status);
+    auto* statusBadge = new SymbolBadge(m_header);
+    statusBadge->setObjectName(QStringLiteral("statusBadge"));
+    statusBadge->setBadge(status.symbol, incidentStatusLabel(m_incident.status), tintColor(status.tint, this), 0.15,
+                          10, 5, 6, badgeFont);
+    badges->addWidget(statusBadge, 0, Qt::AlignVCenter);
+    if (m_incident.severityName) {
+        auto* severity = new Badge(m_header);
+        severity->setObjectName(QStringLiteral("severityBadge"));
+        severity->setBadge(severityLabel(*m_incident.severityName),
+                           tintColor(severityColor(*m_incident.severityName), this), 0.15, 10, 5, 6,
+                           TextStyle::subheadline);
+        badges->addWidget(severity, 0, Qt::AlignVCenter);
+    }
+    if (m_incident.acknowledged) {
+        auto* acknowledged = new SymbolBadge(m_header);
+        acknowledged->setObjectName(QStringLiteral("acknowledgedBadge"));
+        acknowledged->setBadge(QStringLiteral("checkmark.shield.fill"), QStringLiteral("Acknowledged"),
+                               tintColor(Tint::green, this), 0.15, 10, 5, 6, badgeFont);
+        badges->addWidget(acknowledged, 0, Qt::AlignVCenter);
+    }
+    badges->addStretch(1);
+    layout->addLayout(badges);
+}
+
+void IncidentDetailView::rebuildTimeline()
+{
+    auto* layout = static_cast<QVBoxLayout*>(m_timeline->layout());
+    clearLayout(layout);
+    const QColor secondary = SystemColor::secondary();
+    const int symbolSize = QFontMetrics(textStyleFont(TextStyle::caption)).height();
+
+    auto addTimeRow = [&](const QString& symbol, const QString& label, const QDateTime& when) {
+        auto* row = new QWidget(m_timeline);
+        row->setObjectName(QStringLiteral("timeRow"));
+        row->setProperty("label", label);
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(8);
+        QLabel* icon = symbolLabel(symbol, secondary, symbolSize, label, row);
+        icon->setFixedWidth(16);
+        icon->setAlignment(Qt::AlignCenter);
+        h->addWidget(icon);
+        QLabel* name = plainLabel(label, row, TextStyle::subheadline);
+        setTextColour(name, secondary);
+        h->addWidget(name);
+        h->addStretch(1);
+        const QDateTime local = when.toLocalTime();
+        QLabel* date = plainLabel(QLocale().toString(local.date(), QLocale::ShortFormat), row, TextStyle::subheadline);
+        date->setObjectName(QStringLiteral("date"));
+        h->addWidget(date);
+        QLabel* time = plainLabel(QLocale().toString(local.time(), QLocale::ShortFormat), row, TextStyle::subheadline);
+        time->setObjectName(QStringLiteral("time"));
+        setTextColour(time, secondary);
+        h->addWidget(time);
+        layout->addWidget(row);
+    };
+    addTimeRow(QStringLiteral("plus.circle"), QStringLiteral("Created"), m_incident.createdAt);
+    if (m_incident.updatedAt)
+        addTimeRow(QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("Updated"), *m_incident.updatedAt);
+    if (m_incident.resolvedAt)
+        addTimeRow(QStringLiteral("checkmark.circle"), QStringLiteral("Resolved"), *m_incident.resolvedAt);
+
+    auto* divider = new QFrame(m_timeline);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(divider);
+
+    auto* duration = new QHBoxLayout;
+    duration->setSpacing(6);
+    duration->addWidget(symbolLabel(QStringLiteral("timer"), secondary, symbolSize, QStringLiteral("Duration"), m_timeline));
+    QLabel* durationLabel = plainLabel(QStringLiteral("Duration"), m_timeline, TextStyle::subheadline);
+    setTextColour(durationLabel, secondary);
+    duration->addWidget(durationLabel);
+    duration->addStretch(1);
+    // Drawn once per build: an unresolved incident's duration is as of when the screen was built.
+    const QDateTime end = m_incident.resolvedAt.value_or(Clock::now());
+    QLabel* durationText = plainLabel(IncidentDetailView::durationText(m_incident.createdAt, end), m_timeline,
+                                      TextStyle::subheadline, true);
+    durationText->setObjectName(QStringLiteral("duration"));
+    duration->addWidget(durationText);
+    layout->addLayout(duration);
+}
+
+void IncidentDetailView::updateEditing()
+{
+    setWindowTitle(m_isEditing ? QStringLiteral("Add Update") : m_incident.title);
+    m_closeAction->setVisible(!m_isEditing);
+    m_cancelAction->setVisible(m_isEditing);
+    const bool hasMessage = m_incident.message && !m_incident.message->isEmpty();
+    m_descriptionBox->setVisible(m_isEditing || hasMessage);
+    m_message->setVisible(!m_isEditing);
+    m_editor->setVisible(m_isEditing);
+    m_viewingActions->setVisible(!m_isEditing);
+    m_editingActions->setVisible(m_isEditing);
+    updateEnabled();
+}
+
+void IncidentDetailView::updateEnabled()
+{
+    const bool closed = m_incident.status == Status::resolved || m_incident.status == Status::completed;
+    const bool busy = m_actionInProgress;
+    m_acknowledgeButton->setEnabled(!m_incident.acknowledged && !closed && !busy);
+    m_resolveButton->setEnabled(!closed && !busy);
+    m_escalateButton->setEnabled(!busy);
+    m_addUpdateButton->setEnabled(!busy);
+    m_saveUpdateButton->setEnabled(!busy && !editMessage().trimmed().isEmpty());
+    m_deleteAction->setEnabled(!busy);
+}
+
+void IncidentDetailView::performAction(DetailAction action)
+{
+    startBusy();
+    runAction(action);
+}
+
+void IncidentDetailView::beginUpdate()
+{
+    m_editor->clear();
+    m_isEditing = true;
+    updateEditing();
+    m_editor->setFocus();
+    Q_EMIT stateChanged();
+}
+
+void IncidentDetailView::cancelEditing()
+{
+    m_isEditing = false;
+    updateEditing();
+    Q_EMIT stateChanged();
+}
+
+void IncidentDetailView::saveUpdate()
+{
+    const QString message = editMessage().trimmed();
+    if (message.isEmpty() || m_actionInProgress)
+        return;
+    startBusy();
+    runSave(message);
+}
+
+void IncidentDetailView::confirmDelete()
+{
+    if (m_actionInProgress)
+        return;
+    m_showDeleteConfirmation = true;
+    QMessageBox* box = Alerts::confirm(
+        this, QStringLiteral("Delete Incident"),
+        QStringLiteral("Are you sure you want to delete this incident? This action cannot be undone."),
+        QStringLiteral("Delete"), [this] { performAction(DetailAction::deleteIncident); });
+    connect(box, &QMessageBox::finished, this, [this] {
+        m_showDeleteConfirmation = false;
+        Q_EMIT stateChanged();
+    });
+    Q_EMIT stateChanged();
+}
+
+void IncidentDetailView::startBusy()
+{
+    m_actionInProgress = true;
+    m_actionError.reset();
+    updateEnabled();
+    m_overlay->setBusy(true);
+    Q_EMIT stateChanged();
+}
+
+void IncidentDetailView::endBusy()
+{
+    m_actionInProgress = false;
+    m_overlay->setBusy(false);
+    updateEnabled();
+    Q_EMIT stateChanged();
+}
+
+void IncidentDetailView::showActionError(const QString& description)
+{
+    m_actionError = description;
+    QMessageBox* box = Alerts::showError(this, description);
+    connect(box, &QMessageBox::finished, this, [this] {
+        m_actionError.reset();
+        Q_EMIT stateChanged();
+    });
+}
+
+void IncidentDetailView::dismiss()
+{
+    if (NavigationStack* stack = NavigationStack::of(this))
+        stack->pop(this);
+    else
+        close();
+}
+
+// The callbacks and the incident's id are copied before the first wait, so the task never needs
+// the screen again; the screen itself is touched only while it still exists.
+QCoro::Task<void> IncidentDetailView::runAction(DetailAction action)
+{
+    QPointer<IncidentDetailView> self(this);
+    QPointer<StatusPageAPI> api = m_api;
+    const QString id = m_incident.id;
+    const UpdateHandler onUpdate = m_onUpdate;
+    const DeleteHandler onDeleted = m_onDeleted;
+    std::optional<Incident> updated;
+    std::optional<QString> failure;
+    try {
+        if (!api)
+            throw std::runtime_error("The service client is not available.");
+        switch (action) {
+        case DetailAction::acknowledge:
+        case DetailAction::escalate:
+            if (action == DetailAction::acknowledge)
+                co_await api->acknowledgeIncident(id);
+            else
+                co_await api->escalateIncident(id);
+            if (!api)
+                throw std::runtime_error("The service client is not available.");
+            updated = co_await api->fetchIncident(id);
+            break;
+        case DetailAction::resolve:
+            updated = co_await api->resolveIncident(id);
+            break;
+        case DetailAction::deleteIncident:
+            co_await api->deleteIncident(id);
+            break;
+        }
+    } catch (...) {
+        failure = errorDescription(std::current_exception());
+    }
+
+    if (!failure) {
+        if (action == DetailAction::deleteIncident) {
+            if (onDeleted)
+                onDeleted(id);
+        } else if (updated && onUpdate) {
+            onUpdate(*updated);
+        }
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        endBusy();
+        showActionError(*failure);
+        co_return;
+    }
+    if (action == DetailAction::deleteIncident)
+        dismiss();
+    endBusy();
+}
+
+QCoro::Task<void> IncidentDetailView::runSave(QString message)
+{
+    QPointer<IncidentDetailView> self(this);
+    QPointer<StatusPageAPI> api = m_api;
+    const QString id = m_incident.id;
+    const UpdateHandler onUpdate = m_onUpdate;
+    std::optional<Incident> updated;
+    std::optional<QString> failure;
+    try {
+        if (!api)
+            throw std::runtime_error("The service client is not available.");
+        updated = co_await api->appendIncidentUpdate(id, message);
+    } catch (...) {
+        failure = errorDescription(std::current_exception());
+    }
+    if (!failure && onUpdate)
+        onUpdate(*updated);
+    if (!self)
+        co_return;
+    if (failure) {
+        endBusy();
+        showActionError(*failure);
+        co_return;
+    }
+    m_isEditing = false;
+    updateEditing();
+    endBusy();
+}
