@@ -10,6 +10,7 @@
 #include "MaintenanceTimeline.h"
 #include "MarqueeText.h"
 #include "NavigationStack.h"
+#include "StatusMarkdownContent.h"
 #include "StatusPageAPI.h"
 #include "TextStyle.h"
 #include "Tint.h"
@@ -253,10 +254,8 @@ void MaintenanceDetailView::rebuildReadOnly()
     // Description: any message of at least one character, spaces included.
     if (m_current.message && !m_current.message->isEmpty()) {
         QVBoxLayout* description = addSection(layout, QStringLiteral("Description"), QStringLiteral("doc.text"), m_readOnly);
-        auto* message = plainLabel(*m_current.message, m_readOnly);
+        auto* message = new StatusMarkdownContent(*m_current.message, m_readOnly);
         message->setObjectName(QStringLiteral("message"));
-        message->setWordWrap(true);
-        message->setTextInteractionFlags(Qt::TextSelectableByMouse);
         message->setFont(textStyleFont(TextStyle::body));
         description->addWidget(message);
     }

@@ -7,6 +7,7 @@
 #include "DateTimePicker.h"
 #include "MaintenanceDetailView.h"
 #include "NavigationStack.h"
+#include "StatusMarkdownContent.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -135,16 +136,16 @@ private slots:
         QCOMPARE(s.stack.title(), QStringLiteral("Database upgrade"));
     }
 
-    void theDescriptionShowsAnyMessageAsPlainText_data()
+    void theDescriptionRendersAnyMessage_data()
     {
         QTest::addColumn<std::optional<QString>>("message");
         QTest::addColumn<bool>("shown");
         QTest::newRow("absent: no box") << std::optional<QString>() << false;
         QTest::newRow("empty: no box") << std::optional<QString>(QString()) << false;
         QTest::newRow("spaces: the box") << std::optional<QString>(QStringLiteral("   ")) << true;
-        QTest::newRow("markup stays text") << std::optional<QString>(QStringLiteral("<b>x</b> & <img src=file:///etc>")) << true;
+        QTest::newRow("markup goes to the renderer as sent") << std::optional<QString>(QStringLiteral("# Plan\n<b>x</b> & <img src=file:///etc>")) << true;
     }
-    void theDescriptionShowsAnyMessageAsPlainText()
+    void theDescriptionRendersAnyMessage()
     {
         QFETCH(std::optional<QString>, message);
         QFETCH(bool, shown);
@@ -416,14 +417,8 @@ private slots:
 private:
     static QString textOf(QWidget* box)
     {
-        for (QLabel* label : box->findChildren<QLabel*>()) {
-            if (label->objectName() == u"message") {
-                if (label->textFormat() != Qt::PlainText)
-                    return QStringLiteral("<not plain>");
-                return label->text();
-            }
-        }
-        return QStringLiteral("<none>");
+        auto* content = box->findChild<StatusMarkdownContent*>(QStringLiteral("message"));
+        return content ? content->source() : QStringLiteral("<none>");
     }
 };
 
