@@ -41,6 +41,7 @@ QVBoxLayout* addSection(QVBoxLayout* into, const QString& title, const QString& 
 
     auto* icon = new QLabel(box);
     icon->setPixmap(symbolPixmap({symbol, Tint::primary}, 16, owner));
+    icon->setAccessibleName(title);
     auto* label = new QLabel(title, box);
     label->setTextFormat(Qt::PlainText);
     label->setFont(textStyleFont(TextStyle::headline));
@@ -233,6 +234,7 @@ void MaintenanceDetailView::rebuildReadOnly()
         auto* symbol = new QLabel(rowWidget);
         symbol->setFixedWidth(16);
         symbol->setPixmap(symbolPixmap({row.symbol, Tint::secondary}, 12, this));
+        symbol->setAccessibleName(row.label);
         auto* label = plainLabel(row.label, rowWidget);
         label->setFont(textStyleFont(TextStyle::subheadline));
         setTextColour(label, tintColor(Tint::secondary, this));

@@ -145,6 +145,17 @@ private slots:
         QTRY_COMPARE(t.f.fake.requestCount(), 2);
     }
 
+    void refreshLoadsAgain()
+    {
+        Tab t(threeWindows());
+        t.show();
+        QTRY_COMPARE(t.view->list()->count(), 2);
+        t.f.fake.addRecord(QStringLiteral("maintenances"), maintenanceRecord("m4", "p1", {{"title", "Late"}}));
+        QTest::keySequence(t.stack.get(), QKeySequence::Refresh);
+        QTRY_COMPARE(t.view->list()->count(), 3);
+        QCOMPARE(t.f.fake.requestCount(), 2);
+    }
+
     void aRowOpensItsWindowsScreenAndItsUpdatePatchesTheRow()
     {
         Tab t(threeWindows());
