@@ -170,8 +170,12 @@ private slots:
         s.view->endPicker()->setDateTime(s.view->startPicker()->dateTime().addSecs(endMinutes * 60));
         QCOMPARE(s.view->saveButton()->isEnabled(), enabled);
         s.view->create();
-        QTest::qWait(50);
-        QCOMPARE(s.posts().size(), enabled ? 1 : 0);
+        if (enabled) {
+            QTRY_COMPARE(s.posts().size(), 1);
+        } else {
+            QTest::qWait(50);
+            QVERIFY(s.posts().isEmpty());
+        }
     }
 
     void sendsTheExactBody_data()

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QFrame>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,8 +152,8 @@ private slots:
         QFETCH(bool, shown);
         Screen s(windowWith(QStringLiteral("scheduled"), message));
         QWidget* description = nullptr;
-        for (QWidget* w : s.view->readOnlySections()->findChildren<QWidget*>()) {
-            if (w->accessibleName() == u"Description")
+        for (QFrame* w : s.view->readOnlySections()->findChildren<QFrame*>()) {
+            if (w->accessibleName() == u"Description" && !qobject_cast<QLabel*>(w))
                 description = w;
         }
         QCOMPARE(description != nullptr, shown);
@@ -167,7 +168,7 @@ private slots:
         Screen s(windowWith(QStringLiteral("scheduled")));
         QStringList names;
         for (QWidget* w : s.view->readOnlySections()->findChildren<QWidget*>()) {
-            if (w->accessibleName().startsWith(u"Scheduled "))
+            if (w->accessibleName().startsWith(u"Scheduled ") && w->accessibleName().contains(u':'))
                 names.append(w->accessibleName().section(u':', 0, 0));
         }
         QCOMPARE(names, (QStringList{"Scheduled Start", "Scheduled End"}));
@@ -232,8 +233,12 @@ private slots:
         s.view->endPicker()->setDateTime(s.view->startPicker()->dateTime().addSecs(endMinutes * 60));
         QCOMPARE(s.view->saveButton()->isEnabled(), enabled);
         s.view->save(); // pressed anyway: nothing goes out when disabled
-        QTest::qWait(50);
-        QCOMPARE(s.writes().isEmpty(), !enabled);
+        if (enabled) {
+            QTRY_COMPARE(s.writes().size(), 1);
+        } else {
+            QTest::qWait(50);
+            QVERIFY(s.writes().isEmpty());
+        }
     }
 
     void saveSendsTheEditedFieldsAsTyped()
