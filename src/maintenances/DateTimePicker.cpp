@@ -1,5 +1,7 @@
 #include "DateTimePicker.h"
 
+#include "Clock.h"
+
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,7 +44,7 @@ DateTimePicker::DateTimePicker(const QString& label, QWidget* parent)
             setLocal(m_dateTime.toLocalTime().date(), QTime(time.hour(), time.minute()));
     });
 
-    setDateTime(QDateTime::currentDateTimeUtc());
+    setDateTime(Clock::now());
 }
 
 void DateTimePicker::setDateTime(const QDateTime& dateTime)
@@ -54,7 +56,15 @@ void DateTimePicker::setDateTime(const QDateTime& dateTime)
 
 void DateTimePicker::setLocal(const QDate& date, const QTime& time)
 {
-    setDateTime(QDateTime(date, time, Qt::LocalTime));
+    // A time the clocks skip when summer time begins does not exist; take the first one after
+    // the gap instead of an invalid instant.
+    QDateTime local(date, time, Qt::LocalTime);
+    for (int step = 1; !local.isValid() && step <= 8; ++step)
+        local = QDateTime(date, time.addSecs(step * 15 * 60), Qt::LocalTime);
+    if (local.isValid())
+        setDateTime(local);
+    else
+        showDateTime();
 }
 
 void DateTimePicker::showDateTime()
