@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   qcoro-qt6-dev qtkeychain-qt6-dev
   libcpp-httplib-dev libssl-dev openssl
-  dbus dbus-x11 gnome-keyring
+  dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb xauth
 )
 

@@ -1,5 +1,6 @@
 #include "AppVersion.h"
 #include "SentrelApp.h"
+#include "SingleInstance.h"
 
 #include <QApplication>
 
@@ -10,6 +11,12 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(AppVersion::version());
     QApplication::setDesktopFileName(QStringLiteral("sentrel"));
 
+    // A second launch shows the running instance's window and ends before it makes anything.
+    SingleInstance instance(QDBusConnection::sessionBus());
+    if (instance.claim() == SingleInstance::Role::secondary)
+        return 0;
+
     SentrelApp sentrel;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &sentrel, &SentrelApp::reopen);
     return app.exec();
 }

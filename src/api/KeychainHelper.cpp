@@ -97,19 +97,22 @@ QCoro::Task<std::optional<QString>> KeychainHelper::load()
     if (job->error() != QKeychain::NoError) {
         co_return std::nullopt;
     }
+    // binaryData() is the stored bytes whichever way the item was written: as text, or base64
+    // (older versions of this app), which the library decodes.
     co_return decodeStrictly(job->binaryData());
 }
 
 QCoro::Task<bool> KeychainHelper::save(QString key)
 {
     const std::optional<QByteArray> bytes = encodeStrictly(key);
-    if (!bytes) {
+    // The item holds the text's UTF-8 bytes as they are (stored as text, not base64). The keychain
+    // takes the text up to its first NUL, so a key holding one could not be stored whole.
+    if (!bytes || bytes->contains('\0')) {
         co_return false;
     }
     const QPointer<KeychainHelper> self(this);
     const OwnedJob<QKeychain::WritePasswordJob> job;
-    // Binary data is stored as given; text data would be cut at an embedded NUL.
-    job->setBinaryData(*bytes);
+    job->setTextData(key);
     co_await run(job.get());
     if (job->error() != QKeychain::NoError) {
         co_return false;

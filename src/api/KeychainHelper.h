@@ -17,8 +17,10 @@ public:
     // valid UTF-8.
     QCoro::Task<std::optional<QString>> load() override;
 
-    // False without touching the keychain when the key cannot be written as UTF-8 exactly (a lone
-    // surrogate). The write replaces the item in place, so a refused write keeps the old key.
+    // Stores the key's UTF-8 bytes as the item's text. False without touching the keychain when
+    // the key cannot be written as UTF-8 exactly (a lone surrogate) or holds a NUL, which the
+    // keychain would cut the text at. The write replaces the item in place, so a refused write
+    // keeps the old key.
     QCoro::Task<bool> save(QString key) override;
 
     // A locked keyring hides its items from deletion as from reading: the delete then succeeds,

@@ -15,8 +15,9 @@ NetworkError::Kind kindOf(QNetworkReply::NetworkError code)
     case QNetworkReply::UnknownNetworkError:
         return NetworkError::Kind::Offline;
     case QNetworkReply::InsecureRedirectError:
-    case QNetworkReply::TooManyRedirectsError:
         return NetworkError::Kind::InsecureRedirect;
+    case QNetworkReply::TooManyRedirectsError:
+        return NetworkError::Kind::TooManyRedirects;
     case QNetworkReply::SslHandshakeFailedError:
         return NetworkError::Kind::Tls;
     default:
@@ -48,6 +49,8 @@ QString describe(NetworkError::Kind kind, QNetworkReply::NetworkError code, cons
     case NetworkError::Kind::InsecureRedirect:
         return QStringLiteral("The server redirected the request to another address; "
                               "it was not followed.");
+    case NetworkError::Kind::TooManyRedirects:
+        return QStringLiteral("The server redirected the request too many times.");
     case NetworkError::Kind::Tls:
         return QStringLiteral("A secure connection to the server could not be made.");
     case NetworkError::Kind::ResponseTooLarge:

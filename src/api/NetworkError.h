@@ -18,6 +18,8 @@ public:
         Offline,
         // A redirect that would have carried the key to another origin was not followed.
         InsecureRedirect,
+        // The server kept redirecting within its own origin past the limit (a redirect loop).
+        TooManyRedirects,
         // The server's certificate could not be verified, or the TLS handshake failed.
         Tls,
         // The answer was larger than the client accepts.

@@ -220,8 +220,11 @@ QCoro::Task<QByteArray> StatusPageAPI::exchange(QNetworkRequest request, QByteAr
         throw cancelledError();
 
     const QNetworkReply::NetworkError error = sent->error();
+    // Both end on a redirect answer, whose status is not the service's verdict on the request.
     if (error == QNetworkReply::InsecureRedirectError)
         throw NetworkError(NetworkError::Kind::InsecureRedirect, error);
+    if (error == QNetworkReply::TooManyRedirectsError)
+        throw NetworkError(NetworkError::Kind::TooManyRedirects, error);
     const QVariant status = sent->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && !limits->timedOut && !limits->tooLarge) {
         const int code = status.toInt();

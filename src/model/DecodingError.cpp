@@ -63,7 +63,9 @@ DecodingError DecodingError::dataCorrupted(const CodingPath& path, QString messa
 
 QString DecodingError::description() const
 {
-    if (m_path.isEmpty())
+    // A value that breaks a rule names itself ("Cannot decode date: 2025-03-01"); its path
+    // stays available through path().
+    if (m_path.isEmpty() || m_kind == Kind::DataCorrupted)
         return m_message;
     return m_message + QStringLiteral(" (at ") + m_path.toString() + u')';
 }

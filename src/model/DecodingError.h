@@ -15,7 +15,8 @@
 //   No value for the key "created_at". (at data[3].created_at)
 //   Expected a text but found a number. (at data[0].id)
 //   Expected a text but found null. (at data[0].title)
-//   Cannot decode date: 2025-03-01 (at data[2].created_at)
+// A data-corrupted error's text names the offending value and is shown alone:
+//   Cannot decode date: 2025-03-01
 class DecodingError : public std::exception
 {
 public:

@@ -53,7 +53,7 @@ inline QString outcomeOf(std::exception_ptr error)
         return QStringLiteral("decoding %1 @%2")
             .arg(QLatin1String(kinds[int(e.kind())]), e.path().toString());
     } catch (const NetworkError &e) {
-        static const char *const kinds[] = {"TimedOut", "Offline", "InsecureRedirect", "Tls",
+        static const char *const kinds[] = {"TimedOut", "Offline", "InsecureRedirect", "TooManyRedirects", "Tls",
                                             "ResponseTooLarge", "Other"};
         return QStringLiteral("network %1").arg(QLatin1String(kinds[int(e.kind())]));
     } catch (...) {

@@ -8,6 +8,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -84,6 +85,60 @@ QKeychain::Error rawDelete()
 {
     auto job = rawJob<QKeychain::DeletePasswordJob>();
     return runRaw(*job) ? job->error() : QKeychain::OtherError;
+}
+
+// The item as the Secret Service's own command-line tool sees it, so the bytes are checked by
+// something other than the library the store writes with.
+struct ToolResult
+{
+    bool ran = false;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolResult secretTool(const QStringList &arguments, const QByteArray &input = {})
+{
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"), arguments);
+    if (!tool.waitForStarted(answerTimeoutMs)) {
+        return {};
+    }
+    tool.write(input);
+    tool.closeWriteChannel();
+    if (!tool.waitForFinished(answerTimeoutMs)) {
+        tool.kill();
+        return {};
+    }
+    return {tool.exitStatus() == QProcess::NormalExit, tool.exitCode(), tool.readAllStandardOutput(),
+            tool.readAllStandardError()};
+}
+
+const QStringList itemAttributes{QStringLiteral("server"), QStringLiteral("StatusPageAPIKeyService"),
+                                 QStringLiteral("user"), QStringLiteral("StatusPageAPIKey")};
+
+// The stored secret's bytes exactly (the tool adds no newline when its output is not a terminal).
+std::optional<QByteArray> toolLookup()
+{
+    const ToolResult result = secretTool(QStringList{QStringLiteral("lookup")} + itemAttributes);
+    if (!result.ran || result.exitCode != 0) {
+        return std::nullopt;
+    }
+    return result.out;
+}
+
+// The "attribute.<name> = <value>" lines of every matching item (the tool writes them to stderr).
+QByteArray toolSearchAttributes()
+{
+    return secretTool(QStringList{QStringLiteral("search"), QStringLiteral("--all")} + itemAttributes).err;
+}
+
+bool toolStore(const QByteArray &secret, const QString &type)
+{
+    const ToolResult result = secretTool(QStringList{QStringLiteral("store"), QStringLiteral("--label=Sentrel")}
+                                             + itemAttributes + QStringList{QStringLiteral("type"), type},
+                                         secret);
+    return result.ran && result.exitCode == 0;
 }
 
 const QString servicePath = QStringLiteral("/org/freedesktop/secrets");
@@ -219,7 +274,6 @@ private Q_SLOTS:
         QTest::newRow("leading and trailing spaces kept") << QStringLiteral("  key with spaces \t ");
         QTest::newRow("non-ASCII kept") << QStringLiteral("clé-ключ-鍵-🔑");
         QTest::newRow("leading byte order mark kept") << (QChar(0xFEFF) + QStringLiteral("key"));
-        QTest::newRow("embedded NUL kept") << QString::fromUtf16(u"before\0after", 12);
         QTest::newRow("empty key stored as empty value") << QStringLiteral("");
     }
 
@@ -230,9 +284,10 @@ private Q_SLOTS:
 
         QCOMPARE(finish(store.save(key)), std::optional<bool>(true));
 
-        const RawRead raw = rawRead();
-        QCOMPARE(raw.error, QKeychain::NoError);
-        QCOMPARE(raw.bytes, key.toUtf8());
+        // The item holds the UTF-8 bytes themselves, marked as text, nothing added.
+        QCOMPARE(toolLookup(), std::optional<QByteArray>(key.toUtf8()));
+        const QByteArray attributes = toolSearchAttributes();
+        QVERIFY2(attributes.contains("attribute.type = plaintext"), attributes.constData());
         const auto loaded = finish(store.load());
         QVERIFY(loaded.has_value());
         QVERIFY(loaded->has_value());
@@ -268,6 +323,28 @@ private Q_SLOTS:
         QVERIFY(!(*loaded)->isNull());
     }
 
+    void itemsWrittenEitherWayLoad_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("text item") << QByteArray("  sk-1 ") << "plaintext" << "  sk-1 ";
+        QTest::newRow("non-ASCII text item") << QString::fromUtf8("clé-🔑").toUtf8() << "plaintext"
+                                             << QString::fromUtf8("clé-🔑");
+        QTest::newRow("base64 item of an older version") << QByteArray("ICBrLTEg") << "base64" << "  k-1 ";
+    }
+
+    void itemsWrittenEitherWayLoad()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, type);
+        QFETCH(QString, key);
+        QVERIFY(toolStore(stored, type));
+        KeychainHelper store;
+
+        QCOMPARE(finish(store.load()), answered(key));
+    }
+
     void valueThatIsNotUtf8LoadsAbsent_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -286,16 +363,25 @@ private Q_SLOTS:
         QCOMPARE(finish(store.load()), answered(std::nullopt));
     }
 
-    void keyThatCannotBeUtf8IsRefusedAndOldKeyKept()
+    void keyThatCannotBeStoredWholeIsRefusedAndOldKeyKept_data()
     {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("lone surrogate: not UTF-8") << (QStringLiteral("new") + QChar(0xD800));
+        QTest::newRow("embedded NUL: the text would be cut") << QString::fromUtf16(u"new\0after", 9);
+    }
+
+    void keyThatCannotBeStoredWholeIsRefusedAndOldKeyKept()
+    {
+        QFETCH(QString, key);
         KeychainHelper store;
         QCOMPARE(finish(store.save(QStringLiteral("old"))), std::optional<bool>(true));
         QSignalSpy changed(&store, &APIKeyStore::keyChanged);
 
-        QCOMPARE(finish(store.save(QStringLiteral("new") + QChar(0xD800))), std::optional<bool>(false));
+        QCOMPARE(finish(store.save(key)), std::optional<bool>(false));
 
         QCOMPARE(changed.size(), 0);
         QCOMPARE(finish(store.load()), answered(QStringLiteral("old")));
+        QCOMPARE(toolLookup(), std::optional<QByteArray>("old"));
     }
 
     void removeDeletesTheItem()

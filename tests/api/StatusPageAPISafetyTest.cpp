@@ -59,6 +59,18 @@ private Q_SLOTS:
         QCOMPARE(c.fake.requests().last().header("X-API-Key"), ClientFixture::key.toUtf8());
     }
 
+    void aRedirectLoopIsToldApartFromARefusedRedirect()
+    {
+        ClientFixture c;
+        QUrl self = c.fake.origin();
+        self.setPath(QStringLiteral("/user/api/v1/status-pages"));
+        c.fake.on("GET", "/user/api/v1/status-pages", Reply::redirect(self, 302));
+
+        const std::exception_ptr fetched = runTaskForError(c.api.fetchStatusPages());
+        QCOMPARE(outcomeOf(fetched), QStringLiteral("network TooManyRedirects"));
+        QCOMPARE(errorDescription(fetched), QStringLiteral("The server redirected the request too many times."));
+    }
+
     void plainHttpAwayFromThisMachineIsRefused()
     {
         InMemoryKeyStore store(ClientFixture::key);

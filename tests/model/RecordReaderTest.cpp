@@ -102,6 +102,8 @@ private slots:
         } catch (const DecodingError& error) {
             QCOMPARE(error.kind(), DecodingError::Kind::DataCorrupted);
             QCOMPARE(error.message(), QStringLiteral("Cannot decode date: ") + text);
+            // The user reads the text alone; where it stood stays with the code.
+            QCOMPARE(error.description(), QStringLiteral("Cannot decode date: ") + text);
             QCOMPARE(error.path().toString(), QStringLiteral("data[2].created_at"));
         }
     }

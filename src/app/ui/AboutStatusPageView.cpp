@@ -38,12 +38,13 @@ void setSecondary(QLabel *label)
     label->setPalette(palette);
 }
 
-QLabel *symbolLabel(const QString &symbol, int size, const QColor &color, QWidget *parent)
+// `meaning` is what a screen reader reads for the symbol, rather than the symbol's file name.
+QLabel *symbolLabel(const QString &symbol, const QString &meaning, int size, const QColor &color, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setPixmap(SymbolIcon::pixmap(symbol, size, color, parent->devicePixelRatioF()));
     label->setAlignment(Qt::AlignCenter);
-    label->setAccessibleName(symbol);
+    label->setAccessibleName(meaning);
     return label;
 }
 
@@ -61,7 +62,7 @@ QPushButton *linkRow(const AboutStatusPageView::Link &link, QWidget *parent)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(14, 11, 14, 11);
     layout->setSpacing(12);
-    auto *symbol = symbolLabel(link.symbol, 20, row->palette().color(QPalette::Highlight), row);
+    auto *symbol = symbolLabel(link.symbol, link.title, 20, row->palette().color(QPalette::Highlight), row);
     symbol->setFixedWidth(22);
     layout->addWidget(symbol);
 
@@ -75,7 +76,8 @@ QPushButton *linkRow(const AboutStatusPageView::Link &link, QWidget *parent)
     texts->addWidget(subtitle);
     layout->addLayout(texts);
     layout->addStretch(1);
-    layout->addWidget(symbolLabel(QStringLiteral("arrow.up.right"), 12, SystemColor::gray(), row));
+    layout->addWidget(symbolLabel(QStringLiteral("arrow.up.right"), QStringLiteral("Opens in the browser"), 12,
+                                  SystemColor::gray(), row));
 
     for (QLabel *label : row->findChildren<QLabel *>())
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -117,6 +119,7 @@ AboutStatusPageView::AboutStatusPageView(QString version, QString build, QWidget
 
     auto *icon = new QLabel(this);
     icon->setPixmap(AppIcon::pixmap(88, devicePixelRatioF()));
+    icon->setAccessibleName(QStringLiteral("Sentrel"));
     icon->setAlignment(Qt::AlignCenter);
     auto *shadow = new QGraphicsDropShadowEffect(icon);
     shadow->setColor(QColor(0, 0, 0, 41));

@@ -176,6 +176,7 @@ void DashboardView::buildToolbar()
     m_statusSpinner = new BusyIndicator(12, status);
     m_statusSymbol = new QLabel(status);
     m_statusSymbol->setObjectName(QStringLiteral("refreshStatusWarning"));
+    m_statusSymbol->setAccessibleName(QStringLiteral("Warning"));
     m_statusText = plainLabel(QString(), status);
     m_statusText->setObjectName(QStringLiteral("refreshStatusText"));
     m_statusText->setFont(scaled(font(), 0.85));
@@ -235,7 +236,9 @@ QWidget* DashboardView::buildErrorPanel()
     column->addStretch(1);
 
     auto* symbol = new QLabel(panel);
+    symbol->setObjectName(QStringLiteral("errorSymbol"));
     symbol->setPixmap(symbolPixmap({QStringLiteral("exclamationmark.triangle"), Tint::orange}, 44, this));
+    symbol->setAccessibleName(QStringLiteral("Warning"));
     column->addWidget(symbol, 0, Qt::AlignHCenter);
 
     QLabel* title = plainLabel(QStringLiteral("Couldn\u2019t Refresh"), panel);
@@ -277,7 +280,9 @@ QWidget* DashboardView::buildEmptyPanel()
     column->addStretch(1);
 
     auto* symbol = new QLabel(panel);
+    symbol->setObjectName(QStringLiteral("emptySymbol"));
     symbol->setPixmap(symbolPixmap({QStringLiteral("doc.text.magnifyingglass"), Tint::secondary}, 44, this));
+    symbol->setAccessibleName(QStringLiteral("No Status Pages"));
     column->addWidget(symbol, 0, Qt::AlignHCenter);
 
     QLabel* title = plainLabel(QStringLiteral("No Status Pages"), panel);
@@ -330,6 +335,8 @@ QWidget* DashboardView::buildListPage()
     toastRow->setSpacing(6);
     const QFont caption = scaled(font(), 0.85);
     auto* toastSymbol = new QLabel(m_toast);
+    toastSymbol->setObjectName(QStringLiteral("toastSymbol"));
+    toastSymbol->setAccessibleName(QStringLiteral("Warning"));
     toastSymbol->setPixmap(symbolPixmap({QStringLiteral("exclamationmark.triangle.fill"), Tint::orange},
                                         QFontMetrics(caption).height(), this));
     QLabel* toastText = plainLabel(QStringLiteral("Refresh failed. Data may be stale."), m_toast);
@@ -366,7 +373,12 @@ void DashboardView::showSettings()
     // Keys typed in the sheet are checked and stored by this window's state, the one that uses them.
     m_settings = SettingsView::present(m_appState, this);
     connect(m_settings, &SettingsView::closed, this, &DashboardView::refresh);
-    connect(m_settings, &SettingsView::apiKeyDeleted, this, [this] {
+    // The sheet's controller finishes a verification or deletion the user started even after
+    // "Done": a key stored that late needs one more refresh, since the one on closing ran
+    // without it, and a deletion always drops what was read with the old key.
+    SettingsController* controller = m_settings->controller();
+    connect(controller, &SettingsController::keyStoredAfterClose, this, &DashboardView::refresh);
+    connect(controller, &SettingsController::apiKeyDeleted, this, [this] {
         if (m_appState)
             m_appState->clearData();
     });
@@ -433,15 +445,19 @@ void DashboardView::redrawList(const DashboardSnapshot& snapshot)
     const int scrolled = m_list->verticalScrollBar()->value();
     m_list->clear();
 
+    // A list's rows are read from their items, never from the widgets drawn in them.
     auto* summaryItem = new QListWidgetItem(m_list);
     summaryItem->setFlags(Qt::ItemIsEnabled);
     summaryItem->setData(summaryRole, true);
+    summaryItem->setData(Qt::AccessibleTextRole, DashboardOperationalSummary::headline(figures) + QStringLiteral(", ")
+                                                     + DashboardOperationalSummary::detailsLine(figures));
     auto* summary = new DashboardOperationalSummary(figures);
     summary->setObjectName(QStringLiteral("summary"));
     m_list->setItemWidget(summaryItem, summary);
 
     auto* header = new QListWidgetItem(m_list);
     header->setFlags(Qt::NoItemFlags);
+    header->setData(Qt::AccessibleTextRole, QStringLiteral("Status Pages"));
     QLabel* headerLabel = plainLabel(QStringLiteral("Status Pages"), nullptr);
     headerLabel->setObjectName(QStringLiteral("sectionHeader"));
     headerLabel->setFont(scaled(font(), 0.9, QFont::DemiBold));
@@ -453,6 +469,7 @@ void DashboardView::redrawList(const DashboardSnapshot& snapshot)
     for (const StatusPage& page : snapshot.statusPages) {
         auto* item = new QListWidgetItem(m_list);
         item->setData(pageIdRole, page.id);
+        item->setData(Qt::AccessibleTextRole, StatusPageRow::accessibleText(page));
         auto* row = new StatusPageRow(page);
         item->setSizeHint(QSize(0, row->sizeHint().height()));
         m_list->setItemWidget(item, row);

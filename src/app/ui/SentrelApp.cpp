@@ -96,6 +96,11 @@ void SentrelApp::showAbout()
     AboutStatusPageView::present(m_window.get());
 }
 
+void SentrelApp::reopen()
+{
+    m_delegate->applicationShouldHandleReopen();
+}
+
 void SentrelApp::quitApp()
 {
     // quit() first asks every window to close, and the dashboard answers a close by minimising,

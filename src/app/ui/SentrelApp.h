@@ -33,6 +33,8 @@ public:
     void showAbout();
     // "Quit": ends the application.
     void quitApp();
+    // The app was launched again: its window shows and comes to the front, as on reopening.
+    void reopen();
 
 private:
     void launch();

@@ -39,16 +39,19 @@ void setTextColor(QWidget *widget, const QColor &color)
     widget->setPalette(palette);
 }
 
-QLabel *symbolLabel(const QString &symbol, int size, const QColor &color, QWidget *parent)
+// `meaning` is what a screen reader reads for the symbol.
+QLabel *symbolLabel(const QString &symbol, const QString &meaning, int size, const QColor &color, QWidget *parent)
 {
     auto *label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("symbol"));
     label->setPixmap(SymbolIcon::pixmap(symbol, size, color, parent->devicePixelRatioF()));
+    label->setAccessibleName(meaning);
     return label;
 }
 
 // A symbol followed by a text, both in one colour.
-QWidget *symbolRow(const QString &symbol, const QString &text, const QColor &color, qreal fontScale, QWidget *parent,
-                   QLabel **textLabel = nullptr)
+QWidget *symbolRow(const QString &symbol, const QString &meaning, const QString &text, const QColor &color,
+                   qreal fontScale, QWidget *parent, QLabel **textLabel = nullptr)
 {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
@@ -59,7 +62,7 @@ QWidget *symbolRow(const QString &symbol, const QString &text, const QColor &col
     setTextColor(label, color);
     label->setWordWrap(true);
     const int iconSize = qRound(label->fontMetrics().height() * 0.9);
-    layout->addWidget(symbolLabel(symbol, iconSize, color, row), 0, Qt::AlignTop);
+    layout->addWidget(symbolLabel(symbol, meaning, iconSize, color, row), 0, Qt::AlignTop);
     layout->addWidget(label, 1);
     if (textLabel)
         *textLabel = label;
@@ -78,16 +81,29 @@ QPushButton *button(const QString &text, QWidget *parent)
 } // namespace
 
 SettingsView::SettingsView(APIKeyStore *keyStore, Validator validator, QWidget *parent)
-    : QDialog(parent), m_keyStore(keyStore), m_validator(std::move(validator))
+    : QDialog(parent)
+    // Not the sheet's child: it may have to finish after the sheet is gone. It lives at most as
+    // long as the window the sheet belongs to.
+    , m_controller(new SettingsController(keyStore, std::move(validator), parent))
 {
     setWindowTitle(tr("Settings"));
     setMinimumSize(460, 280);
     resize(500, 320);
     buildUi();
+    connect(m_controller, &SettingsController::changed, this, &SettingsView::updateUi);
+    connect(m_controller, &SettingsController::keySaved, this, &SettingsView::clearField);
+    connect(m_controller, &SettingsController::apiKeyDeleted, this, [this] {
+        clearField();
+        Q_EMIT apiKeyDeleted();
+    });
     updateUi();
 }
 
-SettingsView::~SettingsView() = default;
+SettingsView::~SettingsView()
+{
+    if (m_controller)
+        m_controller->release();
+}
 
 SettingsView *SettingsView::present(APIKeyStore *keyStore, Validator validator, QWidget *parent)
 {
@@ -100,7 +116,22 @@ SettingsView *SettingsView::present(APIKeyStore *keyStore, Validator validator, 
 
 SettingsView::Mode SettingsView::mode() const
 {
-    return m_hasExistingKey && m_keyField->text().isEmpty() ? Mode::stored : Mode::entry;
+    return hasExistingKey() && m_keyField->text().isEmpty() ? Mode::stored : Mode::entry;
+}
+
+bool SettingsView::hasExistingKey() const
+{
+    return m_controller && m_controller->hasExistingKey();
+}
+
+bool SettingsView::isValidating() const
+{
+    return m_controller && m_controller->state() == SettingsController::State::validating;
+}
+
+QString SettingsView::validationMessage() const
+{
+    return m_controller ? m_controller->message() : QString();
 }
 
 QWidget *SettingsView::deleteConfirmation() const
@@ -137,10 +168,10 @@ void SettingsView::buildUi()
     m_storedRow->setObjectName(QStringLiteral("storedRow"));
     auto *storedLayout = new QHBoxLayout(m_storedRow);
     storedLayout->setContentsMargins(0, 0, 0, 0);
-    storedLayout->addWidget(symbolRow(QStringLiteral("key.fill"), QStringLiteral("API key saved"),
+    storedLayout->addWidget(symbolRow(QStringLiteral("key.fill"), QStringLiteral("Key"), QStringLiteral("API key saved"),
                                       SystemColor::secondary(), 1.0, m_storedRow));
     storedLayout->addStretch(1);
-    auto *connected = symbolRow(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Connected"),
+    auto *connected = symbolRow(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Connected"), QStringLiteral("Connected"),
                                 SystemColor::green(), 0.85, m_storedRow);
     connected->layout()->setSpacing(4);
     storedLayout->addWidget(connected);
@@ -157,24 +188,33 @@ void SettingsView::buildUi()
     m_keyField->setEchoMode(QLineEdit::Password);
     m_keyField->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText
                                     | Qt::ImhNoAutoUppercase);
-    connect(m_keyField, &QLineEdit::textChanged, this, &SettingsView::resetValidationOnEdit);
+    connect(m_keyField, &QLineEdit::textChanged, this, [this] {
+        if (m_controller)
+            m_controller->resetValidationOnEdit();
+        updateUi();
+    });
     entryLayout->addWidget(m_keyField);
     keyLayout->addWidget(m_entryBox);
 
     // The message of a failed verification, save or delete; shown in either mode.
-    m_messageRow = symbolRow(QStringLiteral("exclamationmark.triangle.fill"), QString(), SystemColor::orange(), 0.95,
+    m_messageRow = symbolRow(QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Warning"), QString(),
+                             SystemColor::orange(), 0.95,
                              keyBox, &m_messageLabel);
     m_messageLabel->setObjectName(QStringLiteral("messageLabel"));
     keyLayout->addWidget(m_messageRow);
 
-    m_noteRow = symbolRow(QStringLiteral("lock.shield"), QStringLiteral("Your API key is stored securely in the Keychain."),
+    m_noteRow = symbolRow(QStringLiteral("lock.shield"), QStringLiteral("Secure"),
+                          QStringLiteral("Your API key is stored securely in the Keychain."),
                           SystemColor::secondary(), 0.85, keyBox);
     keyLayout->addWidget(m_noteRow);
 
     auto *buttons = new QHBoxLayout;
     m_saveButton = button(QStringLiteral("Save && Verify"), keyBox);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
-    connect(m_saveButton, &QPushButton::clicked, this, &SettingsView::saveAndVerify);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->saveAndVerify(m_keyField->text());
+    });
     m_deleteButton = button(QStringLiteral("Delete API Key"), keyBox);
     m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
     setTextColor(m_deleteButton, SystemColor::red());
@@ -213,123 +253,36 @@ void SettingsView::buildUi()
 void SettingsView::updateUi()
 {
     const bool stored = mode() == Mode::stored;
+    const bool deleting = m_controller && m_controller->isDeleting();
+    const QString message = validationMessage();
     m_storedRow->setVisible(stored);
     m_entryBox->setVisible(!stored);
     m_noteRow->setVisible(!stored);
     m_saveButton->setVisible(!stored);
-    m_saveButton->setEnabled(!m_keyField->text().trimmed().isEmpty() && m_state != State::validating && !m_deleting);
-    m_deleteButton->setVisible(m_hasExistingKey);
-    m_deleteButton->setEnabled(!m_deleting);
-    m_messageLabel->setText(m_message);
-    m_messageRow->setVisible(m_state == State::invalid && !m_message.isEmpty());
+    m_saveButton->setEnabled(!m_keyField->text().trimmed().isEmpty() && !isValidating() && !deleting);
+    m_deleteButton->setVisible(hasExistingKey());
+    m_deleteButton->setEnabled(!deleting);
+    m_messageLabel->setText(message);
+    m_messageRow->setVisible(m_controller && m_controller->state() == SettingsController::State::invalid
+                             && !message.isEmpty());
+}
+
+void SettingsView::clearField()
+{
+    const QSignalBlocker blocker(m_keyField);
+    m_keyField->clear();
 }
 
 void SettingsView::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        loadExistingKey();
-}
-
-QCoro::Task<> SettingsView::loadExistingKey()
-{
-    if (!m_keyStore)
-        co_return;
-    QPointer<SettingsView> self(this);
-    const quint64 version = m_keyStateVersion;
-    const std::optional<QString> key = co_await m_keyStore->load();
-    // A save or delete that landed meanwhile knows better than this older answer.
-    if (!self || version != m_keyStateVersion)
-        co_return;
-    m_hasExistingKey = key.has_value();
-    updateUi();
-}
-
-void SettingsView::resetValidationOnEdit()
-{
-    // A running verification still reports (and stores the key it checked) when it ends; only a
-    // newer verification or a deletion makes its result stale.
-    if (m_state != State::idle)
-        setState(State::idle);
-    else
-        updateUi();
-}
-
-void SettingsView::saveAndVerify()
-{
-    const QString key = m_keyField->text().trimmed();
-    if (key.isEmpty() || m_state == State::validating || !m_validator)
-        return;
-    const quint64 generation = ++m_generation;
-    setState(State::validating);
-    verify(key, generation);
-}
-
-QCoro::Task<> SettingsView::verify(QString key, quint64 generation)
-{
-    QPointer<SettingsView> self(this);
-    const Validator validator = m_validator;
-    APIKeyValidationResult result = APIKeyValidationResult::unknown;
-    try {
-        result = co_await validator(key);
-    } catch (...) {
-        result = APIKeyValidationResult::unknown;
-    }
-    // A closed sheet, a newer verification or a deletion makes this result stale: it is dropped.
-    if (!self || generation != m_generation)
-        co_return;
-    co_await handleValidationResult(result, key, generation);
-}
-
-QCoro::Task<> SettingsView::handleValidationResult(APIKeyValidationResult result, QString key, quint64 generation)
-{
-    switch (result) {
-    case APIKeyValidationResult::valid: {
-        QPointer<SettingsView> self(this);
-        const bool saved = m_keyStore ? co_await m_keyStore->save(key) : false;
-        if (!self)
-            co_return;
-        if (saved) {
-            ++m_keyStateVersion;
-            // Stored is stored, even when a newer verification started meanwhile.
-            m_hasExistingKey = true;
-        }
-        if (generation != m_generation) {
-            updateUi();
-            co_return;
-        }
-        if (!saved) {
-            setInvalid(QStringLiteral("Could not save API key to Keychain."));
-            co_return;
-        }
-        {
-            const QSignalBlocker blocker(m_keyField);
-            m_keyField->clear();
-        }
-        setState(State::valid);
-        co_return;
-    }
-    case APIKeyValidationResult::unauthorized:
-        setInvalid(QStringLiteral("Invalid or unauthorized API key."));
-        co_return;
-    case APIKeyValidationResult::offline:
-        setInvalid(QStringLiteral("Network offline. Check your connection and try again."));
-        co_return;
-    case APIKeyValidationResult::timedOut:
-        setInvalid(QStringLiteral("Request timed out. Orvanta may be slow or unreachable."));
-        co_return;
-    case APIKeyValidationResult::serverError:
-        setInvalid(QStringLiteral("Orvanta server error. Try again later."));
-        co_return;
-    case APIKeyValidationResult::unknown:
-        break;
-    }
-    setInvalid(QStringLiteral("Could not verify API key. Please try again."));
+    if (!event->spontaneous() && m_controller)
+        m_controller->loadExistingKey();
 }
 
 void SettingsView::confirmDelete()
 {
-    if (m_confirmation || m_deleting)
+    if (m_confirmation || !m_controller || m_controller->isDeleting())
         return;
     auto *box = new QMessageBox(this);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -345,59 +298,21 @@ void SettingsView::confirmDelete()
     box->setDefaultButton(cancelButton);
     box->setEscapeButton(cancelButton);
     connect(box, &QMessageBox::buttonClicked, this, [this, deleteButton](QAbstractButton *clicked) {
-        if (clicked == deleteButton)
-            deleteKey();
+        if (clicked == deleteButton && m_controller)
+            m_controller->deleteKey();
     });
     box->setWindowModality(Qt::WindowModal);
     m_confirmation = box;
     box->open();
 }
 
-QCoro::Task<> SettingsView::deleteKey()
-{
-    if (!m_keyStore || m_deleting)
-        co_return;
-    QPointer<SettingsView> self(this);
-    // Whatever a running verification finds no longer applies.
-    ++m_generation;
-    m_deleting = true;
-    setState(State::idle);
-    const bool deleted = co_await m_keyStore->remove();
-    if (!self)
-        co_return;
-    m_deleting = false;
-    if (!deleted) {
-        // The key may still be there: say so and stay in stored mode.
-        setInvalid(QStringLiteral("Could not delete API key from Keychain."));
-        co_return;
-    }
-    ++m_keyStateVersion;
-    m_hasExistingKey = false;
-    {
-        const QSignalBlocker blocker(m_keyField);
-        m_keyField->clear();
-    }
-    setState(State::idle);
-    Q_EMIT apiKeyDeleted();
-}
-
-void SettingsView::setInvalid(const QString &message)
-{
-    m_message = message;
-    m_state = State::invalid;
-    updateUi();
-}
-
-void SettingsView::setState(State state)
-{
-    m_state = state;
-    if (state != State::invalid)
-        m_message.clear();
-    updateUi();
-}
-
 void SettingsView::done(int result)
 {
+    // What the controller still finishes no longer touches this sheet's widgets.
+    if (m_controller) {
+        disconnect(m_controller, nullptr, this, nullptr);
+        m_controller->release();
+    }
     QDialog::done(result);
     if (!m_closedEmitted) {
         m_closedEmitted = true;

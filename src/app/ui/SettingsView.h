@@ -1,13 +1,10 @@
 #pragma once
 
-#include "APIKeyValidationResult.h"
+#include "SettingsController.h"
 
-#include <QCoro/QCoroTask>
 #include <QDialog>
 #include <QPointer>
 #include <QString>
-
-#include <functional>
 
 class APIKeyStore;
 class AppStateManager;
@@ -18,13 +15,15 @@ class QWidget;
 
 // The sheet where the user enters, verifies, stores and deletes the API key. It never reads the
 // stored key back: it only learns whether one is stored. Shown window-modal over the dashboard.
+// Its rules live in a SettingsController, which finishes a running verification or deletion after
+// the sheet has closed.
 class SettingsView : public QDialog
 {
     Q_OBJECT
 
 public:
     // Checks a typed key against the service; never throws.
-    using Validator = std::function<QCoro::Task<APIKeyValidationResult>(QString key)>;
+    using Validator = SettingsController::Validator;
 
     // Stored mode: a key is stored and nothing is typed; entry mode otherwise.
     enum class Mode { entry, stored };
@@ -48,10 +47,13 @@ public:
     static SettingsView *present(APIKeyStore *keyStore, Validator validator, QWidget *parent);
 
     Mode mode() const;
-    bool hasExistingKey() const { return m_hasExistingKey; }
-    bool isValidating() const { return m_state == State::validating; }
+    bool hasExistingKey() const;
+    bool isValidating() const;
     // The message under the key field, or empty.
-    QString validationMessage() const { return m_message; }
+    QString validationMessage() const;
+    // The sheet's rules. It outlives the sheet while a verification or deletion runs: connect to
+    // its apiKeyDeleted() and keyStoredAfterClose() for what lands after the sheet has closed.
+    SettingsController *controller() const { return m_controller; }
     // The open delete confirmation, if any.
     QWidget *deleteConfirmation() const;
 
@@ -59,41 +61,22 @@ Q_SIGNALS:
     // The sheet closed, by "Done", Escape or the window's close button. The dashboard refreshes so
     // a newly stored key is used at once.
     void closed();
-    // The stored key was deleted. The dashboard forgets everything read with it (clearData).
+    // The stored key was deleted while the sheet was open. (The controller's signal of the same
+    // name also reports a deletion that ends after the sheet has closed.)
     void apiKeyDeleted();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    enum class State { invalid, idle, validating, valid };
-
     void buildUi();
     void updateUi();
-    QCoro::Task<> loadExistingKey();
-    void resetValidationOnEdit();
-    void saveAndVerify();
-    QCoro::Task<> verify(QString key, quint64 generation);
-    QCoro::Task<> handleValidationResult(APIKeyValidationResult result, QString key, quint64 generation);
+    void clearField();
     void confirmDelete();
-    QCoro::Task<> deleteKey();
-    void setInvalid(const QString &message);
-    void setState(State state);
     void done(int result) override;
 
-    QPointer<APIKeyStore> m_keyStore;
-    Validator m_validator;
-
-    bool m_hasExistingKey = false;
-    State m_state = State::idle;
-    bool m_deleting = false;
+    QPointer<SettingsController> m_controller;
     bool m_closedEmitted = false;
-    QString m_message;
-    // Bumped by every verification and deletion: only the newest verification may show its result
-    // or store its key.
-    quint64 m_generation = 0;
-    // Bumped when a save or delete lands, so an older "is a key stored?" answer is not applied.
-    quint64 m_keyStateVersion = 0;
     QPointer<QWidget> m_confirmation;
 
     QWidget *m_storedRow = nullptr;

@@ -30,12 +30,14 @@ QLabel* plainLabel(const QString& text, QWidget* parent, Tint tint = Tint::prima
     return label;
 }
 
-QLabel* symbolLabel(const SymbolStyle& style, int size, QWidget* parent)
+// `meaning` is what a screen reader reads for the symbol.
+QLabel* symbolLabel(const SymbolStyle& style, int size, const QString& meaning, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("symbol"));
     label->setProperty("symbolName", style.symbol);
     label->setPixmap(symbolPixmap(style, size, parent));
+    label->setAccessibleName(meaning);
     return label;
 }
 
@@ -103,9 +105,12 @@ QString StatusPageOverviewView::incidentCountText(qint64 count)
 
 QString StatusPageOverviewView::publicUrlText(const QUrl& url)
 {
-    const QString host = url.host(QUrl::FullyDecoded);
     // Without a host the address is shown exactly as written, its escapes kept.
-    return host.isEmpty() ? url.toString(QUrl::FullyEncoded) : host;
+    if (url.host().isEmpty())
+        return url.toString(QUrl::FullyEncoded);
+    // Qt decodes internationalised hosts only for the top-level domains on its own list; the
+    // user reads every host in its own letters.
+    return QUrl::fromAce(url.host(QUrl::EncodeUnicode).toLatin1(), QUrl::IgnoreIDNWhitelist);
 }
 
 QString StatusPageOverviewView::elapsedText(const QDateTime& date, const QDateTime& now)
@@ -276,7 +281,7 @@ QWidget* StatusPageOverviewView::buildHeader(const Content& c)
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(symbolLabel(c.statusSymbol, 30, this));
+    row->addWidget(symbolLabel(c.statusSymbol, 30, c.statusWord, this));
 
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
@@ -359,7 +364,8 @@ QWidget* StatusPageOverviewView::buildActivity(const Content& c)
     if (c.activity.isEmpty()) {
         auto* row = new QHBoxLayout;
         row->setSpacing(6);
-        row->addWidget(symbolLabel({QStringLiteral("checkmark.circle"), Tint::secondary}, fontMetrics().height(), box));
+        row->addWidget(symbolLabel({QStringLiteral("checkmark.circle"), Tint::secondary}, fontMetrics().height(),
+                                   QStringLiteral("All clear"), box));
         QLabel* text = plainLabel(QStringLiteral("No active incidents or maintenance"), box, Tint::secondary);
         text->setObjectName(QStringLiteral("noActivity"));
         row->addWidget(text, 1);
@@ -370,10 +376,11 @@ QWidget* StatusPageOverviewView::buildActivity(const Content& c)
     for (const ActivityRow& item : c.activity) {
         auto* rowWidget = new QWidget(box);
         rowWidget->setObjectName(QStringLiteral("activityRow"));
+        rowWidget->setAccessibleName(item.title + QStringLiteral(", ") + item.caption);
         auto* row = new QHBoxLayout(rowWidget);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
-        QLabel* symbol = symbolLabel(item.symbol, fontMetrics().height() - 2, rowWidget);
+        QLabel* symbol = symbolLabel(item.symbol, fontMetrics().height() - 2, item.caption, rowWidget);
         symbol->setFixedWidth(16);
         symbol->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         row->addWidget(symbol, 0, Qt::AlignTop);

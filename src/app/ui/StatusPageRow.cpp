@@ -24,6 +24,11 @@ StatusPageRow::Style StatusPageRow::style(PageStatus status)
     return {{QStringLiteral("questionmark.circle"), Tint::gray}, QStringLiteral("Unknown")};
 }
 
+QString StatusPageRow::accessibleText(const StatusPage& page)
+{
+    return page.name + QStringLiteral(", ") + style(page.status).badgeWord;
+}
+
 StatusPageRow::StatusPageRow(const StatusPage& page, QWidget* parent)
     : QWidget(parent)
     , m_pageId(page.id)
@@ -37,6 +42,7 @@ StatusPageRow::StatusPageRow(const StatusPage& page, QWidget* parent)
     symbol->setFixedWidth(28);
     symbol->setAlignment(Qt::AlignCenter);
     symbol->setPixmap(symbolPixmap(s.symbol, 22, this));
+    symbol->setAccessibleName(s.badgeWord);
 
     QFont nameFont = font();
     nameFont.setPixelSize(14);
@@ -69,6 +75,5 @@ StatusPageRow::StatusPageRow(const StatusPage& page, QWidget* parent)
     row->addWidget(name, 1);
     row->addWidget(badge);
 
-    setAccessibleName(page.name);
-    setAccessibleDescription(s.badgeWord);
+    setAccessibleName(accessibleText(page));
 }

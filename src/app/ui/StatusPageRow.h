@@ -21,6 +21,9 @@ public:
     };
 
     static Style style(StatusPage::StatusPageStatus status);
+    // What a screen reader reads for the row: the page's name and its status word
+    // ("Public API, Degraded").
+    static QString accessibleText(const StatusPage& page);
 
     explicit StatusPageRow(const StatusPage& page, QWidget* parent = nullptr);
 

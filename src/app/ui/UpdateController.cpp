@@ -142,8 +142,10 @@ QCoro::Task<UpdateController::CheckResult> UpdateController::check()
     if (tooLarge)
         co_return failure(tr("The update feed is too large."));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (reply->error() == QNetworkReply::InsecureRedirectError || reply->error() == QNetworkReply::TooManyRedirectsError)
+    if (reply->error() == QNetworkReply::InsecureRedirectError)
         co_return failure(tr("The update server redirected the check to another address."));
+    if (reply->error() == QNetworkReply::TooManyRedirectsError)
+        co_return failure(tr("The update server redirected the check too many times."));
     if (status.isValid()) {
         const int code = status.toInt();
         if (code < 200 || code > 299)

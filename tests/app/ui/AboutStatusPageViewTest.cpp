@@ -1,4 +1,5 @@
 #include "UrlRecorder.h"
+#include "AccessibleNames.h"
 #include "AboutStatusPageView.h"
 
 #include <QDesktopServices>
@@ -63,6 +64,15 @@ private Q_SLOTS:
         for (const QUrl &url : recorder.opened)
             QCOMPARE(url.scheme(), QStringLiteral("https"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+
+    void everySymbolAndLinkHasAnAccessibleName()
+    {
+        AboutStatusPageView view;
+        QCOMPARE(unnamedSymbolsAndButtons(&view), QStringList());
+        // Symbols read as what they stand for, not as their file names.
+        for (QLabel *label : view.findChildren<QLabel *>())
+            QVERIFY2(!label->accessibleName().contains(u'.'), qPrintable(label->accessibleName()));
     }
 
     void returnClosesTheSheet()

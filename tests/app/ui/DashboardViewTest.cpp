@@ -1,4 +1,5 @@
 #include "RecordingNotificationSink.h"
+#include "AccessibleNames.h"
 #include "AppStateManager.h"
 #include "Clock.h"
 #include "DashboardView.h"
@@ -15,8 +16,10 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -103,6 +106,30 @@ class DashboardViewTest : public QObject
     }
 
     QAction* toolbarAction(const char* name) const { return view->findChild<QAction*>(name); }
+
+    // The sheet over the view, once it knows whether a key is stored.
+    SettingsView* openSettings()
+    {
+        const int loads = keys->loadCount();
+        toolbarAction("settings")->trigger();
+        SettingsView* sheet = view->settingsView();
+        if (sheet && !QTest::qWaitFor([&] { return keys->loadCount() > loads; }))
+            return nullptr;
+        QTest::qWait(20);
+        return sheet;
+    }
+
+    // "Delete API Key", then "Delete" in the confirmation.
+    static void confirmDeletion(SettingsView* sheet)
+    {
+        QTRY_VERIFY(sheet->hasExistingKey());
+        sheet->findChild<QPushButton*>("deleteButton")->click();
+        auto* box = qobject_cast<QMessageBox*>(sheet->deleteConfirmation());
+        QVERIFY(box);
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == QStringLiteral("Delete"))
+                button->click();
+    }
     QString statusText() const { return view->findChild<QLabel*>("refreshStatusText")->text(); }
 
 private Q_SLOTS:
@@ -422,16 +449,78 @@ private Q_SLOTS:
         refreshAndWait();
         view->selectPage(QStringLiteral("p1"));
 
-        toolbarAction("settings")->trigger();
-        QPointer<SettingsView> sheet = view->settingsView();
+        QPointer<SettingsView> sheet = openSettings();
         QVERIFY(sheet);
-        Q_EMIT sheet->apiKeyDeleted();
-        QVERIFY(state->statusPages().isEmpty());
+        confirmDeletion(sheet);
+        QTRY_VERIFY(state->statusPages().isEmpty());
         QTRY_COMPARE(view->content(), Content::empty);
         QVERIFY(!view->detailView());
 
+        keys->setStoredKey(QStringLiteral("test-key"));
         sheet->reject();
         QTRY_VERIFY(state->lastRefresh()); // a new refresh, after clearData() forgot the last one
+    }
+
+    // "Done" while the deletion still waits on the keychain: the old account's pages go anyway.
+    void aDeletionEndingAfterTheSheetClosedStillClearsTheData()
+    {
+        makeView();
+        refreshAndWait();
+        view->selectPage(QStringLiteral("p1"));
+
+        QPointer<SettingsView> sheet = openSettings();
+        QVERIFY(sheet);
+        keys->hold();
+        confirmDeletion(sheet);
+        QTRY_COMPARE(keys->heldCount(), 1);
+        sheet->reject();
+        QTRY_VERIFY(!sheet);
+        keys->release();
+        QTRY_VERIFY(state->statusPages().isEmpty());
+        QVERIFY(!keys->storedKey());
+        QTRY_VERIFY(!view->detailView());
+    }
+
+    // "Done" right after "Save & Verify": the key is stored when the check ends, and since the
+    // refresh on closing ran without it, one more refresh follows with it.
+    void aKeyStoredAfterTheSheetClosedRefreshesOnceMore()
+    {
+        keys->setStoredKey(std::nullopt);
+        makeView();
+        QPointer<SettingsView> sheet = openSettings();
+        QVERIFY(sheet);
+        fake->setDefaultDelay(300ms);
+        sheet->findChild<QLineEdit*>("apiKeyField")->setText(QStringLiteral("sk-new"));
+        sheet->findChild<QPushButton*>("saveButton")->click();
+        sheet->reject();
+        QTRY_VERIFY(!sheet);
+        QTRY_VERIFY(state->refreshError()); // the refresh on closing found no key
+
+        QTRY_COMPARE(keys->storedKey(), std::optional<QString>("sk-new"));
+        QTRY_COMPARE(state->statusPages().size(), 2);
+        QTest::qWait(400);
+        // The check, then exactly one refresh with the new key.
+        QCOMPARE(pageListRequests(), 2);
+        for (const FakeService::Request& request : fake->requests())
+            QCOMPARE(request.header("X-API-Key"), QByteArray("sk-new"));
+    }
+
+    void aScreenReaderReadsEveryRowAndSymbol()
+    {
+        makeView();
+        refreshAndWait();
+        QTRY_COMPARE(view->content(), Content::list);
+        auto* list = view->findChild<QListWidget*>("pageList");
+        const QStringList rows = accessibleRowNames(list);
+        QCOMPARE(rows.mid(1), (QStringList{"Status Pages", "Checkout, Operational", "Search, Degraded"}));
+        const auto* summary = view->findChild<QWidget*>("summary");
+        QCOMPARE(rows.first(), summary->findChild<QLabel*>("headline")->text() + QStringLiteral(", ")
+                                   + summary->findChild<QLabel*>("details")->text());
+        // Panels not shown now (error, empty, toast) included.
+        QCOMPARE(unnamedSymbolsAndButtons(view.get()), QStringList());
+        // The symbol inside a row names the status it stands for.
+        QLabel* symbol = list->itemWidget(rowOf("p2"))->findChild<QLabel*>("symbol");
+        QCOMPARE(QAccessible::queryAccessibleInterface(symbol)->text(QAccessible::Name), QStringLiteral("Degraded"));
     }
 
     void theUpdatedLineAgesWithTheViewsOwnClock()

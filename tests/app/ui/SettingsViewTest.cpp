@@ -1,3 +1,4 @@
+#include "AccessibleNames.h"
 #include "InMemoryKeyStore.h"
 #include "SettingsView.h"
 
@@ -39,6 +40,51 @@ public:
 
 Q_SIGNALS:
     void released(const QString &key);
+};
+
+// A key store whose loads read the key when asked but answer only when the test says, while saves
+// and deletions land at once: an answer that is stale by the time it arrives.
+class SlowLoadStore : public APIKeyStore
+{
+    Q_OBJECT
+
+public:
+    explicit SlowLoadStore(std::optional<QString> key)
+        : m_key(std::move(key))
+    {
+    }
+
+    QCoro::Task<std::optional<QString>> load() override
+    {
+        const std::optional<QString> read = m_key;
+        ++m_heldLoads;
+        co_await qCoro(this, &SlowLoadStore::answer);
+        --m_heldLoads;
+        co_return read;
+    }
+    QCoro::Task<bool> save(QString key) override
+    {
+        m_key = std::move(key);
+        Q_EMIT keyChanged();
+        co_return true;
+    }
+    QCoro::Task<bool> remove() override
+    {
+        m_key.reset();
+        Q_EMIT keyChanged();
+        co_return true;
+    }
+
+    std::optional<QString> storedKey() const { return m_key; }
+    int heldLoads() const { return m_heldLoads; }
+    void answerLoads() { Q_EMIT answer(); }
+
+Q_SIGNALS:
+    void answer();
+
+private:
+    std::optional<QString> m_key;
+    int m_heldLoads = 0;
 };
 
 class SettingsViewTest : public QObject
@@ -145,6 +191,12 @@ private Q_SLOTS:
         QVERIFY(deleteButton()->isVisible());
         QVERIFY(sheet->findChild<QWidget *>("storedRow")->isVisible());
         QVERIFY(!message()->isVisible());
+    }
+
+    void everySymbolAndButtonHasAnAccessibleName()
+    {
+        open(QStringLiteral("sk-old"));
+        QCOMPARE(unnamedSymbolsAndButtons(sheet), QStringList());
     }
 
     void theFieldHidesTheKeyAndBlanksDoNotVerify()
@@ -292,23 +344,136 @@ private Q_SLOTS:
         typeAndVerify("sk-b");
         store->release();
         QTRY_COMPARE(store->storedKey(), std::optional<QString>("sk-a"));
+        // The newer verification still owns the field and the disabled button.
+        QTRY_VERIFY(sheet->hasExistingKey());
+        QCOMPARE(field()->text(), QStringLiteral("sk-b"));
+        QVERIFY(sheet->isValidating());
+        QVERIFY(!saveButton()->isEnabled());
         validator->release("sk-b");
         QTRY_COMPARE(message()->text(), QStringLiteral("Invalid or unauthorized API key."));
         QVERIFY(sheet->hasExistingKey());
         QVERIFY(deleteButton()->isVisible());
     }
 
-    void closingDropsARunningVerification()
+    // "Done" right after "Save & Verify" must not lose a valid key; the sheet's widgets are gone
+    // by then (ASan catches a touch).
+    void aVerificationEndingAfterCloseStillStoresItsKey_data()
+    {
+        QTest::addColumn<APIKeyValidationResult>("result");
+        QTest::addColumn<bool>("saveFails");
+        QTest::addColumn<int>("lateStores");
+        QTest::newRow("a valid key is stored and announced once") << APIKeyValidationResult::valid << false << 1;
+        QTest::newRow("a refused store announces nothing") << APIKeyValidationResult::valid << true << 0;
+        QTest::newRow("a rejected key stores nothing") << APIKeyValidationResult::unauthorized << false << 0;
+    }
+    void aVerificationEndingAfterCloseStillStoresItsKey()
+    {
+        QFETCH(APIKeyValidationResult, result);
+        QFETCH(bool, saveFails);
+        QFETCH(int, lateStores);
+        open();
+        validator->holding = true;
+        validator->results["sk-1"] = result;
+        store->setSaveFails(saveFails);
+        typeAndVerify("sk-1");
+        QPointer<SettingsController> controller = sheet->controller();
+        QSignalSpy stored(controller.data(), &SettingsController::keyStoredAfterClose);
+        sheet->findChild<QPushButton *>("doneButton")->click();
+        QTRY_VERIFY(!sheet);
+        QVERIFY(controller); // kept alive by its running verification
+
+        validator->release("sk-1");
+        QTRY_VERIFY(!controller); // and gone once it ended
+        QCOMPARE(stored.size(), lateStores);
+        QCOMPARE(store->storedKey(), lateStores ? std::optional<QString>("sk-1") : std::nullopt);
+    }
+
+    void onlyTheNewestVerificationStoresAfterClose()
     {
         open();
         validator->holding = true;
-        validator->results["sk-1"] = APIKeyValidationResult::valid;
-        typeAndVerify("sk-1");
+        validator->results["sk-old"] = APIKeyValidationResult::valid;
+        validator->results["sk-new"] = APIKeyValidationResult::valid;
+        typeAndVerify("sk-old");
+        typeAndVerify("sk-new");
         sheet->findChild<QPushButton *>("doneButton")->click();
         QTRY_VERIFY(!sheet);
-        validator->release("sk-1");
+        validator->release("sk-new");
+        QTRY_COMPARE(store->storedKey(), std::optional<QString>("sk-new"));
+        validator->release("sk-old");
         QTest::qWait(20);
+        QCOMPARE(store->storedKey(), std::optional<QString>("sk-new"));
+        QCOMPARE(store->saveCount(), 1);
+    }
+
+    void aSheetOpenedAgainOutranksTheClosedOnesVerification()
+    {
+        open();
+        validator->holding = true;
+        validator->results["sk-first"] = APIKeyValidationResult::valid;
+        validator->results["sk-second"] = APIKeyValidationResult::valid;
+        typeAndVerify("sk-first");
+        sheet->findChild<QPushButton *>("doneButton")->click();
+        QTRY_VERIFY(!sheet);
+        sheet = SettingsView::present(store, validator->validator(), nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        typeAndVerify("sk-second");
+        validator->release("sk-second");
+        QTRY_COMPARE(store->storedKey(), std::optional<QString>("sk-second"));
+        validator->release("sk-first");
+        QTest::qWait(20);
+        QCOMPARE(store->storedKey(), std::optional<QString>("sk-second"));
+    }
+
+    void aDeletionDuringAVerificationMakesItsResultStale()
+    {
+        open(QStringLiteral("sk-old"));
+        validator->holding = true;
+        validator->results["sk-new"] = APIKeyValidationResult::valid;
+        typeAndVerify("sk-new");
+        deleteButton()->click();
+        answerConfirmation("Delete");
+        QTRY_VERIFY(!store->storedKey());
+        QTRY_COMPARE(sheet->mode(), SettingsView::Mode::entry);
+        validator->release("sk-new");
+        QTest::qWait(20);
+        QVERIFY(!store->storedKey());
         QCOMPARE(store->saveCount(), 0);
+        QVERIFY(!sheet->hasExistingKey());
+    }
+
+    void aDeletionEndingAfterCloseIsStillAnnounced()
+    {
+        open(QStringLiteral("sk-old"));
+        store->hold();
+        QPointer<SettingsController> controller = sheet->controller();
+        QSignalSpy deleted(controller.data(), &SettingsController::apiKeyDeleted);
+        deleteButton()->click();
+        answerConfirmation("Delete");
+        QTRY_COMPARE(store->heldCount(), 1);
+        sheet->findChild<QPushButton *>("doneButton")->click();
+        QTRY_VERIFY(!sheet);
+        store->release();
+        QTRY_COMPARE(deleted.size(), 1);
+        QVERIFY(!store->storedKey());
+        QTRY_VERIFY(!controller);
+    }
+
+    void aStaleKeyStoredAnswerIsIgnored()
+    {
+        // The opening "is a key stored?" read answers only after a deletion has landed; by then it
+        // is stale and must not bring stored mode back.
+        SlowLoadStore slow(QStringLiteral("sk-old"));
+        sheet = SettingsView::present(&slow, validator->validator(), nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QTRY_COMPARE(slow.heldLoads(), 1);
+        sheet->controller()->deleteKey();
+        QTRY_VERIFY(!slow.storedKey());
+        slow.answerLoads(); // "stored": read before the deletion
+        QTRY_COMPARE(slow.heldLoads(), 0);
+        QVERIFY(!sheet->hasExistingKey());
+        QCOMPARE(sheet->mode(), SettingsView::Mode::entry);
+        delete sheet;
     }
 
     void deletingAfterConfirmationEmptiesTheStoreOnce()

@@ -1,4 +1,6 @@
 #include "UrlRecorder.h"
+#include "AccessibleNames.h"
+#include "AppStateFixture.h"
 #include "ExternalLink.h"
 #include "StatusPageOverviewView.h"
 
@@ -188,6 +190,10 @@ private Q_SLOTS:
                                                     << "status.example.com" << true;
         QTest::newRow("percent-escaped host shows decoded") << QUrl("https://st%61tus.example.com/")
                                                             << "status.example.com" << true;
+        QTest::newRow("international host shows in its own letters, whatever its domain")
+            << QUrl("https://st%C3%A4tus.example/") << QString::fromUtf8("st\u00e4tus.example") << true;
+        QTest::newRow("punycode host shows decoded") << QUrl("https://xn--sttus-hra.example/")
+                                                     << QString::fromUtf8("st\u00e4tus.example") << true;
         QTest::newRow("plain http opens too") << QUrl("http://status.example.com") << "status.example.com" << true;
         QTest::newRow("no host: the whole address, shown as text") << QUrl("mailto:ops@example.com")
                                                                    << "mailto:ops@example.com" << false;
@@ -262,6 +268,37 @@ private Q_SLOTS:
                 rowLabels << label->text();
         }
         QCOMPARE(rowLabels, (QStringList{"Public URL", "Last Updated", "Created"}));
+    }
+
+    void aScreenReaderReadsEverySymbolAndActivityRow()
+    {
+        AppStateFixture f(QStringLiteral("key"));
+        f.fake.setAccount(R"({"pages": [{"id": "p1", "name": "Checkout", "status": "degraded"}],
+                              "incidents": [{"id": "i1", "title": "db down", "status_page_id": "p1",
+                                             "created_at": "2025-03-01T10:00:00Z"}],
+                              "maintenances": [{"id": "m1", "title": "upgrade", "status": "in_progress",
+                                                "status_page_id": "p1"}]})");
+        f.state.refreshNow();
+        QTRY_VERIFY(f.state.hasCompletedInitialFetch());
+        QVERIFY(!f.state.incidents().isEmpty());
+        StatusPage p = f.state.statusPages().value(0);
+        StatusPageOverviewView view(p, &f.state);
+
+        QCOMPARE(unnamedSymbolsAndButtons(&view), QStringList());
+        QLabel* headerSymbol = view.findChild<QWidget*>("header")->findChild<QLabel*>("symbol");
+        QCOMPARE(headerSymbol->accessibleName(), QStringLiteral("Degraded"));
+        QStringList rows;
+        for (QWidget* row : view.findChildren<QWidget*>("activityRow"))
+            rows << QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name);
+        QCOMPARE(rows, (QStringList{"db down, Active Incident", "upgrade, Maintenance in Progress"}));
+    }
+
+    void aPageWithoutActivityNamesItsSymbols()
+    {
+        StatusPage p = page();
+        p.url = QUrl("https://status.example.com");
+        StatusPageOverviewView view(p, nullptr);
+        QCOMPARE(unnamedSymbolsAndButtons(&view), QStringList());
     }
 
     void theLinkOpensOnlyItsWebAddress()

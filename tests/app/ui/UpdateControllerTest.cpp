@@ -186,6 +186,16 @@ private Q_SLOTS:
         QCOMPARE(elsewhere.requestCount(), 0);
     }
 
+    void aRedirectLoopIsToldApartFromARefusedRedirect()
+    {
+        FakeService server;
+        server.on("GET", "/appcast.xml", FakeService::Reply::redirect(feedUrl(server, "/appcast.xml"), 302));
+        UpdateController controller(feedUrl(server, "/appcast.xml"), "1.0");
+        const auto result = runCheck(controller);
+        QCOMPARE(result.kind, Kind::failed);
+        QCOMPARE(result.error, QStringLiteral("The update server redirected the check too many times."));
+    }
+
     void aRedirectWithinTheOriginIsFollowed()
     {
         FakeService server;
