@@ -1,5 +1,6 @@
 #include "MaintenanceTestSupport.h"
 
+
 #include "Alerts.h"
 #include "BusyOverlay.h"
 #include "Clock.h"
@@ -148,6 +149,7 @@ private slots:
         QCOMPARE(s.view->titleField()->accessibleName(), QStringLiteral("Maintenance Title"));
         QCOMPARE(s.view->startPicker()->accessibleName(), QStringLiteral("Start"));
         QCOMPARE(s.view->endPicker()->timeEdit()->accessibleName(), QStringLiteral("End time"));
+        QCOMPARE(unnamedOwnControls(s.view), QStringList());
     }
 
     void saveRule_data()

@@ -1,5 +1,6 @@
 #include "MaintenanceTestSupport.h"
 
+
 #include "Alerts.h"
 #include "Badge.h"
 #include "BusyOverlay.h"
@@ -173,6 +174,28 @@ private slots:
         }
         QCOMPARE(names, (QStringList{"Scheduled Start", "Scheduled End"}));
         QCOMPARE(s.view->actionsButton()->accessibleName(), QStringLiteral("Actions"));
+    }
+
+    void everySymbolAndButtonHasAName_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::newRow("scheduled") << "scheduled";
+        QTest::newRow("in_progress") << "in_progress";
+    }
+    void everySymbolAndButtonHasAName()
+    {
+        QFETCH(QString, status);
+        Maintenance m = windowWith(status, QStringLiteral("Body"));
+        m.createdAt = now;
+        m.startedAt = now;
+        Screen s(m);
+        QCOMPARE(unnamedOwnControls(s.view), QStringList());
+        s.view->startEditing();
+        QCOMPARE(unnamedOwnControls(s.view), QStringList());
+        QCOMPARE(s.view->titleField()->accessibleName(), QStringLiteral("Title"));
+        QCOMPARE(s.view->messageEditor()->accessibleName(), QStringLiteral("Message"));
+        QCOMPARE(s.view->startPicker()->accessibleName(), QStringLiteral("Start"));
+        QCOMPARE(s.view->endPicker()->accessibleName(), QStringLiteral("End"));
     }
 
     void editingProposesTheWindowsValuesOrDefaultsFromNow_data()

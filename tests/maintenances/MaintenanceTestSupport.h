@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibleNames.h"
 #include "FakeService.h"
 #include "InMemoryKeyStore.h"
 #include "StatusPageAPI.h"
@@ -28,4 +29,13 @@ inline QJsonObject maintenanceRecord(const QString& id, const QString& pageId, c
 inline QString wireDate(const QDateTime& at)
 {
     return at.toUTC().toString(Qt::ISODate);
+}
+
+// The symbols and buttons under `root` that a screen reader cannot name, leaving out the corner
+// button Qt gives the calendar's day table, which is never shown.
+inline QStringList unnamedOwnControls(QWidget* root)
+{
+    QStringList unnamed = unnamedSymbolsAndButtons(root);
+    unnamed.removeAll(QStringLiteral("QTableCornerButton"));
+    return unnamed;
 }

@@ -1,5 +1,6 @@
 #include "MaintenanceTestSupport.h"
 
+
 #include "Alerts.h"
 #include "Clock.h"
 #include "CreateMaintenanceView.h"
@@ -111,6 +112,7 @@ private slots:
                  (QStringList{"Kernel, Scheduled, starts 3/3/25", "Network, Cancelled"}));
         QCOMPARE(t.view->newMaintenanceButton()->accessibleName(), QStringLiteral("New Maintenance"));
         QCOMPARE(t.view->newMaintenanceButton()->toolTip(), QStringLiteral("New Maintenance"));
+        QCOMPARE(unnamedOwnControls(t.view), QStringList());
     }
 
     void aFailedFirstLoadShowsTheErrorAndRetryLoadsAgain()
