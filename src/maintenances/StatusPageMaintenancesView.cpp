@@ -9,9 +9,8 @@
 #include "Tint.h"
 
 #include <QHBoxLayout>
-#include <QKeySequence>
+#include <QAction>
 #include <QListWidget>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,9 +55,14 @@ StatusPageMaintenancesView::StatusPageMaintenancesView(const StatusPage& page, S
     m_newButton->setAutoRaise(true);
     connect(m_newButton, &QToolButton::clicked, this, &StatusPageMaintenancesView::showCreateSheet);
 
-    // The desktop's pull-to-refresh.
-    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
-    connect(refresh, &QShortcut::activated, m_viewModel, &StatusPageMaintenancesViewModel::loadMaintenances);
+    // The desktop's stand-in for pulling the list down: "Refresh" in the tab's context menu, in
+    // every state. No shortcut: the window's refresh keys belong to the dashboard, and a second
+    // owner would leave both dead.
+    auto* refresh = new QAction(QStringLiteral("Refresh"), this);
+    refresh->setObjectName(QStringLiteral("refresh"));
+    connect(refresh, &QAction::triggered, m_viewModel, &StatusPageMaintenancesViewModel::loadMaintenances);
+    addAction(refresh);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(m_panel, &ListStatePanel::retryRequested, m_viewModel,
             &StatusPageMaintenancesViewModel::loadMaintenances);
     connect(m_viewModel, &StatusPageMaintenancesViewModel::changed, this, &StatusPageMaintenancesView::render);

@@ -14,7 +14,7 @@ class QToolButton;
 class StatusPageAPI;
 
 // The Maintenances tab of a page: the page's windows as rows, loaded each time the tab is shown
-// (and on Refresh or Retry). A row opens the window's screen on the enclosing navigation stack;
+// (and on "Refresh" in its context menu, or "Retry"). A row opens the window's screen on the enclosing navigation stack;
 // "+" opens the new-maintenance sheet. What those report back patches the list; the tab never
 // reloads after an action.
 class StatusPageMaintenancesView : public QWidget

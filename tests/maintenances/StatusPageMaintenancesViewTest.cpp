@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -153,7 +154,11 @@ private slots:
         t.show();
         QTRY_COMPARE(t.view->list()->count(), 2);
         t.f.fake.addRecord(QStringLiteral("maintenances"), maintenanceRecord("m4", "p1", {{"title", "Late"}}));
-        QTest::keySequence(t.stack.get(), QKeySequence::Refresh);
+        auto* refresh = t.view->findChild<QAction*>(QStringLiteral("refresh"));
+        QCOMPARE(t.view->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QVERIFY(t.view->actions().contains(refresh));
+        QVERIFY(refresh->shortcuts().isEmpty()); // the window's refresh keys are the dashboard's
+        refresh->trigger();
         QTRY_COMPARE(t.view->list()->count(), 3);
         QCOMPARE(t.f.fake.requestCount(), 2);
     }
