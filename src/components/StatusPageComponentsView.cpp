@@ -1,15 +1,228 @@
 #include "StatusPageComponentsView.h"
 
-StatusPageComponentsView::StatusPageComponentsView(const StatusPage& page, ViewModelFactory makeViewModel, QWidget* parent)
+#include "Alerts.h"
+#include "ComponentDetailView.h"
+#include "ComponentRowView.h"
+#include "ComponentSection.h"
+#include "ListStatePanel.h"
+#include "NavigationStack.h"
+#include "TextStyle.h"
+#include "Tint.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int componentIndexRole = Qt::UserRole + 1;
+constexpr int headerSpaceAbove = 12;
+
+ListStatePanel::Texts panelTexts()
+{
+    ListStatePanel::Texts texts;
+    texts.loading = QStringLiteral("Loading Components...");
+    texts.emptySymbol = QStringLiteral("square.grid.2x2");
+    texts.emptyTint = Tint::secondary;
+    texts.emptyTitle = QStringLiteral("No Components");
+    texts.emptyMessage = QStringLiteral("This status page has no components yet.");
+    return texts;
+}
+
+} // namespace
+
+StatusPageComponentsView::StatusPageComponentsView(const StatusPage& page, StatusPageAPI* api, QWidget* parent)
     : QWidget(parent)
     , m_page(page)
-    , m_makeViewModel(std::move(makeViewModel))
+    , m_api(api)
+    , m_viewModel(new StatusPageComponentsViewModel(page.id, api, this))
+    , m_list(new QListWidget)
 {
+    m_list->setObjectName(QStringLiteral("componentList"));
+    m_list->setAccessibleName(QStringLiteral("Components"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
+    connect(m_list, &QListWidget::itemClicked, this, &StatusPageComponentsView::chooseItem);
+    connect(m_list, &QListWidget::itemActivated, this, &StatusPageComponentsView::chooseItem);
+
+    // The list sits inset on its own background, so headers and rows do not touch the edges.
+    auto* listArea = new QWidget;
+    listArea->setBackgroundRole(QPalette::Base);
+    listArea->setAutoFillBackground(true);
+    auto* listLayout = new QVBoxLayout(listArea);
+    listLayout->setContentsMargins(8, 0, 8, 0);
+    listLayout->addWidget(m_list);
+    m_panel = new ListStatePanel(panelTexts(), listArea, this);
+    connect(m_panel, &ListStatePanel::retryRequested, m_viewModel, &StatusPageComponentsViewModel::loadComponents);
+
+    // The desktop's stand-in for pulling the list down: "Refresh" in the tab's context menu, in
+    // every state (also from the keyboard's menu key). It takes no shortcut of its own: the
+    // window's refresh keys belong to the dashboard, and a second owner would leave both dead.
+    auto* refresh = new QAction(QStringLiteral("Refresh"), this);
+    refresh->setObjectName(QStringLiteral("refresh"));
+    connect(refresh, &QAction::triggered, m_viewModel, &StatusPageComponentsViewModel::loadComponents);
+    addAction(refresh);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_panel);
+
+    connect(m_viewModel, &StatusPageComponentsViewModel::componentsChanged, this, &StatusPageComponentsView::rebuildList);
+    connect(m_viewModel, &StatusPageComponentsViewModel::componentGroupsChanged, this,
+            &StatusPageComponentsView::rebuildList);
+    connect(m_viewModel, &StatusPageComponentsViewModel::isLoadingChanged, this, &StatusPageComponentsView::updateContent);
+    connect(m_viewModel, &StatusPageComponentsViewModel::errorMessageChanged, this,
+            &StatusPageComponentsView::updateContent);
+    connect(m_viewModel, &StatusPageComponentsViewModel::showErrorAlertChanged, this,
+            &StatusPageComponentsView::syncErrorAlert);
+    updateContent();
 }
 
 void StatusPageComponentsView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_viewModel && m_makeViewModel)
-        m_viewModel = m_makeViewModel(this);
+    // Each time the tab comes into view (also back from a component's detail view), not when
+    // the window is merely restored.
+    if (!event->spontaneous())
+        m_viewModel->loadComponents();
+}
+
+void StatusPageComponentsView::rebuildList()
+{
+    const int scrolled = m_list->verticalScrollBar()->value();
+    m_list->clear();
+    m_rowComponents.clear();
+
+    const QFont headerFont = textStyleFont(TextStyle::subheadline, true);
+    const QColor headerColour = tintColor(Tint::secondary, this);
+    for (const ComponentSection& section :
+         ComponentSection::build(m_viewModel->components(), m_viewModel->componentGroups())) {
+        auto* header = new QListWidgetItem(section.title, m_list);
+        header->setFlags(Qt::ItemIsEnabled);
+        header->setFont(headerFont);
+        header->setForeground(headerColour);
+        header->setData(Qt::AccessibleTextRole, section.title);
+        header->setTextAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        header->setSizeHint(QSize(0, QFontMetrics(headerFont).height() + headerSpaceAbove));
+        for (const Component& component : section.components) {
+            auto* item = new QListWidgetItem(m_list);
+            item->setData(componentIndexRole, int(m_rowComponents.size()));
+            item->setData(Qt::AccessibleTextRole, ComponentRowView::accessibleText(component));
+            auto* row = new ComponentRowView(component);
+            item->setSizeHint(row->sizeHint());
+            m_list->setItemWidget(item, row);
+            m_rowComponents << component;
+        }
+    }
+    // Lay the rows out now so the list can go back to where the user had scrolled.
+    m_list->doItemsLayout();
+    m_list->verticalScrollBar()->setValue(scrolled);
+    updateContent();
+}
+
+void StatusPageComponentsView::updateContent()
+{
+    switch (m_viewModel->content()) {
+    case StatusPageComponentsViewModel::Content::loading:
+        m_panel->showLoading();
+        break;
+    case StatusPageComponentsViewModel::Content::error:
+        m_panel->showError(m_viewModel->errorMessage().value_or(QStringLiteral("Could not load components.")));
+        break;
+    case StatusPageComponentsViewModel::Content::empty:
+        m_panel->showEmpty();
+        break;
+    case StatusPageComponentsViewModel::Content::list:
+        m_panel->showContent();
+        break;
+    }
+}
+
+void StatusPageComponentsView::syncErrorAlert(bool show)
+{
+    updateContent();
+    if (!show) {
+        // A new load hides the alert at once.
+        if (m_alert) {
+            QMessageBox* alert = m_alert;
+            m_alert = nullptr;
+            alert->disconnect(this);
+            alert->close();
+        }
+        return;
+    }
+    if (m_alert)
+        return;
+    m_alert = Alerts::showError(
+        this, m_viewModel->errorMessage().value_or(QStringLiteral("An unknown error occurred.")));
+    const QPointer<StatusPageComponentsViewModel> model = m_viewModel;
+    connect(m_alert, &QMessageBox::finished, this, [this, model] {
+        m_alert = nullptr;
+        if (model)
+            model->dismissErrorAlert();
+    });
+}
+
+void StatusPageComponentsView::chooseItem(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    const QVariant index = item->data(componentIndexRole);
+    if (!index.isValid() || index.toInt() < 0 || index.toInt() >= m_rowComponents.size())
+        return;
+    presentComponent(m_rowComponents.at(index.toInt()));
+}
+
+void StatusPageComponentsView::presentComponent(const Component& component)
+{
+    NavigationStack* stack = NavigationStack::of(this);
+    // A double click reports the row twice; one screen is pushed.
+    if (!stack || m_detailView)
+        return;
+    const QPointer<StatusPageComponentsView> tab(this);
+    auto* detail = new ComponentDetailView(
+        component,
+        [tab](const Component& updated) {
+            if (tab)
+                tab->componentUpdated(updated);
+        },
+        [tab](const Component& deleted) {
+            if (tab)
+                tab->componentDeleted(deleted);
+        },
+        m_page.id, m_api);
+    m_presentedComponent = component;
+    m_detailView = detail;
+    connect(stack, &NavigationStack::popped, this, &StatusPageComponentsView::onPopped, Qt::UniqueConnection);
+    stack->push(detail);
+}
+
+void StatusPageComponentsView::onPopped(QWidget* screen)
+{
+    if (screen != m_detailView)
+        return;
+    m_detailView = nullptr;
+    m_presentedComponent.reset();
+}
+
+void StatusPageComponentsView::componentUpdated(const Component& updated)
+{
+    // Only the screen that is still shown follows the update; one the user left stays gone.
+    if (m_detailView)
+        m_presentedComponent = updated;
+    m_viewModel->replaceComponent(updated);
+}
+
+void StatusPageComponentsView::componentDeleted(const Component& deleted)
+{
+    m_viewModel->removeComponent(deleted);
+    m_presentedComponent.reset();
 }

@@ -1,35 +1,71 @@
 #pragma once
 
-#include "StatusPageComponentsViewModel.h"
+#include "Component.h"
 #include "StatusPage.h"
+#include "StatusPageComponentsViewModel.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
+#include <optional>
 
-// The Components tab of a page. It makes its list model with the factory it is given the first time
-// it is shown and keeps that one while it lives; a new visit of the tab is a new view with a new
-// model. For now the tab shows an empty placeholder.
+#include "ComponentDetailView.h"
+class ListStatePanel;
+class QListWidget;
+class QListWidgetItem;
+#include <QMessageBox>
+#include "StatusPageAPI.h"
+
+// The Components tab of a page: the page's components in sections by group, each row leading to
+// the component's detail view, which edits or deletes it and reports back so the tab patches its
+// list. It loads each time it is shown, on "Refresh" and on "Retry"; a failed load shows
+// the "Error" alert and, behind it and after it, the error panel.
 class StatusPageComponentsView : public QWidget
 {
     Q_OBJECT
 
 public:
-    // Makes the list model, owned by `parent`.
-    using ViewModelFactory = std::function<StatusPageComponentsViewModel*(QObject* parent)>;
-
-    StatusPageComponentsView(const StatusPage& page, ViewModelFactory makeViewModel, QWidget* parent = nullptr);
+    // `api` is not owned and must outlive the tab; the tab's list model is made here and lives
+    // as long as the tab does.
+    StatusPageComponentsView(const StatusPage& page, StatusPageAPI* api, QWidget* parent = nullptr);
 
     const StatusPage& page() const { return m_page; }
-    // Null until the view is first shown.
     StatusPageComponentsViewModel* viewModel() const { return m_viewModel; }
+
+    // The component whose detail view is pushed, while it is.
+    const std::optional<Component>& presentedComponent() const { return m_presentedComponent; }
+    ComponentDetailView* detailView() const { return m_detailView; }
+
+    // Pushes the detail view of `component` onto the enclosing navigation stack.
+    void presentComponent(const Component& component);
+
+    // The detail view's reports. An update replaces the component's row (and is what the pushed
+    // screen shows); it never pushes a screen, even when it arrives after the user went back.
+    void componentUpdated(const Component& updated);
+    void componentDeleted(const Component& deleted);
+
+    QListWidget* list() const { return m_list; }
+    ListStatePanel* statePanel() const { return m_panel; }
+    // The open load alert, or null.
+    QMessageBox* errorAlert() const { return m_alert; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void rebuildList();
+    void updateContent();
+    void syncErrorAlert(bool show);
+    void chooseItem(QListWidgetItem* item);
+    void onPopped(QWidget* screen);
+
     StatusPage m_page;
-    ViewModelFactory m_makeViewModel;
-    QPointer<StatusPageComponentsViewModel> m_viewModel;
+    QPointer<StatusPageAPI> m_api;
+    StatusPageComponentsViewModel* m_viewModel;
+    ListStatePanel* m_panel;
+    QListWidget* m_list;
+    QList<Component> m_rowComponents;
+    QPointer<QMessageBox> m_alert;
+    std::optional<Component> m_presentedComponent;
+    QPointer<ComponentDetailView> m_detailView;
 };

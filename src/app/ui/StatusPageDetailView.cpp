@@ -119,8 +119,7 @@ QWidget* StatusPageDetailView::buildTabView(Tab tab)
         return new StatusPageMonitorsView(
             m_page, [pageId](QObject* parent) { return new StatusPageMonitorsViewModel(pageId, parent); }, this);
     case Tab::components:
-        return new StatusPageComponentsView(
-            m_page, [pageId](QObject* parent) { return new StatusPageComponentsViewModel(pageId, parent); }, this);
+        return new StatusPageComponentsView(m_page, m_appState ? m_appState->client() : nullptr, this);
     case Tab::maintenances:
         break;
     }

@@ -130,6 +130,19 @@ private Q_SLOTS:
         QCOMPARE(view.findChild<QTabBar*>("tabBar")->currentIndex(), 4);
     }
 
+    void theComponentsTabLoadsThroughTheAppsClient()
+    {
+        AppStateFixture f(QStringLiteral("sk-test-1"));
+        f.fake.setAccount(R"({"components": [{"id": "c1", "name": "API", "status_page_id": "page-1"}]})");
+        StatusPageDetailView view(page(), &f.state);
+        view.show();
+        view.selectTab(Tab::components);
+        auto* components = qobject_cast<StatusPageComponentsView*>(view.tabView());
+        QVERIFY(components);
+        QTRY_COMPARE(components->viewModel()->components().size(), 1);
+        QCOMPARE(f.fake.requests().first().header("X-API-Key"), QByteArray("sk-test-1"));
+    }
+
     void aListModelIsMadeOnlyOnceTheTabShows()
     {
         StatusPageDetailView view(page(), nullptr);
