@@ -23,6 +23,7 @@ MaintenanceRow::MaintenanceRow(const Maintenance& m, QWidget* parent)
     dot->setAccessibleName(label);
 
     auto* title = new MarqueeText(m.title, 22, this);
+    title->setObjectName(QStringLiteral("title"));
     title->setFont(textStyleFont(TextStyle::headline));
 
     auto* badge = new Badge(this);
@@ -46,6 +47,7 @@ MaintenanceRow::MaintenanceRow(const Maintenance& m, QWidget* parent)
     text->addLayout(facts);
 
     auto* chevron = new QLabel(this);
+    chevron->setObjectName(QStringLiteral("chevron"));
     chevron->setPixmap(symbolPixmap({QStringLiteral("chevron.right"), Tint::secondary}, 12, this));
     chevron->setAccessibleName(QStringLiteral("Open"));
 

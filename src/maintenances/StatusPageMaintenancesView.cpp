@@ -124,7 +124,8 @@ void StatusPageMaintenancesView::fillList()
         auto* item = new QListWidgetItem(m_list);
         item->setData(Qt::AccessibleTextRole, MaintenanceRow::accessibleText(m));
         auto* row = new MaintenanceRow(m);
-        item->setSizeHint(row->sizeHint());
+        // No width of its own: the row takes the list's width and a long title gives way.
+        item->setSizeHint(QSize(0, row->sizeHint().height()));
         m_list->setItemWidget(item, row);
     }
 }

@@ -2,6 +2,8 @@
 
 
 #include "Alerts.h"
+#include "Badge.h"
+#include "MarqueeText.h"
 #include "Clock.h"
 #include "CreateMaintenanceView.h"
 #include "ListStatePanel.h"
@@ -114,6 +116,25 @@ private slots:
         QCOMPARE(t.view->newMaintenanceButton()->accessibleName(), QStringLiteral("New Maintenance"));
         QCOMPARE(t.view->newMaintenanceButton()->toolTip(), QStringLiteral("New Maintenance"));
         QCOMPARE(unnamedOwnControls(t.view), QStringList());
+    }
+
+    void aLongTitleGivesWayToTheBadgeAndTheChevron()
+    {
+        Tab t(QJsonArray{maintenanceRecord("m1", "p1", {{"title", "A very long maintenance title about the primary "
+                                                                  "database cluster in every region at once"},
+                                                        {"start_at", wireDate(now.addDays(2))}})});
+        t.show();
+        t.stack->resize(420, 300);
+        QTRY_COMPARE(t.view->list()->count(), 1);
+        QListWidget* list = t.view->list();
+        QWidget* row = list->itemWidget(list->item(0));
+        QTRY_VERIFY(row->width() > 0);
+        QVERIFY(row->width() <= list->viewport()->width());
+        auto* badge = row->findChild<Badge*>();
+        QCOMPARE(badge->text(), QStringLiteral("Scheduled"));
+        QVERIFY(badge->width() >= badge->sizeHint().width());
+        QVERIFY(row->findChild<QWidget*>(QStringLiteral("chevron"))->geometry().right() <= row->width());
+        QVERIFY(row->findChild<MarqueeText*>(QStringLiteral("title"))->shownText().endsWith(QChar(0x2026)));
     }
 
     void aFailedFirstLoadShowsTheErrorAndRetryLoadsAgain()
