@@ -86,6 +86,7 @@ CreateMaintenanceView::CreateMaintenanceView(const QString& pageId, StatusPageAP
 {
     setWindowTitle(QStringLiteral("New Maintenance"));
     setMinimumSize(480, 560);
+    resize(560, 760);
 
     m_form = new QWidget;
     auto* form = new QVBoxLayout(m_form);
