@@ -8,8 +8,8 @@
 #include "StatusPageAPI.h"
 #include "Tint.h"
 
-#include <QHBoxLayout>
 #include <QAction>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QShowEvent>
 #include <QToolButton>
