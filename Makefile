@@ -1,6 +1,7 @@
 # Thin wrapper over CMake: `make run` and `make test` do all set-up on a fresh Debian 12 machine.
 BUILD_DIR  ?= build
 BENCH_DIR  ?= build-bench
+ASAN_DIR   ?= build-asan
 BUILD_TYPE ?= RelWithDebInfo
 WERROR     ?= OFF
 JOBS       ?= $(shell nproc)
@@ -9,7 +10,7 @@ SOAK_REFRESHES ?= 10000
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test bench soak fuzz clean
+.PHONY: deps configure build run test test-asan bench soak soak-asan fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -26,6 +27,12 @@ run: build
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, leak checking on.
+test-asan: deps
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSENTREL_WERROR=$(WERROR) -DSENTREL_SANITIZE=ON
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_DIR) -j $(JOBS)
@@ -38,9 +45,16 @@ soak: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target refresh_soak
 	QT_QPA_PLATFORM=offscreen $(BENCH_DIR)/bench/refresh_soak $(SOAK_REFRESHES)
 
+# A shorter soak under AddressSanitizer and UndefinedBehaviorSanitizer, leak checking on.
+soak-asan: deps
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSENTREL_SANITIZE=ON
+	cmake --build $(ASAN_DIR) -j $(JOBS) --target refresh_soak
+	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  $(ASAN_DIR)/bench/refresh_soak $(if $(filter command line,$(origin SOAK_REFRESHES)),$(SOAK_REFRESHES),1000)
+
 # Every reader of the service's text under libFuzzer with the sanitizers, FUZZ_SECONDS each.
 fuzz: deps
 	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh
 
 clean:
-	rm -rf $(BUILD_DIR) $(BENCH_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(ASAN_DIR) build-fuzz

@@ -1,6 +1,8 @@
 // One refresh of a realistic account against a service that answers every request after a fixed
 // delay d. The refresh waits for pages, then incidents and maintenances together, then the
 // summary, so it cannot beat 3d; the ratio shows what the app adds on top.
+// The fake service runs in a second process (this program started with "--serve"), so the memory
+// printed is the client's own: the fake's answer bodies and request log live in the other process.
 #include "AppStateManager.h"
 
 #include "FakeService.h"
@@ -12,14 +14,16 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-
-#include <sys/resource.h>
+#include <QProcess>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -148,31 +152,69 @@ void runRefresh(AppStateManager &state)
         loop.exec();
 }
 
-double peakRssMiB()
+// A figure of this process alone from /proc/self/status ("VmRSS:" now, "VmHWM:" its peak), in
+// MiB; the child serving the account is counted apart.
+double memoryMiB(const QByteArray &field)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    // A /proc file has no size, so it is read whole rather than line by line up to its "end".
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(field.size()).simplified().split(' ').constFirst().toDouble() / 1024.0; // kB
+    }
+    return 0.0;
+}
+
+// The child: serves the account until its standard input closes. Its first line of output is
+// the origin it listens on.
+int serve()
+{
+    FakeService fake;
+    if (!fake.isListening())
+        return 1;
+    fake.on("GET", "/user/api/v1/status-pages", delayed({{"data", pages()}}));
+    fake.on("GET", "/user/api/v1/incidents", delayed({{"data", incidents()}}));
+    fake.on("GET", "/user/api/v1/maintenances", delayed({{"data", maintenances()}}));
+    fake.on("GET", "/user/api/status-pages/status", delayed(summary()));
+    std::printf("%s\n", fake.origin().toEncoded().constData());
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc > 1 && std::strcmp(argv[1], "--serve") == 0)
+        return serve();
+
     QCoreApplication app(argc, argv);
 
-    FakeService fake;
-    fake.on("GET", "/user/api/v1/status-pages", delayed({{"data", pages()}}));
-    fake.on("GET", "/user/api/v1/incidents", delayed({{"data", incidents()}}));
-    fake.on("GET", "/user/api/v1/maintenances", delayed({{"data", maintenances()}}));
-    fake.on("GET", "/user/api/status-pages/status", delayed(summary()));
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve")});
+    if (!server.waitForStarted() || !server.waitForReadyRead(60'000) || !server.canReadLine()) {
+        std::fprintf(stderr, "refresh benchmark: the fake service did not start\n");
+        return 1;
+    }
+    const QUrl origin = QUrl::fromEncoded(server.readLine().trimmed());
+    const auto stopServer = qScopeGuard([&server] {
+        server.closeWriteChannel();
+        if (!server.waitForFinished(5'000))
+            server.kill();
+    });
 
     InMemoryKeyStore keys(QStringLiteral("benchmark-key"));
-    StatusPageAPI api(fake.origin(), &keys);
+    StatusPageAPI api(origin, &keys);
     DiscardingSink sink;
     ReachabilityWatch reachability;
     AppStateManager state(&api, &keys, &sink, &reachability);
 
+    const double rssBeforeRefreshing = memoryMiB("VmRSS:");
     runRefresh(state); // warm-up: connections, first decode
     if (state.refreshError() || state.statusPages().size() != pageCount || state.incidents().size() != incidentCount
         || state.maintenances().size() != maintenanceCount) {
@@ -199,6 +241,8 @@ int main(int argc, char *argv[])
                 maintenanceCount, static_cast<long long>(delay.count()));
     std::printf("refresh: median %.1f ms over %d refreshes, floor 3d = %.0f ms\n", median, refreshCount, floor);
     std::printf("refresh ratio (median / 3d): %.3f (target <= 1.10)\n", median / floor);
-    std::printf("refresh: peak RSS %.1f MiB\n", peakRssMiB());
+    std::printf("refresh: client RSS %.1f MiB before the first refresh, %.1f MiB after the last, peak %.1f MiB "
+                "(the fake service runs in another process)\n",
+                rssBeforeRefreshing, memoryMiB("VmRSS:"), memoryMiB("VmHWM:"));
     return 0;
 }

@@ -65,6 +65,13 @@ struct ReplyDeleter
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
 };
 
+// What a request still in flight ends with when its client goes away.
+NetworkError clientClosed()
+{
+    return NetworkError(NetworkError::Kind::Other, QNetworkReply::OperationCanceledError,
+                        QStringLiteral("The request was cancelled."));
+}
+
 } // namespace
 
 StatusPageAPI::StatusPageAPI(QUrl origin, APIKeyStore *store, QObject *parent)
@@ -81,7 +88,18 @@ StatusPageAPI::StatusPageAPI(QUrl origin, APIKeyStore *store, QObject *parent)
         connect(store, &APIKeyStore::keyChanged, this, &StatusPageAPI::dropKeyBoundState);
 }
 
-StatusPageAPI::~StatusPageAPI() = default;
+StatusPageAPI::~StatusPageAPI()
+{
+    // The manager deletes its replies unfinished, which would leave every coroutine awaiting one
+    // suspended for good. Ending them here resumes each awaiter with an error it already handles,
+    // while this client is still whole; nothing new is sent from now on.
+    m_closing = true;
+    const auto inFlight = m_network->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    for (const QPointer<QNetworkReply> reply : inFlight) {
+        if (reply && reply->isRunning())
+            reply->abort();
+    }
+}
 
 APIKeyStore *StatusPageAPI::keyStore() const
 {
@@ -158,7 +176,11 @@ QCoro::Task<QByteArray> StatusPageAPI::send(QByteArray method, QUrl url,
         throw cancelledError();
     if (!m_store)
         throw APIError::missingAPIKey();
+    const QPointer<StatusPageAPI> self(this);
     const std::optional<QString> key = co_await m_store->load();
+    // The client may have gone while the store was reading.
+    if (!self || m_closing)
+        throw clientClosed();
     if (scoped && (!scope || scope->isAborted()))
         throw cancelledError();
     if (!key || key->isEmpty())
@@ -170,6 +192,8 @@ QCoro::Task<QByteArray> StatusPageAPI::exchange(QNetworkRequest request, QByteAr
                                                 std::optional<QByteArray> body,
                                                 QPointer<RequestScope> scope)
 {
+    if (m_closing)
+        throw clientClosed();
     if (body)
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           QByteArrayLiteral("application/json"));
@@ -216,6 +240,10 @@ QCoro::Task<QByteArray> StatusPageAPI::exchange(QNetworkRequest request, QByteAr
 
     co_await sent;
     deadline->stop();
+    // A reply finishes only while its manager, and so this client, exists; the destructor aborts
+    // the ones still running.
+    if (m_closing)
+        throw clientClosed();
     if (limits->cancelled)
         throw cancelledError();
 

@@ -64,6 +64,8 @@ public:
     // `origin` is scheme, host and optional port; the two bases are derived from it.
     // `store` is not owned and must outlive the client.
     StatusPageAPI(QUrl origin, APIKeyStore *store, QObject *parent = nullptr);
+    // Ends every request still in flight: each awaiting caller resumes, inside this destructor,
+    // with a NetworkError ("The request was cancelled.").
     ~StatusPageAPI() override;
 
     // The app's client: created on first use on the compiled-in origin with the system keychain,
@@ -203,6 +205,8 @@ private:
     Limits m_limits;
     std::optional<QList<IncidentState>> m_cachedIncidentStates;
     quint64 m_keyGeneration = 0;
+    // Set by the destructor: requests still in flight end with an error, and none is sent.
+    bool m_closing = false;
 };
 
 // Puts the requests of the operations called while it lives into `scope`, so that aborting the

@@ -187,7 +187,8 @@ void StatusPageIncidentsView::rebuildRows()
         item->setData(Qt::UserRole, incident.id);
         item->setData(Qt::AccessibleTextRole, rowAccessibleText(incident));
         QWidget* row = incidentRow(incident);
-        item->setSizeHint(row->sizeHint());
+        // No width of its own: the row takes the list's width and its title gives way.
+        item->setSizeHint(QSize(0, row->sizeHint().height()));
         m_list->setItemWidget(item, row);
     }
 }

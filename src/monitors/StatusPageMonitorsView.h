@@ -1,35 +1,68 @@
 #pragma once
 
-#include "StatusPageMonitorsViewModel.h"
+#include "Monitor.h"
+#include "MonitorDetailView.h"
 #include "StatusPage.h"
+#include "StatusPageMonitorsViewModel.h"
 
+#include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
+#include <optional>
 
-// The Monitors tab of a page. It makes its list model with the factory it is given the first time
-// it is shown and keeps that one while it lives; a new visit of the tab is a new view with a new
-// model. For now the tab shows an empty placeholder.
+class ListStatePanel;
+class MonitorRowView;
+class QScrollArea;
+class QVBoxLayout;
+class StatusPageAPI;
+
+// The Monitors tab of a page: one row per monitor of the page, in the service's order, with the
+// loading, error and empty states around them. The tab reads its monitors each time it is shown
+// (and on F5 or "Retry"); rows are matched to monitors by id, so a reload reuses them and keeps
+// their loaded metrics and open panels. Row actions run through the list model; a row's details
+// push the monitor detail view onto the enclosing navigation stack.
 class StatusPageMonitorsView : public QWidget
 {
     Q_OBJECT
 
 public:
-    // Makes the list model, owned by `parent`.
-    using ViewModelFactory = std::function<StatusPageMonitorsViewModel*(QObject* parent)>;
-
-    StatusPageMonitorsView(const StatusPage& page, ViewModelFactory makeViewModel, QWidget* parent = nullptr);
+    // `api` is not owned; the list model is made now and lives as long as the view.
+    StatusPageMonitorsView(const StatusPage& page, StatusPageAPI* api, QWidget* parent = nullptr);
 
     const StatusPage& page() const { return m_page; }
-    // Null until the view is first shown.
     StatusPageMonitorsViewModel* viewModel() const { return m_viewModel; }
+    ListStatePanel* statePanel() const { return m_panel; }
+    // The rows in list order.
+    const QList<MonitorRowView*>& rows() const { return m_rows; }
+    const std::optional<Monitor>& presentedMonitor() const { return m_presentedMonitor; }
+    MonitorDetailView* detailView() const { return m_detailView; }
+
+    // Pushes the detail view of `monitor`.
+    void showDetails(const Monitor& monitor);
+    // The detail view's report: replaces the first monitor with that id.
+    void monitorUpdated(const Monitor& updated);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void renderState();
+    void syncRows();
+    void replaceRow(qsizetype index);
+    void renderBusy();
+    void renderAlert();
+    MonitorRowView* makeRow(const Monitor& monitor);
+
     StatusPage m_page;
-    ViewModelFactory m_makeViewModel;
-    QPointer<StatusPageMonitorsViewModel> m_viewModel;
+    QPointer<StatusPageAPI> m_api;
+    StatusPageMonitorsViewModel* m_viewModel;
+    ListStatePanel* m_panel;
+    QScrollArea* m_scroll;
+    QWidget* m_rowsHost;
+    QVBoxLayout* m_rowsLayout;
+    QList<MonitorRowView*> m_rows;
+    std::optional<Monitor> m_presentedMonitor;
+    QPointer<MonitorDetailView> m_detailView;
 };

@@ -57,6 +57,9 @@ Node textNode(const QString& text)
     return n;
 }
 
+// The longest destination and title of a link, together.
+constexpr qsizetype maxLinkTail = 4096;
+
 class Parser
 {
 public:
@@ -229,11 +232,14 @@ private:
         if (close < 0 || close + 1 >= n || m_text.at(close + 1) != u'(')
             return false;
 
+        // A destination or title longer than any real address is not a link: without this bound,
+        // a message of many unfinished links would rescan its rest once per link.
+        const qsizetype limit = qMin(n, close + 2 + maxLinkTail);
         qsizetype k = skipSpace(close + 2);
         QString destination;
         if (k < n && m_text.at(k) == u'<') {
             ++k;
-            while (k < n && m_text.at(k) != u'>') {
+            while (k < limit && m_text.at(k) != u'>') {
                 const QChar c = m_text.at(k);
                 if (c == u'\n' || c == u'<')
                     return false;
@@ -242,12 +248,12 @@ private:
                 destination += m_text.at(k);
                 ++k;
             }
-            if (k >= n)
+            if (k >= limit)
                 return false;
             ++k;
         } else {
             int parens = 0;
-            while (k < n) {
+            while (k < limit) {
                 const QChar c = m_text.at(k);
                 if (c.isSpace() || c.category() == QChar::Other_Control)
                     break;
@@ -266,7 +272,7 @@ private:
                 destination += c;
                 ++k;
             }
-            if (parens != 0)
+            if (parens != 0 || k >= limit)
                 return false;
         }
         const qsizetype beforeTitle = k;
@@ -274,12 +280,12 @@ private:
         if (k < n && k > beforeTitle && (m_text.at(k) == u'"' || m_text.at(k) == u'\'' || m_text.at(k) == u'(')) {
             const QChar end = m_text.at(k) == u'(' ? QChar(u')') : m_text.at(k);
             ++k;
-            while (k < n && m_text.at(k) != end) {
-                if (m_text.at(k) == u'\\' && k + 1 < n)
+            while (k < limit && m_text.at(k) != end) {
+                if (m_text.at(k) == u'\\' && k + 1 < limit)
                     ++k;
                 ++k;
             }
-            if (k >= n)
+            if (k >= limit)
                 return false;
             k = skipSpace(k + 1);
         }

@@ -374,7 +374,9 @@ QWidget* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
     auto* grid = new QWidget(scroll);
+    grid->setAutoFillBackground(false);
     auto* layout = new QGridLayout(grid);
     layout->setContentsMargins(0, 2, 0, 2);
     layout->setHorizontalSpacing(16);

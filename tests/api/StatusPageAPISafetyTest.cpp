@@ -254,11 +254,11 @@ private Q_SLOTS:
         QVERIFY(outcomeOf(c.api.fetchStatusPages()).startsWith(QStringLiteral("network ")));
     }
 
-    void clientGoneMidRequestResumesNobody()
+    void clientGoneMidRequestEndsItWithAnError()
     {
         // The app's client lives until the application object goes; a request still in flight
-        // then never finishes (its suspended frame is left behind, which a leak checker reports)
-        // instead of resuming callers into objects that are being torn down.
+        // then ends at once with an error its caller handles, instead of leaving the caller
+        // suspended for good.
         FakeService fake;
         fake.on("GET", "/user/api/v1/status-pages", Reply::json("[]").after(300ms));
         InMemoryKeyStore store(ClientFixture::key);
@@ -267,8 +267,30 @@ private Q_SLOTS:
         TaskRunner::capture(api->fetchStatusPages(), outcome);
         QTRY_COMPARE(fake.requestCount(), 1);
         api.reset();
-        QTest::qWait(400);
-        QVERIFY(!outcome->done || outcome->error);
+        QVERIFY(outcome->done);
+        QCOMPARE(outcomeOf(outcome->error), QStringLiteral("network Other"));
+        QCOMPARE(errorDescription(outcome->error),
+                 QStringLiteral("A network error occurred: The request was cancelled."));
+    }
+
+    void clientGoneWhileTheKeyIsReadSendsNothing()
+    {
+        // The store answers after the client is gone: the request ends with the same error and
+        // touches neither the client nor the network.
+        FakeService fake;
+        fake.on("GET", "/user/api/v1/status-pages", Reply::json("[]"));
+        InMemoryKeyStore store(ClientFixture::key);
+        store.hold();
+        auto api = std::make_unique<StatusPageAPI>(fake.origin(), &store);
+        auto outcome = std::make_shared<TaskRunner::Outcome<QList<StatusPage>>>();
+        TaskRunner::capture(api->fetchStatusPages(), outcome);
+        QTRY_COMPARE(store.heldCount(), 1);
+        api.reset();
+        store.release();
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(outcomeOf(outcome->error), QStringLiteral("network Other"));
+        QTest::qWait(50);
+        QCOMPARE(fake.requestCount(), 0);
     }
 
     void oversizedAnswerIsRefused()

@@ -1,5 +1,6 @@
 // The incident screen: what it shows for an incident, which buttons it offers when, and each
 // action end to end through the fake service with the exact requests it sends.
+#include "AccessibleNames.h"
 #include "Alerts.h"
 #include "BusyOverlay.h"
 #include "Clock.h"
@@ -246,8 +247,13 @@ private Q_SLOTS:
         IncidentsFixture f;
         Screen s(&f.api);
         QCOMPARE(s.toolButton("delete")->accessibleName(), QStringLiteral("Delete Incident"));
-        for (QLabel* symbol : s.view->findChildren<QLabel*>("symbol"))
-            QVERIFY2(!symbol->accessibleName().isEmpty(), qPrintable(symbol->property("symbolName").toString()));
+        QCOMPARE(unnamedSymbolsAndButtons(s.view), QStringList());
+        Incident everything = incident(Status::acknowledged, true);
+        everything.updatedAt = at("2025-03-01T10:30:00Z");
+        everything.resolvedAt = at("2025-03-01T11:00:00Z");
+        everything.assignedTo = QStringLiteral("ana");
+        s.view->setIncident(everything);
+        QCOMPARE(unnamedSymbolsAndButtons(s.view), QStringList());
     }
 
     // Acknowledge and escalate go to the unversioned base, then the incident is read again and

@@ -1,15 +1,16 @@
 // The Incidents tab against the fake service: its panels in their order, its rows, the incident
 // screen it pushes, and what reaches the list after an action.
+#include "AccessibleNames.h"
 #include "Badge.h"
 #include "IncidentDetailView.h"
 #include "IncidentsFixture.h"
 #include "ListStatePanel.h"
+#include "MarqueeText.h"
 #include "NavigationStack.h"
 #include "StatusDot.h"
 #include "StatusPageIncidentsView.h"
 #include "Tint.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QListWidget>
 #include <QPushButton>
@@ -34,14 +35,7 @@ struct Tab
         stack.resize(600, 500);
     }
 
-    QStringList rowNames() const
-    {
-        QStringList names;
-        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view->list());
-        for (int i = 0; i < list->childCount(); ++i)
-            names << list->child(i)->text(QAccessible::Name);
-        return names;
-    }
+    QStringList rowNames() const { return accessibleRowNames(view->list()); }
 
     QWidget* row(int index) const { return view->list()->itemWidget(view->list()->item(index)); }
     ListStatePanel* panel() const { return view->findChild<ListStatePanel*>("statePanel"); }
@@ -109,6 +103,7 @@ private Q_SLOTS:
         const QString date = QLocale().toString(QDate(2025, 3, 1), QLocale::ShortFormat);
         QCOMPARE(t.rowNames(), (QStringList{"Payments failing, Active, Severity Critical, " + date,
                                             "Slow search, Resolved, " + date}));
+        QCOMPARE(unnamedSymbolsAndButtons(t.view), QStringList());
     }
 
     void rowsShowStatusAndSeverity()
@@ -127,6 +122,27 @@ private Q_SLOTS:
         QCOMPARE(resolved->findChild<StatusDot*>()->colour(), tintColor(Tint::green, resolved));
         QCOMPARE(resolved->findChild<Badge*>("statusBadge")->text(), QStringLiteral("Resolved"));
         QVERIFY(!resolved->findChild<Badge*>("severityBadge"));
+    }
+
+    void aLongTitleGivesWayToTheStatusBadge()
+    {
+        IncidentsFixture f;
+        f.fake.setAccount(IncidentsFixture::json(
+            "{'incidents': [{'id': 'long', 'status_page_id': 'p1', 'created_at': '2025-03-01T10:00:00Z',"
+            " 'title': 'A very long incident title about the primary database cluster in every region at once',"
+            " 'acknowledged_at': '2025-03-01T10:01:00Z'}]}").constData());
+        Tab t(&f.api);
+        t.stack.resize(420, 300);
+        t.stack.show();
+        QTRY_COMPARE(t.view->list()->count(), 1);
+        QWidget* row = t.row(0);
+        QTRY_VERIFY(row->width() > 0);
+        QVERIFY(row->width() <= t.view->list()->viewport()->width());
+        auto* badge = row->findChild<Badge*>("statusBadge");
+        QCOMPARE(badge->text(), QStringLiteral("Acknowledged"));
+        QVERIFY(badge->geometry().right() <= row->width());
+        QVERIFY(badge->width() >= badge->sizeHint().width());
+        QVERIFY(row->findChild<MarqueeText*>("title")->shownText().endsWith(QChar(0x2026)));
     }
 
     void aPageWithoutIncidentsShowsTheEmptyPanel()

@@ -56,6 +56,7 @@ private slots:
         QTest::newRow("leap day of a leap year") << "2024-02-29T00:00:00Z" << utc("2024-02-29T00:00:00Z");
         QTest::newRow("leap day of a 400th year") << "2000-02-29T23:59:59Z" << utc("2000-02-29T23:59:59Z");
         QTest::newRow("an offset crossing the year") << "2025-01-01T00:30:00+01:00" << utc("2024-12-31T23:30:00Z");
+        QTest::newRow("the widest offset") << "2025-03-01T23:59:00+23:59" << utc("2025-03-01T00:00:00Z");
         QTest::newRow("before the epoch") << "1969-12-31T23:59:59.500Z" << utc("1969-12-31T23:59:59.500Z");
     }
     void datesAccepted()
@@ -87,6 +88,8 @@ private slots:
         QTest::newRow("month 13") << "2025-13-01T14:30:00Z";
         QTest::newRow("minute 60") << "2025-03-01T14:60:00Z";
         QTest::newRow("offset minutes 60") << "2025-03-01T14:30:00+01:60";
+        QTest::newRow("offset hour 24") << "2025-03-01T14:30:00+24:00";
+        QTest::newRow("offset hour 99") << "2025-03-01T14:30:00-99:00";
         QTest::newRow("a dot without digits") << "2025-03-01T14:30:00.Z";
         QTest::newRow("trailing text") << "2025-03-01T14:30:00Zjunk";
         QTest::newRow("leading blank") << " 2025-03-01T14:30:00Z";

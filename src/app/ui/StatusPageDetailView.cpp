@@ -116,8 +116,7 @@ QWidget* StatusPageDetailView::buildTabView(Tab tab)
     case Tab::incidents:
         return new StatusPageIncidentsView(pageId, m_appState ? m_appState->client() : nullptr, this);
     case Tab::monitors:
-        return new StatusPageMonitorsView(
-            m_page, [pageId](QObject* parent) { return new StatusPageMonitorsViewModel(pageId, parent); }, this);
+        return new StatusPageMonitorsView(m_page, m_appState ? m_appState->client() : nullptr, this);
     case Tab::components:
         return new StatusPageComponentsView(m_page, m_appState ? m_appState->client() : nullptr, this);
     case Tab::maintenances:

@@ -408,10 +408,11 @@ private Q_SLOTS:
         f.refresh();
         QVERIFY(f.notifications.posted.isEmpty()); // the first refresh only records
 
-        const QJsonArray incidents{incidentJson("i1"), incidentJson("i2"), incidentJson("i3", "2"),
-                                   incidentJson("i4", "4")};
+        // One answer naming a new item twice announces it once.
+        const QJsonArray incidents{incidentJson("i1"), incidentJson("i2"), incidentJson("i2"),
+                                   incidentJson("i3", "2"), incidentJson("i4", "4")};
         const QJsonArray maintenances{maintenanceJson("m1", "scheduled"), maintenanceJson("m2", "In_Progress"),
-                                      maintenanceJson("m3", "completed")};
+                                      maintenanceJson("m2", "In_Progress"), maintenanceJson("m3", "completed")};
         f.serve({pageJson("p1", "operational")}, incidents, maintenances);
         f.refresh();
         QStringList identifiers;

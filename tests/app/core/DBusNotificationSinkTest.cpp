@@ -128,9 +128,9 @@ private Q_SLOTS:
 
     void withoutServiceTheFallbackShowsIt()
     {
+        // The test's private bus can start nothing, so no desktop's notification server stands in.
         const QStringList activatable = QDBusConnection::sessionBus().interface()->activatableServiceNames();
-        if (activatable.contains(QStringLiteral("org.freedesktop.Notifications")))
-            QSKIP("this bus can start a notification server on demand");
+        QVERIFY(!activatable.contains(QStringLiteral("org.freedesktop.Notifications")));
         DBusNotificationSink sink(QDBusConnection::sessionBus());
         QList<LocalNotification> shown;
         sink.setFallback([&shown](const LocalNotification &n) { shown.append(n); });

@@ -338,7 +338,7 @@ private Q_SLOTS:
 
     void theIntervalMenuRestartsPollingOneFullIntervalLater()
     {
-        state->setPollTimeScale(5); // one second of interval lasts 5 ms
+        state->setPollTimeScale(20); // one second of interval lasts 20 ms: 30 seconds, 600 ms
         makeView();
         auto* menu = view->findChild<QMenu*>("refreshIntervalMenu");
         QStringList labels;
@@ -349,9 +349,14 @@ private Q_SLOTS:
             QVERIFY(!action->isCheckable());
 
         QSignalSpy refreshed(state.get(), &AppStateManager::lastRefreshChanged);
+        QSignalSpy stateChanges(state.get(), &AppStateManager::changed);
         menu->actions().at(0)->trigger();
         QCOMPARE(state->refreshInterval(), 30.0);
-        QCOMPARE(fake->requestCount(), 0); // nothing at once
+        // Nothing at once, nor on the next turns of the event loop: a refresh would have begun
+        // by now and published its start.
+        QTest::qWait(100);
+        QCOMPARE(stateChanges.count(), 0);
+        QCOMPARE(fake->requestCount(), 0);
         QTRY_VERIFY(fake->requestCount() > 0);
 
         view->chooseRefreshInterval(10);

@@ -20,11 +20,16 @@ public:
     QStringList checked;
     bool holding = false;
 
+    // Checks waiting for their release now.
+    int waiting = 0;
+
     QCoro::Task<APIKeyValidationResult> validate(QString key)
     {
         checked.append(key);
         while (holding) {
+            ++waiting;
             const QString released = co_await qCoro(this, &ScriptedValidator::released);
+            --waiting;
             if (released == key)
                 break;
         }
@@ -37,6 +42,13 @@ public:
     }
 
     void release(const QString &key) { Q_EMIT released(key); }
+
+    // Lets every held check end; one still waiting when the validator goes would wait for good.
+    void releaseAll()
+    {
+        holding = false;
+        Q_EMIT released(QString());
+    }
 
 Q_SIGNALS:
     void released(const QString &key);
@@ -144,6 +156,8 @@ private Q_SLOTS:
     void cleanup()
     {
         delete sheet;
+        validator->releaseAll();
+        QTRY_COMPARE(validator->waiting, 0);
         delete validator;
         delete store;
     }

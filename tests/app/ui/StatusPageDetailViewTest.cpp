@@ -130,6 +130,19 @@ private Q_SLOTS:
         QCOMPARE(view.findChild<QTabBar*>("tabBar")->currentIndex(), 4);
     }
 
+    void theMonitorsTabReadsThroughTheAppsClient()
+    {
+        AppStateFixture app(QStringLiteral("sk-test-1"));
+        app.fake.setAccount(R"({"monitors": [{"id": "m1", "name": "API", "status_page_id": "page-1"}]})");
+        StatusPageDetailView view(page(), &app.state);
+        view.show();
+        view.selectTab(Tab::monitors);
+        auto* monitors = qobject_cast<StatusPageMonitorsView*>(view.tabView());
+        QTRY_COMPARE(monitors->statePanel()->state(), ListStatePanel::State::content);
+        QCOMPARE(monitors->viewModel()->monitors().size(), 1);
+        QCOMPARE(app.fake.requests().last().path, QStringLiteral("/user/api/v1/monitors"));
+    }
+
     void theComponentsTabLoadsThroughTheAppsClient()
     {
         AppStateFixture f(QStringLiteral("sk-test-1"));

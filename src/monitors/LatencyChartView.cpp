@@ -1,0 +1,209 @@
+#include "LatencyChartView.h"
+
+#include "TextStyle.h"
+#include "Tint.h"
+
+#include <QAreaSeries>
+#include <QGraphicsLayout>
+#include <QGraphicsLineItem>
+#include <QGraphicsPathItem>
+#include <QGraphicsSimpleTextItem>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainterPath>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qreal annotationHInset = 7;
+constexpr qreal annotationVInset = 4;
+constexpr qreal annotationLineGap = 1;
+
+} // namespace
+
+LatencyChartView::LatencyChartView(QWidget* parent)
+    : QChartView(new QChart, parent)
+    , m_line(new QLineSeries)
+    , m_areaLine(new QLineSeries)
+    , m_area(new QAreaSeries(m_areaLine))
+    , m_x(new QValueAxis)
+    , m_y(new QValueAxis)
+    , m_rule(new QGraphicsLineItem)
+    , m_capsule(new QGraphicsPathItem)
+    , m_valueText(new QGraphicsSimpleTextItem(m_capsule))
+    , m_timeText(new QGraphicsSimpleTextItem(m_capsule))
+{
+    setFixedHeight(chartHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setRenderHint(QPainter::Antialiasing);
+    setFrameShape(QFrame::NoFrame);
+    setAccessibleName(QStringLiteral("Latency graph"));
+    setAccessibleDescription(QStringLiteral("Select a point to show its latency value"));
+    setToolTip(QStringLiteral("Select a point to show its latency value"));
+
+    const QColor blue = tintColor(Tint::blue, this);
+    QChart* c = chart();
+    c->legend()->hide();
+    c->setMargins({});
+    c->setBackgroundRoundness(0);
+    c->setBackgroundVisible(false);
+    c->layout()->setContentsMargins(0, 0, 0, 0);
+    QColor plotFill = blue;
+    plotFill.setAlphaF(0.06f);
+    c->setPlotAreaBackgroundBrush(plotFill);
+    c->setPlotAreaBackgroundVisible(true);
+
+    // The area draws its own copy of the line so the line stays crisp on top of the fill.
+    QColor areaFill = blue;
+    areaFill.setAlphaF(0.10f);
+    m_area->setBrush(areaFill);
+    m_area->setPen(Qt::NoPen);
+    m_line->setPen(QPen(blue, 2));
+    c->addSeries(m_area);
+    c->addSeries(m_line);
+    c->addAxis(m_x, Qt::AlignBottom);
+    c->addAxis(m_y, Qt::AlignLeft);
+    for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(m_area), static_cast<QAbstractSeries*>(m_line)}) {
+        s->attachAxis(m_x);
+        s->attachAxis(m_y);
+    }
+    m_x->setVisible(false);
+    m_y->setVisible(false);
+
+    QColor ruleColour = tintColor(Tint::secondary, this);
+    ruleColour.setAlphaF(ruleColour.alphaF() * 0.55f);
+    m_rule->setPen(QPen(ruleColour, 1));
+    m_rule->setZValue(10);
+    m_capsule->setZValue(11);
+    m_capsule->setPen(Qt::NoPen);
+    m_capsule->setBrush(palette().color(QPalette::Base));
+    m_valueText->setFont(textStyleFont(TextStyle::caption, true));
+    m_valueText->setBrush(palette().color(QPalette::Text));
+    m_timeText->setFont(textStyleFont(TextStyle::caption2));
+    m_timeText->setBrush(tintColor(Tint::secondary, this));
+    scene()->addItem(m_rule);
+    scene()->addItem(m_capsule);
+    m_rule->hide();
+    m_capsule->hide();
+
+    connect(c, &QChart::plotAreaChanged, this, &LatencyChartView::placeSelection);
+    setSeries({});
+}
+
+void LatencyChartView::setSeries(const QList<LatencyDataPoint>& series)
+{
+    m_series = series;
+    QList<QPointF> points;
+    points.reserve(series.size());
+    for (const LatencyDataPoint& point : series)
+        points.append(QPointF(point.index, double(point.value)));
+    m_line->replace(points);
+    m_areaLine->replace(points);
+    const LatencyChartRanges ranges = MonitorMetricsPresentation::chartRanges(series);
+    m_x->setRange(ranges.xMin, ranges.xMax);
+    m_y->setRange(ranges.yMin, ranges.yMax);
+    placeSelection();
+}
+
+void LatencyChartView::setSelectedIndex(std::optional<int> index)
+{
+    m_selectedIndex = index;
+    placeSelection();
+}
+
+QStringList LatencyChartView::annotationLines() const
+{
+    if (!m_capsule->isVisible())
+        return {};
+    QStringList lines{m_valueText->text()};
+    if (m_timeText->isVisible())
+        lines << m_timeText->text();
+    return lines;
+}
+
+void LatencyChartView::placeSelection()
+{
+    const LatencyDataPoint* selected = nullptr;
+    if (m_selectedIndex) {
+        for (const LatencyDataPoint& point : std::as_const(m_series)) {
+            if (point.index == *m_selectedIndex) {
+                selected = &point;
+                break;
+            }
+        }
+    }
+    const QRectF plot = chart()->plotArea();
+    if (!selected || plot.isEmpty()) {
+        m_rule->hide();
+        m_capsule->hide();
+        setAccessibleDescription(QStringLiteral("Select a point to show its latency value"));
+        return;
+    }
+
+    const qreal x = chart()->mapToPosition(QPointF(selected->index, 0), m_line).x();
+    m_rule->setLine(x, plot.top(), x, plot.bottom());
+    m_rule->show();
+
+    m_valueText->setText(MonitorMetricsPresentation::annotationValue(*selected));
+    m_timeText->setVisible(bool(selected->timestamp));
+    if (selected->timestamp)
+        m_timeText->setText(MonitorMetricsPresentation::annotationTime(*selected->timestamp));
+    const QRectF valueBox = m_valueText->boundingRect();
+    const QRectF timeBox = m_timeText->isVisible() ? m_timeText->boundingRect() : QRectF();
+    const qreal innerWidth = std::max(valueBox.width(), timeBox.width());
+    const qreal innerHeight = valueBox.height() + (timeBox.isEmpty() ? 0 : annotationLineGap + timeBox.height());
+    const QSizeF size(innerWidth + 2 * annotationHInset, innerHeight + 2 * annotationVInset);
+    m_valueText->setPos((size.width() - valueBox.width()) / 2, annotationVInset);
+    m_timeText->setPos((size.width() - timeBox.width()) / 2, annotationVInset + valueBox.height() + annotationLineGap);
+    QPainterPath capsule;
+    capsule.addRoundedRect(QRectF(QPointF(0, 0), size), size.height() / 2, size.height() / 2);
+    m_capsule->setPath(capsule);
+    // Centred on the rule at the top of the plot; kept inside the chart sideways.
+    const qreal left = std::clamp(x - size.width() / 2, 0.0, std::max(0.0, chart()->size().width() - size.width()));
+    m_capsule->setPos(left, plot.top());
+    m_capsule->show();
+
+    QString description = m_valueText->text();
+    if (m_timeText->isVisible())
+        description += QStringLiteral(", ") + m_timeText->text();
+    setAccessibleDescription(description);
+}
+
+std::optional<double> LatencyChartView::xValueAt(const QPoint& viewPos) const
+{
+    if (chart()->plotArea().isEmpty())
+        return std::nullopt;
+    const QPointF value = chart()->mapToValue(chart()->mapFromScene(mapToScene(viewPos)), m_line);
+    if (!std::isfinite(value.x()))
+        return std::nullopt;
+    return value.x();
+}
+
+void LatencyChartView::report(const QPoint& viewPos)
+{
+    if (const auto x = xValueAt(viewPos))
+        Q_EMIT pointerMoved(*x);
+}
+
+void LatencyChartView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        report(event->position().toPoint());
+    event->accept();
+}
+
+void LatencyChartView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        report(event->position().toPoint());
+    event->accept();
+}
+
+void LatencyChartView::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The selection stays where the drag left it.
+    event->accept();
+}

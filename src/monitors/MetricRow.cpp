@@ -1,0 +1,29 @@
+#include "MetricRow.h"
+
+#include "TextStyle.h"
+#include "Tint.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+MetricRow::MetricRow(const MetricRowContent& content, QWidget* parent)
+    : QWidget(parent)
+    , m_content(content)
+    , m_value(new QLabel(content.value, this))
+{
+    auto* label = new QLabel(content.label, this);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(textStyleFont(TextStyle::subheadline));
+    setTextColour(label, tintColor(Tint::secondary, this));
+    m_value->setTextFormat(Qt::PlainText);
+    m_value->setFont(textStyleFont(TextStyle::subheadline, true));
+    if (content.valueColour != Tint::primary)
+        setTextColour(m_value, tintColor(content.valueColour, this));
+    setAccessibleName(content.label + QStringLiteral(": ") + content.value);
+
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(label);
+    line->addStretch(1);
+    line->addWidget(m_value);
+}

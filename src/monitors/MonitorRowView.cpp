@@ -1,0 +1,231 @@
+#include "MonitorRowView.h"
+
+#include "Badge.h"
+#include "BusyIndicator.h"
+#include "MarqueeText.h"
+#include "MetricBadge.h"
+#include "MonitorLook.h"
+#include "MonitorMetricsPanel.h"
+#include "MonitorRowController.h"
+#include "SymbolIcon.h"
+#include "TextStyle.h"
+#include "Tint.h"
+#include "TrendBadge.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+int captionSize()
+{
+    return QFontMetrics(textStyleFont(TextStyle::caption)).height();
+}
+
+// Five statuses over hundreds of rows: each symbol is drawn once per colour and size.
+QPixmap statusPixmap(const SymbolStyle& style, int size, const QWidget* widget)
+{
+    const QColor colour = tintColor(style.tint, widget);
+    const QString key = QStringLiteral("monitor-status:%1:%2:%3:%4")
+                            .arg(style.symbol, colour.name(QColor::HexArgb))
+                            .arg(size)
+                            .arg(widget->devicePixelRatioF());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = symbolPixmap(style, size, widget);
+        QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
+}
+
+QPushButton* actionButton(QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setAutoDefault(false);
+    button->setFont(textStyleFont(TextStyle::caption));
+    return button;
+}
+
+} // namespace
+
+MonitorRowView::MonitorRowView(const Monitor& monitor, StatusPageAPI* api, QWidget* parent)
+    : QWidget(parent)
+    , m_controller(new MonitorRowController(monitor, api, this))
+    , m_layout(new QVBoxLayout(this))
+    , m_statusSymbol(new QLabel(this))
+    , m_name(new MarqueeText({}, 22, this))
+    , m_statusWord(new QLabel(this))
+    , m_typeBadge(new Badge(this))
+    , m_latencyButton(new QToolButton(this))
+    , m_latencySpinner(new BusyIndicator(captionSize(), this))
+    , m_detailsButton(new QToolButton(this))
+    , m_pauseResume(actionButton(this))
+    , m_check(actionButton(this))
+{
+    m_name->setFont(textStyleFont(TextStyle::headline));
+    m_statusWord->setTextFormat(Qt::PlainText);
+    m_statusWord->setFont(textStyleFont(TextStyle::caption));
+
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(m_name);
+    titles->addWidget(m_statusWord);
+
+    m_latencyButton->setAutoRaise(true);
+    m_latencyButton->setIconSize(QSize(captionSize(), captionSize()));
+    m_latencySpinner->hide();
+    m_detailsButton->setAutoRaise(true);
+    m_detailsButton->setIconSize(QSize(captionSize(), captionSize()));
+    QColor tertiary = tintColor(Tint::secondary, this);
+    tertiary.setAlphaF(tertiary.alphaF() * 0.7f);
+    m_detailsButton->setIcon(SymbolIcon::icon(QStringLiteral("info.circle"), tertiary));
+    m_detailsButton->setToolTip(QStringLiteral("Monitor Details"));
+    m_detailsButton->setAccessibleName(QStringLiteral("Monitor Details"));
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(0, 8, 0, 8);
+    header->setSpacing(12);
+    header->addWidget(m_statusSymbol);
+    header->addLayout(titles, 1);
+    header->addWidget(m_typeBadge);
+    header->addWidget(m_latencyButton);
+    header->addWidget(m_latencySpinner);
+    header->addWidget(m_detailsButton);
+
+    m_check->setText(QStringLiteral("Check Now"));
+    m_check->setIcon(symbolIcon(QStringLiteral("arrow.clockwise")));
+    auto* actions = new QHBoxLayout;
+    actions->setContentsMargins(0, 2, 0, 8);
+    actions->setSpacing(8);
+    actions->addWidget(m_pauseResume);
+    actions->addWidget(m_check);
+    actions->addStretch(1);
+
+    m_layout->setContentsMargins(12, 0, 12, 0);
+    m_layout->setSpacing(0);
+    m_layout->addLayout(header);
+    m_layout->addLayout(actions);
+
+    connect(m_latencyButton, &QToolButton::clicked, m_controller, &MonitorRowController::toggleMetrics);
+    connect(m_detailsButton, &QToolButton::clicked, this, &MonitorRowView::showDetailsRequested);
+    connect(m_pauseResume, &QPushButton::clicked, this, &MonitorRowView::pauseResumeRequested);
+    connect(m_check, &QPushButton::clicked, this, &MonitorRowView::checkRequested);
+    connect(m_controller, &MonitorRowController::monitorChanged, this, &MonitorRowView::renderMonitor);
+    connect(m_controller, &MonitorRowController::performingActionChanged, this, &MonitorRowView::renderBusy);
+    connect(m_controller, &MonitorRowController::metricsStateChanged, this, &MonitorRowView::renderMetricsState);
+
+    renderMonitor();
+    renderBusy();
+    renderMetricsState();
+}
+
+const Monitor& MonitorRowView::monitor() const
+{
+    return m_controller->monitor();
+}
+
+void MonitorRowView::setMonitor(const Monitor& monitor)
+{
+    m_controller->setMonitor(monitor);
+}
+
+void MonitorRowView::setPerformingAction(bool performing)
+{
+    m_controller->setPerformingAction(performing);
+}
+
+void MonitorRowView::renderMonitor()
+{
+    const Monitor& m = m_controller->monitor();
+    const SymbolStyle status{monitorStatusSymbol(m.status), monitorStatusColor(m.status)};
+    const QString word = monitorStatusWord(m.status);
+    m_statusSymbol->setPixmap(statusPixmap(status, QFontMetrics(textStyleFont(TextStyle::title3)).height(), this));
+    m_statusSymbol->setAccessibleName(word);
+    m_name->setText(m.name);
+    m_statusWord->setText(word);
+    setTextColour(m_statusWord, tintColor(status.tint, this));
+    m_typeBadge->setBadge(monitorTypeBadgeText(m.type), tintColor(Tint::secondary, this), 0.15, 6, 3, 4,
+                          TextStyle::caption2, true);
+    m_pauseResume->setText(m_controller->pauseResumeText());
+    m_pauseResume->setIcon(symbolIcon(m_controller->pauseResumeSymbol()));
+    setAccessibleName(m_controller->accessibleSummary());
+}
+
+void MonitorRowView::renderBusy()
+{
+    // Only the actions wait; the latency and details buttons stay usable.
+    m_pauseResume->setEnabled(!m_controller->isPerformingAction());
+    m_check->setEnabled(!m_controller->isPerformingAction());
+}
+
+void MonitorRowView::renderMetricsState()
+{
+    const bool loading = m_controller->isLoadingMetrics();
+    m_latencyButton->setVisible(!loading);
+    m_latencySpinner->setVisible(loading);
+    m_latencyButton->setEnabled(!loading);
+    m_latencyButton->setIcon(SymbolIcon::icon(m_controller->showingMetrics() ? QStringLiteral("chevron.up")
+                                                                             : QStringLiteral("chevron.down"),
+                                              tintColor(Tint::secondary, this)));
+    m_latencyButton->setToolTip(m_controller->latencyButtonText());
+    m_latencyButton->setAccessibleName(m_controller->latencyButtonText());
+    m_latencySpinner->setAccessibleName(QStringLiteral("Loading monitor metrics"));
+
+    if (m_controller->showingMetrics() && !m_panel) {
+        m_panel = new MonitorMetricsPanel(m_controller, this);
+        m_layout->insertWidget(1, m_panel);
+    }
+    if (m_panel)
+        m_panel->setVisible(m_controller->showingMetrics());
+    renderBadges();
+}
+
+void MonitorRowView::renderBadges()
+{
+    if (!m_controller->showsCompactBadges()) {
+        if (m_badgeLine)
+            m_badgeLine->hide();
+        return;
+    }
+    // A window is loaded once per row, so the line is built once and then only shown or hidden.
+    if (!m_badgeLine) {
+        m_badgeLine = new QWidget(this);
+        m_badgeLine->setObjectName(QStringLiteral("metricBadges"));
+        auto* line = new QHBoxLayout(m_badgeLine);
+        line->setContentsMargins(0, 0, 0, 8);
+        line->setSpacing(10);
+        const CompactBadges badges = MonitorMetricsPresentation::compactBadges(*m_controller->metrics());
+        if (badges.average)
+            line->addWidget(new MetricBadge(*badges.average, m_badgeLine));
+        if (badges.uptime)
+            line->addWidget(new MetricBadge(*badges.uptime, m_badgeLine));
+        if (badges.responseTimeTrend)
+            line->addWidget(new TrendBadge(*badges.responseTimeTrend, m_badgeLine));
+        line->addStretch(1);
+        m_layout->insertWidget(1, m_badgeLine);
+    }
+    m_badgeLine->show();
+}
+
+void MonitorRowView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        renderMonitor();
+}
+
+void MonitorRowView::paintEvent(QPaintEvent*)
+{
+    // The plain list's separator under each row.
+    QPainter painter(this);
+    QColor line = palette().color(QPalette::WindowText);
+    line.setAlphaF(0.12f);
+    painter.setPen(line);
+    painter.drawLine(12, height() - 1, width() - 1, height() - 1);
+}

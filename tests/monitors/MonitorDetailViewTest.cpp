@@ -1,0 +1,149 @@
+// The monitor detail screen under the offscreen platform: what it shows of a monitor, which
+// addresses become links, the overlay during an action and the alert after a failure.
+#include "Alerts.h"
+#include "Badge.h"
+#include "BusyOverlay.h"
+#include "MarqueeText.h"
+#include "MonitorDetailView.h"
+#include "MonitorsFixture.h"
+#include "NavigationStack.h"
+#include "Tint.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using Reply = FakeService::Reply;
+
+Q_DECLARE_METATYPE(Tint)
+
+namespace {
+
+Monitor monitor(bool paused = false)
+{
+    Monitor m;
+    m.id = "m1";
+    m.name = "Checkout API";
+    m.type = Monitor::MonitorType::tcp;
+    m.status = paused ? Monitor::MonitorStatus::paused : Monitor::MonitorStatus::degraded;
+    m.isPaused = paused;
+    return m;
+}
+
+} // namespace
+
+class MonitorDetailViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theHeaderShowsNameStatusAndType_data()
+    {
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<Tint>("buttonTint");
+        QTest::newRow("a running monitor offers Pause in orange") << false << "Degraded" << "Pause Monitor" << Tint::orange;
+        QTest::newRow("a paused monitor offers Resume in green") << true << "Paused" << "Resume Monitor" << Tint::green;
+    }
+
+    void theHeaderShowsNameStatusAndType()
+    {
+        QFETCH(bool, paused);
+        QFETCH(QString, status);
+        QFETCH(QString, button);
+        QFETCH(Tint, buttonTint);
+        MonitorDetailView view(monitor(paused), nullptr, {});
+        QCOMPARE(view.windowTitle(), QStringLiteral("Monitor Details"));
+        QCOMPARE(view.title()->text(), QStringLiteral("Checkout API"));
+        QCOMPARE(view.title()->height(), 34);
+        QCOMPARE(view.statusBadge()->accessibleName(), status);
+        QCOMPARE(view.typeBadge()->accessibleName(), QStringLiteral("TCP"));
+        QCOMPARE(view.pauseResumeButton()->text(), button);
+        QCOMPARE(view.pauseResumeButton()->palette().color(QPalette::Button), tintColor(buttonTint, &view));
+        QCOMPARE(view.runCheckButton()->text(), QStringLiteral("Run Check"));
+        QCOMPARE(view.closeButton()->text(), QStringLiteral("Close"));
+        QVERIFY(view.minimumSizeHint().width() >= 400);
+    }
+
+    void theDetailsBoxShowsOnlyWhatTheMonitorHas()
+    {
+        Monitor m = monitor();
+        MonitorDetailView bare(m, nullptr, {});
+        QCOMPARE(bare.detailsBox()->findChild<QLabel*>("detailsLabel")->text(), QStringLiteral("Details"));
+        QVERIFY(!bare.detailValue("URL") && !bare.detailValue("Interval") && !bare.detailValue("Config Updated"));
+
+        m.url = "db.internal:5432";
+        m.intervalSeconds = 0;
+        m.configUpdatedAt = QDateTime(QDate(2025, 3, 5), QTime(12, 0), Qt::UTC);
+        MonitorDetailView full(m, nullptr, {});
+        QCOMPARE(full.detailValue("Interval")->text(), QStringLiteral("0s"));
+        QCOMPARE(full.detailValue("Config Updated")->text(),
+                 QLocale().toString(m.configUpdatedAt->toLocalTime().date(), QLocale::ShortFormat));
+        QCOMPARE(full.detailValue("Interval")->accessibleName(), QStringLiteral("Interval: 0s"));
+    }
+
+    void onlyWebAddressesAreLinks_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<Qt::TextFormat>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("https is a link") << "https://example.com/a?b=1&c=2" << Qt::RichText
+                                         << "<a href=\"https://example.com/a?b=1&amp;c=2\">https://example.com/a?b=1&amp;c=2</a>";
+        QTest::newRow("a file address is plain text") << "file:///etc/passwd" << Qt::PlainText << "file:///etc/passwd";
+        QTest::newRow("a tcp target is plain text") << "tcp://db:5432" << Qt::PlainText << "tcp://db:5432";
+        QTest::newRow("markup does not parse as an address: no row") << "https://x.test/<b>" << Qt::PlainText << "";
+    }
+
+    void onlyWebAddressesAreLinks()
+    {
+        QFETCH(QString, url);
+        QFETCH(Qt::TextFormat, format);
+        QFETCH(QString, text);
+        Monitor m = monitor();
+        m.url = url;
+        MonitorDetailView view(m, nullptr, {});
+        QLabel* value = view.detailValue("URL");
+        if (text.isEmpty()) {
+            QVERIFY(!value);
+            return;
+        }
+        QVERIFY(value);
+        QCOMPARE(value->textFormat(), format);
+        QCOMPARE(value->text(), text);
+        QVERIFY(!value->openExternalLinks());
+        QCOMPARE(value->accessibleName(), QStringLiteral("URL: ") + url);
+    }
+
+    void anActionCoversTheScreenAndAFailureShowsTheAlert()
+    {
+        MonitorsFixture f;
+        f.fake.on("POST", "/user/api/monitors/m1/run", Reply::json("{}", 503).after(100ms));
+        NavigationStack stack(new QWidget);
+        auto* view = new MonitorDetailView(monitor(), &f.api, {});
+        stack.push(view);
+        stack.show();
+
+        view->runCheckButton()->click();
+        QVERIFY(view->busyOverlay()->isBusy());
+        QVERIFY(!view->pauseResumeButton()->isEnabled());
+        QVERIFY(view->closeButton()->isEnabled()); // the toolbar stays usable
+        QTRY_VERIFY(Alerts::current(view));
+        QMessageBox* box = Alerts::current(view);
+        QCOMPARE(box->text(), QStringLiteral("Error"));
+        QCOMPARE(box->informativeText(), QStringLiteral("Server returned HTTP status code 503."));
+        QVERIFY(!view->busyOverlay()->isBusy());
+        QVERIFY(view->runCheckButton()->isEnabled());
+        box->buttons().first()->click();
+        QTRY_VERIFY(!view->controller()->showErrorAlert());
+        QVERIFY(!view->controller()->actionError());
+        QCOMPARE(stack.top(), view); // the screen stays open
+    }
+};
+
+QTEST_MAIN(MonitorDetailViewTest)
+#include "MonitorDetailViewTest.moc"

@@ -1,0 +1,222 @@
+// One monitor row under the offscreen platform: the metrics panel's states, the latency chart
+// and its pointer selection read through the chart's own scale, and the row's looks.
+#include "BusyIndicator.h"
+#include "LatencyChartView.h"
+#include "MetricRow.h"
+#include "MonitorMetricsPanel.h"
+#include "MonitorRowController.h"
+#include "MonitorRowView.h"
+#include "MonitorsFixture.h"
+
+#include <QAccessible>
+#include <QChart>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace std::chrono_literals;
+using Reply = FakeService::Reply;
+
+namespace {
+
+Monitor monitorM1()
+{
+    Monitor m;
+    m.id = "m1";
+    m.name = "API";
+    m.status = Monitor::MonitorStatus::operational;
+    return m;
+}
+
+// A row, shown, whose panel is open on the given window.
+struct OpenRow
+{
+    OpenRow(MonitorsFixture& f, const QJsonObject& window)
+    {
+        f.fake.setAccount(QJsonObject{{"metrics", QJsonObject{{"m1", window}}}});
+        row = new MonitorRowView(monitorM1(), &f.api, &host);
+        host.resize(600, 400);
+        row->resize(600, 400);
+        host.show();
+        row->latencyButton()->click();
+        QTRY_VERIFY(!row->controller()->isLoadingMetrics());
+        QApplication::processEvents();
+    }
+
+    LatencyChartView* chart() const { return row->metricsPanel()->chartView(); }
+
+    // A point of the chart's viewport at the x value `x`, taken from its plot area.
+    QPoint pointAt(double x) const
+    {
+        const QRectF plot = chart()->chart()->plotArea();
+        const double xMin = 0;
+        const double xMax = double(chart()->series().size() - 1);
+        const QPointF scenePoint(plot.left() + plot.width() * (x - xMin) / (xMax - xMin), plot.center().y());
+        return chart()->mapFromScene(chart()->chart()->mapToScene(scenePoint));
+    }
+
+    QWidget host;
+    MonitorRowView* row = nullptr;
+};
+
+const QJsonObject timedWindow{
+    {"avg_ms", 610},
+    {"latency", QJsonArray{1, 1, 1, 1, 1}},
+    {"latency_points", QJsonArray{
+        QJsonObject{{"value", 100}, {"timestamp", "2025-03-05T14:00:00Z"}},
+        QJsonObject{{"value", 200}, {"timestamp", "2025-03-05T14:01:00Z"}},
+        QJsonObject{{"value", 150}, {"timestamp", "2025-03-05T14:02:00Z"}},
+        QJsonObject{{"value", 120}, {"timestamp", "2025-03-05T14:03:00Z"}},
+        QJsonObject{{"value", 90}, {"timestamp", "2025-03-05T14:04:00Z"}}}},
+    {"region_states", QJsonArray{QJsonObject{{"region_id", "eu-1"}, {"region_name", "Frankfurt"},
+                                             {"status", "UP"}, {"avg_ms", 120}},
+                                 QJsonObject{{"region_id", "us-1"}, {"status", "maintenance"}, {"avg_ms", 80.5}}}}};
+
+} // namespace
+
+class MonitorRowViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pressingAndDraggingSelectsTheNearestPointAndTheSelectionStays()
+    {
+        MonitorsFixture f;
+        OpenRow open(f, timedWindow);
+        LatencyChartView* chart = open.chart();
+        QVERIFY(chart);
+        QVERIFY(chart->isVisible());
+        QCOMPARE(chart->height(), LatencyChartView::chartHeight);
+        QVERIFY(!chart->chart()->plotArea().isEmpty());
+
+        // The pixel at 2.5 of [0, 4] reads back as 2.5 (to the pixel) through the chart's own scale.
+        const double midway = *chart->xValueAt(open.pointAt(2.5));
+        QVERIFY2(qAbs(midway - 2.5) < 4.0 / chart->chart()->plotArea().width(), qPrintable(QString::number(midway)));
+
+        QTest::mousePress(chart->viewport(), Qt::LeftButton, {}, open.pointAt(2.4));
+        QCOMPARE(open.row->controller()->selectedLatencyIndex(), 2);
+        QCOMPARE(chart->annotationLines().first(), QStringLiteral("150 ms"));
+        QCOMPARE(chart->annotationLines().size(), 2);
+        QCOMPARE(chart->annotationLines().last(),
+                 MonitorMetricsPresentation::annotationTime(QDateTime(QDate(2025, 3, 5), QTime(14, 2), Qt::UTC)));
+
+        QMouseEvent drag(QEvent::MouseMove, open.pointAt(3.7), chart->viewport()->mapToGlobal(open.pointAt(3.7)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(chart->viewport(), &drag);
+        QCOMPARE(open.row->controller()->selectedLatencyIndex(), 4);
+        QTest::mouseRelease(chart->viewport(), Qt::LeftButton, {}, open.pointAt(3.7));
+        QCOMPARE(open.row->controller()->selectedLatencyIndex(), 4);
+
+        // Past the ends: the first and the last point.
+        QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, QPoint(0, chart->height() / 2));
+        QCOMPARE(open.row->controller()->selectedLatencyIndex(), 0);
+        QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, QPoint(chart->width() - 1, chart->height() / 2));
+        QCOMPARE(open.row->controller()->selectedLatencyIndex(), 4);
+
+        // Closing and reopening keeps it, and the chart shows it again.
+        open.row->latencyButton()->click();
+        open.row->latencyButton()->click();
+        QCOMPARE(open.chart(), chart); // made once
+        QCOMPARE(chart->selectedIndex(), 4);
+        QCOMPARE(chart->annotationLines().first(), QStringLiteral("90 ms"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(chart)->text(QAccessible::Name), QStringLiteral("Latency graph"));
+    }
+
+    void plainSamplesShowTheValueOnly()
+    {
+        MonitorsFixture f;
+        OpenRow open(f, QJsonObject{{"latency", QJsonArray{120, 340}}});
+        QTest::mouseClick(open.chart()->viewport(), Qt::LeftButton, {}, open.pointAt(0.9));
+        QCOMPARE(open.chart()->annotationLines(), QStringList{"340 ms"});
+    }
+
+    void oneAllZeroOrEmptySeriesDrawsWithoutASelectionFault_data()
+    {
+        QTest::addColumn<QJsonObject>("window");
+        QTest::addColumn<int>("points");
+        QTest::newRow("one point") << QJsonObject{{"latency", QJsonArray{80}}} << 1;
+        QTest::newRow("all zero") << QJsonObject{{"latency", QJsonArray{0, 0, 0}}} << 3;
+        QTest::newRow("timed points present but empty")
+            << QJsonObject{{"latency", QJsonArray{5, 6}}, {"latency_points", QJsonArray{}}} << 0;
+    }
+
+    void oneAllZeroOrEmptySeriesDrawsWithoutASelectionFault()
+    {
+        QFETCH(QJsonObject, window);
+        QFETCH(int, points);
+        MonitorsFixture f;
+        OpenRow open(f, window);
+        LatencyChartView* chart = open.chart();
+        QVERIFY(chart && chart->isVisible());
+        QCOMPARE(chart->series().size(), points);
+        QVERIFY(!chart->chart()->plotArea().isEmpty());
+        QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, chart->rect().center());
+        if (points == 0) {
+            QVERIFY(!open.row->controller()->selectedLatencyIndex());
+            QVERIFY(chart->annotationLines().isEmpty());
+        } else {
+            QVERIFY(open.row->controller()->selectedLatencyIndex());
+            QCOMPARE(chart->annotationLines().size(), 1);
+        }
+        (void)chart->grab(); // paints without a fault
+    }
+
+    void withoutSamplesThereIsNoChart()
+    {
+        MonitorsFixture f;
+        OpenRow open(f, QJsonObject{{"avg_ms", 12},
+                                    {"latency_points", QJsonArray{QJsonObject{{"value", 3}, {"timestamp", "2025-03-05T14:00:00Z"}}}}});
+        QVERIFY(open.row->metricsPanel()->dataState()->isVisible());
+        QVERIFY(!open.chart());
+    }
+
+    void theDataPanelListsFiguresAndRegions()
+    {
+        MonitorsFixture f;
+        OpenRow open(f, timedWindow);
+        const QList<MetricRow*> rows = open.row->metricsPanel()->findChildren<MetricRow*>();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first()->accessibleName(), QStringLiteral("Avg Response: 610 ms"));
+        QCOMPARE(rows.first()->content().valueColour, Tint::red);
+        QStringList regions;
+        for (QWidget* line : open.row->metricsPanel()->findChildren<QWidget*>("regionLine"))
+            regions << line->accessibleName();
+        QCOMPARE(regions, (QStringList{"Frankfurt: UP, 120ms", "us-1: maintenance, 80ms"}));
+    }
+
+    void thePanelShowsLoadingThenWhyThereIsNoWindowWithRetry()
+    {
+        MonitorsFixture f;
+        f.fake.on("GET", "/user/api/monitors/metrics", Reply::json(R"({"metrics": {}})").after(100ms));
+        QWidget host;
+        auto* row = new MonitorRowView(monitorM1(), &f.api, &host);
+        host.show();
+        row->latencyButton()->click();
+        MonitorMetricsPanel* panel = row->metricsPanel();
+        QVERIFY(panel->loadingState()->isVisible());
+        QCOMPARE(panel->loadingLabel()->text(), QStringLiteral("Loading monitor metrics…"));
+        QVERIFY(!row->latencyButton()->isVisible());
+        QVERIFY(row->latencySpinner()->isVisible());
+        QTRY_VERIFY(panel->noDataState()->isVisible());
+        QCOMPARE(panel->noDataLabel()->text(), QStringLiteral("The server returned no metrics for this monitor."));
+        QVERIFY(panel->retryButton()->isVisible());
+        QVERIFY(row->latencyButton()->isEnabled());
+
+        panel->retryButton()->click();
+        QVERIFY(panel->loadingState()->isVisible());
+        QTRY_COMPARE(f.fake.requestCount(), 2);
+    }
+
+    void serviceTextIsPlainText()
+    {
+        Monitor m = monitorM1();
+        m.name = "<b>API</b> & <img src=x>";
+        MonitorRowView row(m, nullptr);
+        QCOMPARE(row.accessibleName(), QStringLiteral("<b>API</b> & <img src=x>, Operational, CUSTOM"));
+        QCOMPARE(row.statusWord()->textFormat(), Qt::PlainText);
+    }
+};
+
+QTEST_MAIN(MonitorRowViewTest)
+#include "MonitorRowViewTest.moc"

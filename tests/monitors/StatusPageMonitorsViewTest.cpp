@@ -1,0 +1,325 @@
+// The Monitors tab under the offscreen platform against the fake service: its states, rows kept
+// across reloads, row actions and their alert, the detail view it pushes, and what a screen
+// reader reads.
+#include "AccessibleNames.h"
+#include "Alerts.h"
+#include "Badge.h"
+#include "BusyOverlay.h"
+#include "MarqueeText.h"
+#include "ListStatePanel.h"
+#include "MetricBadge.h"
+#include "MonitorDetailView.h"
+#include "MonitorMetricsPanel.h"
+#include "MonitorRowController.h"
+#include "MonitorRowView.h"
+#include "MonitorsFixture.h"
+#include "NavigationStack.h"
+#include "StatusPageMonitorsView.h"
+#include "TrendBadge.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+using Reply = FakeService::Reply;
+using State = ListStatePanel::State;
+
+namespace {
+
+StatusPage pageP1()
+{
+    StatusPage page;
+    page.id = "p1";
+    page.name = "Checkout";
+    return page;
+}
+
+const QJsonObject metricsOfM1{{"avg_ms", 245},
+                              {"uptime_percentage", 99.9},
+                              {"response_time_trend", "up"},
+                              {"latency", QJsonArray{100, 200, 150, 120, 90}}};
+
+// The tab as the dashboard holds it: the root of a navigation stack, shown.
+struct Tab
+{
+    explicit Tab(MonitorsFixture& f)
+        : view(new StatusPageMonitorsView(pageP1(), &f.api))
+        , stack(view)
+    {
+        stack.resize(640, 800);
+        stack.show();
+    }
+
+    StatusPageMonitorsView* view;
+    NavigationStack stack;
+
+    MonitorRowView* row(const QString& id) const
+    {
+        for (MonitorRowView* r : view->rows()) {
+            if (r->monitor().id == id)
+                return r;
+        }
+        return nullptr;
+    }
+
+    QStringList rowIds() const
+    {
+        QStringList ids;
+        for (MonitorRowView* r : view->rows())
+            ids << r->monitor().id;
+        return ids;
+    }
+
+    void waitLoaded() const { QTRY_VERIFY(!view->viewModel()->isLoading()); }
+};
+
+QAbstractButton* okButton(QMessageBox* box)
+{
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == QStringLiteral("OK"))
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class StatusPageMonitorsViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void showingTheTabLoadsItsMonitorsBehindASpinner()
+    {
+        MonitorsFixture f;
+        f.fake.setDefaultDelay(150ms);
+        Tab tab(f);
+        QCOMPARE(tab.view->statePanel()->state(), State::loading);
+        QTRY_COMPARE(tab.view->statePanel()->state(), State::content);
+        QCOMPARE(tab.rowIds(), (QStringList{"m1", "m3", "m5"}));
+    }
+
+    void aFailedFirstLoadShowsTheErrorAndRetryLoadsAgain()
+    {
+        MonitorsFixture f;
+        f.fake.on("GET", "/user/api/v1/monitors", Reply::json("{}", 500));
+        Tab tab(f);
+        QTRY_COMPARE(tab.view->statePanel()->state(), State::error);
+        QCOMPARE(tab.view->statePanel()->errorText(), QStringLiteral("Server returned HTTP status code 500."));
+
+        f.fake.clearRoutes();
+        f.fake.setDefaultDelay(100ms);
+        tab.view->statePanel()->retryButton()->click();
+        QCOMPARE(tab.view->statePanel()->state(), State::loading);
+        QTRY_COMPARE(tab.view->statePanel()->state(), State::content);
+    }
+
+    void anEmptyAnswerShowsTheEmptyPanelAndAFailedReloadKeepsTheRows()
+    {
+        MonitorsFixture f;
+        Tab tab(f);
+        tab.waitLoaded();
+        f.fake.on("GET", "/user/api/v1/monitors", Reply::json("{}", 500));
+        tab.view->viewModel()->loadMonitors();
+        QCOMPARE(tab.view->statePanel()->state(), State::content); // no spinner over rows
+        tab.waitLoaded();
+        QCOMPARE(tab.view->statePanel()->state(), State::content);
+        QCOMPARE(tab.rowIds(), (QStringList{"m1", "m3", "m5"}));
+
+        f.fake.on("GET", "/user/api/v1/monitors", Reply::json(R"({"data": []})"));
+        tab.view->viewModel()->loadMonitors();
+        tab.waitLoaded();
+        QCOMPARE(tab.view->statePanel()->state(), State::empty);
+        QVERIFY(tab.view->rows().isEmpty());
+    }
+
+    void aReloadReusesRowsByIdWithTheirPanelAndMetrics()
+    {
+        MonitorsFixture f;
+        QJsonObject account = f.fake.account();
+        account.insert("metrics", QJsonObject{{"m1", metricsOfM1}});
+        f.fake.setAccount(account);
+        Tab tab(f);
+        tab.waitLoaded();
+        MonitorRowView* m1 = tab.row("m1");
+        MonitorRowView* m5 = tab.row("m5");
+        QPointer<MonitorRowView> m3 = tab.row("m3");
+        m1->latencyButton()->click();
+        QTRY_VERIFY(m1->controller()->metrics());
+
+        // The service now lists m5 first, renamed, and no longer m3.
+        f.fake.on("GET", "/user/api/v1/monitors", Reply::json(R"({"data": [
+            {"id": "m5", "name": "Renamed", "status_page_id": "p1", "state": "up"},
+            {"id": "m1", "name": "Monitor m1", "type": "http", "status_page_id": "p1", "state": "up"},
+            {"id": "m9", "name": "New", "status_page_id": "p1"}]})"));
+        f.fake.clearRequests();
+        tab.view->viewModel()->loadMonitors();
+        tab.waitLoaded();
+        QCOMPARE(tab.rowIds(), (QStringList{"m5", "m1", "m9"}));
+        QCOMPARE(tab.row("m1"), m1);
+        QCOMPARE(tab.row("m5"), m5);
+        QCOMPARE(m5->title()->text(), QStringLiteral("Renamed"));
+        QVERIFY(!m3);
+        QVERIFY(m1->controller()->showingMetrics());
+        QVERIFY(m1->metricsPanel()->isVisible());
+        QVERIFY(m1->controller()->metrics());
+        QCOMPARE(f.requestLines(), QStringList{"GET /user/api/v1/monitors"}); // no metrics again
+    }
+
+    void aRowActionDisablesOnlyItsRowUntilTheReReadEnds()
+    {
+        MonitorsFixture f;
+        Tab tab(f);
+        tab.waitLoaded();
+        f.fake.setDefaultDelay(100ms);
+        MonitorRowView* m1 = tab.row("m1");
+        MonitorRowView* m3 = tab.row("m3");
+        QCOMPARE(m1->pauseResumeButton()->text(), QStringLiteral("Pause"));
+        QCOMPARE(m3->pauseResumeButton()->text(), QStringLiteral("Resume"));
+
+        m1->pauseResumeButton()->click();
+        QVERIFY(!m1->pauseResumeButton()->isEnabled());
+        QVERIFY(!m1->checkButton()->isEnabled());
+        QVERIFY(m1->latencyButton()->isEnabled());
+        QVERIFY(m1->detailsButton()->isEnabled());
+        QVERIFY(m3->pauseResumeButton()->isEnabled());
+        QTRY_VERIFY(m1->pauseResumeButton()->isEnabled());
+        QCOMPARE(m1->pauseResumeButton()->text(), QStringLiteral("Resume"));
+        QCOMPARE(m1->statusWord()->text(), QStringLiteral("Paused"));
+        QCOMPARE(f.requestLines().mid(1),
+                 (QStringList{"POST /user/api/monitors/m1/pause", "GET /user/api/v1/monitors"}));
+    }
+
+    void aFailedRowActionShowsTheErrorAlert()
+    {
+        MonitorsFixture f;
+        Tab tab(f);
+        tab.waitLoaded();
+        f.fake.on("POST", "/user/api/monitors/m5/run", Reply::json("{}", 409));
+        tab.row("m5")->checkButton()->click();
+        QTRY_VERIFY(Alerts::current(tab.view));
+        QMessageBox* box = Alerts::current(tab.view);
+        QCOMPARE(box->text(), QStringLiteral("Error"));
+        QCOMPARE(box->informativeText(), QStringLiteral("Server returned HTTP status code 409."));
+        QVERIFY(tab.row("m5")->checkButton()->isEnabled());
+        okButton(box)->click();
+        QTRY_VERIFY(!tab.view->viewModel()->showErrorAlert());
+        QCOMPARE(tab.view->viewModel()->errorMessage(), QStringLiteral("Server returned HTTP status code 409."));
+    }
+
+    void theDetailsButtonPushesTheDetailViewWhoseUpdatesReachTheRow()
+    {
+        MonitorsFixture f;
+        Tab tab(f);
+        tab.waitLoaded();
+        tab.row("m1")->detailsButton()->click();
+        QCOMPARE(tab.stack.depth(), 2);
+        MonitorDetailView* detail = tab.view->detailView();
+        QVERIFY(detail);
+        QCOMPARE(tab.stack.top(), detail);
+        QCOMPARE(tab.view->presentedMonitor()->id, QStringLiteral("m1"));
+        QCOMPARE(tab.stack.title(), QStringLiteral("Monitor Details"));
+
+        detail->pauseResumeButton()->click();
+        QVERIFY(detail->busyOverlay()->isBusy());
+        QVERIFY(!detail->runCheckButton()->isEnabled());
+        QVERIFY(detail->closeButton()->isEnabled());
+        QTRY_VERIFY(!detail->busyOverlay()->isBusy());
+        QCOMPARE(detail->pauseResumeButton()->text(), QStringLiteral("Resume Monitor"));
+        QCOMPARE(tab.row("m1")->statusWord()->text(), QStringLiteral("Paused"));
+        QVERIFY(tab.row("m1")->pauseResumeButton()->isEnabled()); // the row was never marked busy
+
+        detail->closeButton()->click();
+        QCOMPARE(tab.stack.depth(), 1);
+        QVERIFY(!tab.view->presentedMonitor());
+    }
+
+    void aLateCloseOfAPoppedDetailViewLeavesTheNextOne()
+    {
+        MonitorsFixture f;
+        Tab tab(f);
+        tab.waitLoaded();
+        tab.row("m1")->detailsButton()->click();
+        QPointer<MonitorDetailView> first = tab.view->detailView();
+        tab.stack.back();
+        tab.row("m5")->detailsButton()->click();
+        MonitorDetailView* second = tab.view->detailView();
+        QVERIFY(first && first != second);
+        first->closeButton()->click(); // popped already, not yet deleted
+        QCOMPARE(tab.stack.top(), second);
+        QCOMPARE(tab.view->presentedMonitor()->id, QStringLiteral("m5"));
+    }
+
+    void anActionOutlivesItsClosedDetailViewAndItsTab()
+    {
+        MonitorsFixture f;
+        auto tab = std::make_unique<Tab>(f);
+        tab->waitLoaded();
+        f.fake.setDefaultDelay(100ms);
+        tab->row("m1")->detailsButton()->click();
+        QPointer<MonitorDetailView> detail = tab->view->detailView();
+        detail->pauseResumeButton()->click();
+        detail->closeButton()->click();
+        QTRY_VERIFY(!detail);
+        // The tab still hears of the fresh record.
+        QTRY_COMPARE(tab->row("m1")->statusWord()->text(), QStringLiteral("Paused"));
+
+        tab->row("m5")->detailsButton()->click();
+        tab->view->detailView()->runCheckButton()->click();
+        tab->row("m1")->checkButton()->click();
+        tab.reset(); // the whole tab goes while both requests are out
+        QTRY_COMPARE(f.fake.requestCount(), 1 + 2 + 2 + 2); // load, pause and re-read, two runs
+        QTest::qWait(200);
+    }
+
+    void rowsBadgesAndButtonsHaveAccessibleNames()
+    {
+        MonitorsFixture f;
+        QJsonObject account = f.fake.account();
+        account.insert("metrics", QJsonObject{{"m1", metricsOfM1}});
+        f.fake.setAccount(account);
+        Tab tab(f);
+        tab.waitLoaded();
+        MonitorRowView* m1 = tab.row("m1");
+        QCOMPARE(m1->accessibleName(), QStringLiteral("Monitor m1, Operational, HTTP"));
+        QCOMPARE(tab.row("m3")->accessibleName(), QStringLiteral("Monitor m3, Paused, HTTP"));
+        QCOMPARE(m1->statusSymbol()->accessibleName(), QStringLiteral("Operational"));
+        QCOMPARE(m1->typeBadge()->accessibleName(), QStringLiteral("HTTP"));
+        QCOMPARE(m1->detailsButton()->accessibleName(), QStringLiteral("Monitor Details"));
+        QCOMPARE(m1->latencyButton()->accessibleName(), QStringLiteral("Show latency graph"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(m1->latencyButton())->text(QAccessible::Name),
+                 QStringLiteral("Show latency graph"));
+
+        m1->latencyButton()->click();
+        QCOMPARE(m1->latencyButton()->isVisible(), false); // the spinner stands in while loading
+        QTRY_VERIFY(m1->controller()->metrics());
+        QCOMPARE(m1->latencyButton()->accessibleName(), QStringLiteral("Hide latency graph"));
+        QCOMPARE(m1->latencyButton()->toolTip(), QStringLiteral("Hide latency graph"));
+
+        m1->latencyButton()->click();
+        QVERIFY(m1->badgeLine() && m1->badgeLine()->isVisible());
+        QStringList badgeNames;
+        for (QWidget* badge : m1->badgeLine()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            badgeNames << QAccessible::queryAccessibleInterface(badge)->text(QAccessible::Name);
+        QCOMPARE(badgeNames, (QStringList{"Avg 245ms", "Uptime 99.9%", "RT Up"}));
+        QCOMPARE(m1->badgeLine()->findChildren<MetricBadge*>().first()->content().colour, Tint::blue);
+        QCOMPARE(m1->badgeLine()->findChildren<TrendBadge*>().first()->content().colour, Tint::green);
+
+        // Every symbol and button of the tab, its open panel and its detail view has a name.
+        m1->latencyButton()->click();
+        QCOMPARE(unnamedSymbolsAndButtons(tab.view), QStringList());
+        m1->detailsButton()->click();
+        QCOMPARE(unnamedSymbolsAndButtons(tab.view->detailView()), QStringList());
+    }
+};
+
+QTEST_MAIN(StatusPageMonitorsViewTest)
+#include "StatusPageMonitorsViewTest.moc"
