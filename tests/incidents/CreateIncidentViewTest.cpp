@@ -7,13 +7,18 @@
 #include "InMemoryKeyStore.h"
 #include "OptionPicker.h"
 #include "StatusPageAPI.h"
+#include "StatusPageIncidentsView.h"
+#include "NavigationStack.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAction>
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListWidget>
+#include <QToolBar>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -404,6 +409,33 @@ private slots:
         QTRY_VERIFY(!sheet->loader()->isLoadingComponents());
         QVERIFY(groupPicker()->isEnabled());
         QVERIFY(!isShown(named<QWidget>(sheet, QStringLiteral("Loading components\u2026"))));
+    }
+
+    void thePlusButtonOpensTheSheetAndTheTabShowsTheCreatedIncidentFirst()
+    {
+        fake->addRecord("incidents", QJsonObject{{"id", "old"}, {"title", "Earlier"},
+                                                 {"status_page_id", "p1"},
+                                                 {"created_at", "2025-03-01T10:00:00Z"}});
+        auto *tab = new StatusPageIncidentsView(QStringLiteral("p1"), api.get());
+        NavigationStack stack(tab);
+        stack.resize(600, 500);
+        stack.show();
+        QTRY_COMPARE(tab->content(), StatusPageIncidentsView::Content::list);
+        QWidget *plus = tab->findChild<QToolBar *>()->widgetForAction(
+            tab->findChild<QAction *>(QStringLiteral("newIncident")));
+        QTest::mouseClick(plus, Qt::LeftButton);
+        sheet = tab->findChild<CreateIncidentView *>();
+        QVERIFY(sheet);
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+        QCOMPARE(sheet->pageId(), "p1");
+        QTRY_VERIFY(!sheet->loader()->isLoadingComponents());
+        titleField()->setText("Checkout down");
+        button("Save")->click();
+        QTRY_VERIFY(!sheet);
+        QCOMPARE(tab->list()->count(), 2);
+        QCOMPARE(tab->viewModel()->incidents().first().title, "Checkout down");
+        QCOMPARE(tab->viewModel()->incidents().at(1).id, "old");
     }
 
     void cancelWhileLoadingEndsTheLoadsAndCreatesNothing()
