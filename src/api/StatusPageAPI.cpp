@@ -13,9 +13,29 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
+
+// The whole body, with room behind its bytes for the answer parser, which then parses them where
+// they lie instead of copying them.
+QByteArray readBody(QNetworkReply *reply)
+{
+    QByteArray body;
+    qint64 size = 0;
+    for (qint64 available = reply->bytesAvailable(); available > 0; available = reply->bytesAvailable()) {
+        body.resize(size + available + JsonParser::padding);
+        const qint64 read = reply->read(body.data() + size, available);
+        if (read <= 0)
+            break;
+        size += read;
+    }
+    body.resize(size + JsonParser::padding);
+    std::fill(body.begin() + size, body.end(), ' ');
+    body.truncate(size);
+    return body;
+}
 
 bool hasControlCharacters(const QString &key)
 {
@@ -264,7 +284,7 @@ QCoro::Task<QByteArray> StatusPageAPI::exchange(QNetworkRequest request, QByteAr
                                       limits->tooLarge);
     if (!status.isValid())
         throw APIError::invalidResponse();
-    QByteArray received = sent->readAll();
+    QByteArray received = readBody(sent);
     if (received.size() > maxBytes)
         throw NetworkError(NetworkError::Kind::ResponseTooLarge, QNetworkReply::NoError);
     co_return received;

@@ -6,6 +6,7 @@
 #include "ComponentMonitor.h"
 #include "Incident.h"
 #include "IncidentState.h"
+#include "JsonParser.h"
 #include "Maintenance.h"
 #include "Monitor.h"
 #include "MonitorMetricsWindow.h"
@@ -205,6 +206,9 @@ private:
     Limits m_limits;
     std::optional<QList<IncidentState>> m_cachedIncidentStates;
     quint64 m_keyGeneration = 0;
+    // Reads every answer; it keeps its buffers from one answer to the next. Answers are decoded
+    // whole between two suspensions, so one parser serves overlapping requests.
+    JsonParser m_parser;
     // Set by the destructor: requests still in flight end with an error, and none is sent.
     bool m_closing = false;
 };

@@ -1,8 +1,8 @@
 #include "ComponentChoice.h"
 
 #include "JsonDecoder.h"
+#include "JsonParser.h"
 
-#include <QJsonDocument>
 #include <QLocale>
 #include <QStringList>
 #include <QTest>
@@ -14,7 +14,8 @@ namespace {
 template<typename T>
 QList<T> listFrom(const char *json)
 {
-    return decodeJson<QList<T>>(QJsonDocument::fromJson(json).array());
+    JsonParser parser;
+    return decodeJson<QList<T>>(parser.parse(QByteArray(json)));
 }
 
 QString namesOf(const QList<Component> &components)
