@@ -407,6 +407,8 @@ QWidget* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     }
     layout->setColumnStretch(int(qMax<qsizetype>(1, columns)), 1);
     scroll->setWidget(grid);
+    // setWidget() makes the grid paint its own background; the table shows on its container's.
+    grid->setAutoFillBackground(false);
     scroll->setMinimumHeight(grid->sizeHint().height());
     return scroll;
 }

@@ -1,18 +1,23 @@
 // Development aid, not a test: shows the dashboard against the fake service with a sample
 // account and saves a picture of the window, so its look can be checked by eye.
 //   dashboard_screenshot out.png [page-id [tab-name]]
+//   dashboard_screenshot out.png p1 incidents incident-id [--editing]
+//                                             (one incident's screen, or writing an update to it)
 //   dashboard_screenshot out.png --no-key     (the error panel)
 //   dashboard_screenshot out.png --failing    (a failed refresh over shown pages)
 #include "AppStateManager.h"
 #include "DashboardView.h"
+#include "IncidentDetailView.h"
 #include "FakeService.h"
 #include "InMemoryKeyStore.h"
 #include "NotificationSink.h"
 #include "ReachabilityWatch.h"
 #include "StatusPageAPI.h"
 #include "StatusPageDetailView.h"
+#include "StatusPageIncidentsView.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace {
@@ -40,7 +45,19 @@ const char* sampleAccount = R"json({
     {"id": "i1", "title": "Elevated search latency", "status_page_id": "p2", "created_at": "2025-03-01T10:00:00Z"},
     {"id": "i2", "title": "Login failures for EU customers", "status_page_id": "p3",
      "created_at": "2025-03-01T10:05:00Z", "acknowledged_at": "2025-03-01T10:07:00Z"},
-    {"id": "i3", "title": "Card declines on checkout", "status_page_id": "p1", "created_at": "2025-03-01T10:05:00Z"}
+    {"id": "i3", "title": "Card declines on checkout", "status_page_id": "p1", "created_at": "2025-03-01T10:05:00Z",
+     "severity_name": "critical", "assigned_to_user_id": "Ana Pereira (payments on-call)",
+     "updated_at": "2025-03-01T10:40:00Z",
+     "message": "# Card declines\nSome card payments are declined at the **last step** of checkout.\n\n## What we know\n- Only *Visa* and *Mastercard* are affected\n- Wallet payments work\n- See the [provider status](https://status.example.net/) and `error 402`\n\n1. Retries were paused\n2. The provider was called\n\n> Customers are not charged twice.\n\n| Region | Declines | Since |\n|---|---:|---|\n| EU | 12 % | 10:05 |\n| US | 3 % | 10:20 |\n| APAC | ~~1 %~~ none | - |\n\nNext update in 30 minutes."},
+    {"id": "i4", "title": "Webhook deliveries to merchant endpoints are delayed by up to forty minutes for merchants in the EU and US regions",
+     "status_page_id": "p1", "created_at": "2025-02-28T16:00:00Z", "severity_name": "major",
+     "acknowledged_at": "2025-02-28T16:02:00Z", "message": "Queue backlog; draining."},
+    {"id": "i5", "title": "Slow receipts", "status_page_id": "p1", "created_at": "2025-02-27T08:00:00Z",
+     "severity_name": "minor", "incident_state_id": "4", "ended_at": "2025-02-27T10:05:00Z"},
+    {"id": "i6", "title": "Planned failover of the card vault", "status_page_id": "p1",
+     "created_at": "2025-02-20T22:00:00Z", "severity_name": "Maintenance", "incident_state_id": "2"},
+    {"id": "i7", "title": "Refund & chargeback exports", "status_page_id": "p1", "created_at": "2025-02-10T12:00:00Z",
+     "severity_name": "", "acknowledged_at": "2025-02-10T12:30:00Z", "incident_state_id": "2"}
   ],
   "maintenances": [
     {"id": "m1", "title": "Database upgrade", "status_page_id": "p4", "status": "in_progress"}
@@ -83,6 +100,26 @@ int main(int argc, char* argv[])
                 view.detailView()->selectTab(*tab);
         }
         QTest::qWait(200);
+        if (argc > 4 && view.detailView()) {
+            auto* incidents = view.detailView()->findChild<StatusPageIncidentsView*>();
+            if (!incidents || !QTest::qWaitFor([&] { return incidents->viewModel() && !incidents->viewModel()->isLoading(); }, 5000))
+                return 1;
+            view.resize(view.width(), 1300); // the whole screen of one incident, without scrolling
+            const QString id = QString::fromLocal8Bit(argv[4]);
+            for (const Incident& incident : incidents->viewModel()->incidents()) {
+                if (incident.id == id)
+                    incidents->selectIncident(incident);
+            }
+            IncidentDetailView* screen = incidents->presentedView();
+            if (!screen)
+                return 1;
+            if (argc > 5 && QByteArray(argv[5]) == "--editing") {
+                screen->beginUpdate();
+                screen->findChild<QPlainTextEdit*>()->setPlainText(
+                    QStringLiteral("The provider rolled back its change; declines are falling."));
+            }
+            QTest::qWait(200);
+        }
     }
     return view.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }
