@@ -86,15 +86,27 @@ QGroupBox* titledBox(const QString& symbol, const QString& title, const QString&
     return box;
 }
 
+// A button with a symbol that calls `onClick`; `prominent` draws it as the default button.
 QPushButton* actionButton(const QString& symbol, const QString& text, const QString& objectName, QWidget* parent,
-                          const QColor& tint = QColor())
+                          std::function<void()> onClick, bool prominent = false, const QColor& tint = QColor())
 {
     auto* button = new QPushButton(SymbolIcon::icon(symbol, tint), text, parent);
     button->setObjectName(objectName);
     button->setAutoDefault(false);
+    button->setDefault(prominent);
     if (tint.isValid())
         setTextColour(button, tint);
+    QObject::connect(button, &QPushButton::clicked, button, std::move(onClick));
     return button;
+}
+
+// A row of buttons in `parent`, without margins.
+QHBoxLayout* buttonRow(QWidget* parent)
+{
+    auto* row = new QHBoxLayout(parent);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    return row;
 }
 
 } // namespace
@@ -228,38 +240,32 @@ QWidget* IncidentDetailView::actionsContent()
     column->setContentsMargins(0, 0, 0, 0);
 
     m_viewingActions = new QWidget(content);
-    auto* row = new QHBoxLayout(m_viewingActions);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    QHBoxLayout* row = buttonRow(m_viewingActions);
     m_acknowledgeButton = actionButton(QStringLiteral("eye"), QStringLiteral("Acknowledge"),
-                                       QStringLiteral("acknowledgeButton"), m_viewingActions);
+                                       QStringLiteral("acknowledgeButton"), m_viewingActions,
+                                       [this] { performAction(DetailAction::acknowledge); });
     m_resolveButton = actionButton(QStringLiteral("checkmark.seal"), QStringLiteral("Resolve"),
-                                   QStringLiteral("resolveButton"), m_viewingActions, SystemColor::green());
+                                   QStringLiteral("resolveButton"), m_viewingActions,
+                                   [this] { performAction(DetailAction::resolve); }, false, SystemColor::green());
     m_escalateButton = actionButton(QStringLiteral("arrow.up.doc"), QStringLiteral("Escalate"),
-                                    QStringLiteral("escalateButton"), m_viewingActions);
+                                    QStringLiteral("escalateButton"), m_viewingActions,
+                                    [this] { performAction(DetailAction::escalate); });
     m_addUpdateButton = actionButton(QStringLiteral("plus.bubble"), QStringLiteral("Add Update"),
-                                     QStringLiteral("addUpdateButton"), m_viewingActions);
-    // "Add Update" and "Save Update" are the screen's prominent buttons, drawn as default buttons.
-    m_addUpdateButton->setDefault(true);
+                                     QStringLiteral("addUpdateButton"), m_viewingActions, [this] { beginUpdate(); },
+                                     true);
     row->addWidget(m_acknowledgeButton);
     row->addWidget(m_resolveButton);
     row->addWidget(m_escalateButton);
     row->addStretch(1);
     row->addWidget(m_addUpdateButton);
-    connect(m_acknowledgeButton, &QPushButton::clicked, this, [this] { performAction(DetailAction::acknowledge); });
-    connect(m_resolveButton, &QPushButton::clicked, this, [this] { performAction(DetailAction::resolve); });
-    connect(m_escalateButton, &QPushButton::clicked, this, [this] { performAction(DetailAction::escalate); });
-    connect(m_addUpdateButton, &QPushButton::clicked, this, &IncidentDetailView::beginUpdate);
 
     m_editingActions = new QWidget(content);
-    auto* editRow = new QHBoxLayout(m_editingActions);
-    editRow->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout* editRow = buttonRow(m_editingActions);
     editRow->addStretch(1);
     m_saveUpdateButton = actionButton(QStringLiteral("checkmark"), QStringLiteral("Save Update"),
-                                      QStringLiteral("saveUpdateButton"), m_editingActions);
-    m_saveUpdateButton->setDefault(true);
+                                      QStringLiteral("saveUpdateButton"), m_editingActions, [this] { saveUpdate(); },
+                                      true);
     editRow->addWidget(m_saveUpdateButton);
-    connect(m_saveUpdateButton, &QPushButton::clicked, this, &IncidentDetailView::saveUpdate);
 
     column->addWidget(m_viewingActions);
     column->addWidget(m_editingActions);
