@@ -188,6 +188,7 @@ IncidentDetailView::IncidentDetailView(const Incident& incident, StatusPageAPI* 
                               QStringLiteral("assignedBox"), m_scrollContent);
     m_assignedText = plainLabel(QString(), m_assignedBox);
     m_assignedText->setObjectName(QStringLiteral("assignee"));
+    m_assignedText->setWordWrap(true);
     m_assignedBox->layout()->addWidget(m_assignedText);
     sections->addWidget(m_assignedBox);
 

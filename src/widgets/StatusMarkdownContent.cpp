@@ -267,6 +267,11 @@ QLabel* StatusMarkdownContent::inlineLabel(const QString& text, QWidget* parent,
     label->setText(InlineMarkdown::toHtml(runs));
     label->setAccessibleName(InlineMarkdown::plainText(runs));
     label->setWordWrap(wrap);
+    // A wrapping label would otherwise be at least as wide as its longest word: an unbroken address
+    // would widen the whole screen past its edge. It is cut at the label's edge instead (and can
+    // still be selected and copied whole).
+    if (wrap)
+        label->setMinimumWidth(1);
     label->setOpenExternalLinks(false);
     label->setTextInteractionFlags(Qt::TextBrowserInteraction);
     label->setAlignment(Qt::AlignLeading | Qt::AlignTop);

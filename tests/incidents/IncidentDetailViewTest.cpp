@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolBar>
 
@@ -177,6 +178,35 @@ private Q_SLOTS:
         QCOMPARE(s.view->findChild<QLabel*>("assignee")->textFormat(), Qt::PlainText);
         QCOMPARE(s.view->findChild<QLabel*>("severityBadge")->textFormat(), Qt::PlainText);
         QCOMPARE(s.view->findChild<MarqueeText*>("title")->text(), hostile.title);
+    }
+
+    // The screen scrolls only vertically: a long assignee or an unbroken word in the message stays
+    // within the screen's width instead of pushing the whole screen past its edge.
+    void longTextStaysWithinTheWidth_data()
+    {
+        QTest::addColumn<QString>("assignee");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a long assignee wraps")
+            << "Integrations on-call rotation for webhooks, merchant notifications, partner callbacks and payouts "
+               "in the EU, US and APAC regions"
+            << "short";
+        QTest::newRow("an unbroken address in the message")
+            << "ana" << QStringLiteral("Trace: https://logs.example.com/search/") + QString(120, u'x');
+    }
+
+    void longTextStaysWithinTheWidth()
+    {
+        QFETCH(QString, assignee);
+        QFETCH(QString, message);
+        IncidentsFixture f;
+        Incident shown = incident();
+        shown.assignedTo = assignee;
+        shown.message = message;
+        Screen s(&f.api, shown);
+        s.stack.resize(480, 600);
+        QTest::qWait(50);
+        auto* scroll = s.view->findChild<QScrollArea*>("incidentScroll");
+        QVERIFY(scroll->widget()->width() <= scroll->viewport()->width());
     }
 
     void optionalSections_data()
