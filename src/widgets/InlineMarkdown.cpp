@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -40,6 +41,11 @@ struct Item
     int prev = -1;
     int next = -1;
 };
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 
 bool isAsciiPunctuation(QChar c)
 {
@@ -221,7 +227,11 @@ private:
             {QStringLiteral("darr"), U'\u2193'}, {QStringLiteral("harr"), U'\u2194'}, {QStringLiteral("le"), U'\u2264'},
             {QStringLiteral("ge"), U'\u2265'},   {QStringLiteral("ne"), U'\u2260'},  {QStringLiteral("infin"), U'\u221e'},
         };
-        const QRegularExpressionMatch match = reference.match(m_text, i, QRegularExpression::NormalMatch,
+        if (i + 1 >= m_text.size() || !(m_text.at(i + 1) == u'#' || isAsciiLetter(m_text.at(i + 1))))
+            return false;
+        // The longest reference is 34 characters; matching within them keeps the search for its ";"
+        // from running over the rest of a message full of "&".
+        const QRegularExpressionMatch match = reference.match(m_text.mid(i, 34), 0, QRegularExpression::NormalMatch,
                                                               QRegularExpression::AnchorAtOffsetMatchOption);
         if (!match.hasMatch())
             return false;
@@ -250,6 +260,13 @@ private:
         static const QRegularExpression email(QStringLiteral(
             "<([A-Za-z0-9.!#$%&'*+/=?^_`{|}~\\-]+@[A-Za-z0-9](?:[A-Za-z0-9\\-]{0,61}[A-Za-z0-9])?"
             "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9\\-]{0,61}[A-Za-z0-9])?)*)>"));
+        // Neither form holds "<" or a blank, so unless a ">" comes first there is nothing to match;
+        // checking that first keeps a message full of "<" from a search for ">" at every one.
+        qsizetype end = i + 1;
+        while (end < m_text.size() && m_text.at(end) != u'>' && m_text.at(end) != u'<' && m_text.at(end) > u' ')
+            ++end;
+        if (end >= m_text.size() || m_text.at(end) != u'>')
+            return false;
         const auto anchored = QRegularExpression::AnchorAtOffsetMatchOption;
         QRegularExpressionMatch match = uri.match(m_text, i, QRegularExpression::NormalMatch, anchored);
         QString destination;
@@ -276,13 +293,20 @@ private:
         const qsizetype n = m_text.size();
         const auto match = m_bracketClose.find(i);
         const qsizetype close = match == m_bracketClose.end() ? -1 : match->second;
-        if (close < 0 || close + 1 >= n || m_text.at(close + 1) != u'(')
+        if (close < 0 || close + 1 >= n || m_text.at(close + 1) != u'(' || m_linkScanBudget <= 0)
             return false;
+        // Every look for a link's end is paid from one budget a few times the text's length, so
+        // thousands of unfinished links cost a bounded multiple of reading the text once; past it
+        // the rest reads as plain text.
+        const auto charge = qScopeGuard([this, from = close + 2, &k = m_lastLinkScanEnd] {
+            m_linkScanBudget -= qMax<qsizetype>(1, k - from);
+        });
 
         // A destination or title longer than any real address is not a link: without this bound,
         // a message of many unfinished links would rescan its rest once per link.
         const qsizetype limit = qMin(n, close + 2 + maxLinkTail);
         qsizetype k = skipSpace(close + 2);
+        const auto noteEnd = qScopeGuard([this, &k] { m_lastLinkScanEnd = k; });
         QString destination;
         if (k < n && m_text.at(k) == u'<') {
             ++k;
@@ -552,6 +576,8 @@ private:
     int m_head = -1;
     int m_tail = -1;
     qsizetype m_resume = 0;
+    qsizetype m_linkScanBudget = 8 * m_text.size() + 65536;
+    qsizetype m_lastLinkScanEnd = 0;
     std::unordered_map<qsizetype, std::vector<qsizetype>> m_backtickRuns;
     std::unordered_map<qsizetype, qsizetype> m_bracketClose;
 };
