@@ -114,6 +114,11 @@ void LatencyChartView::setSelectedIndex(std::optional<int> index)
     placeSelection();
 }
 
+QRectF LatencyChartView::annotationBox() const
+{
+    return m_capsule->isVisible() ? m_capsule->sceneBoundingRect() : QRectF();
+}
+
 QStringList LatencyChartView::annotationLines() const
 {
     if (!m_capsule->isVisible())
@@ -147,12 +152,15 @@ void LatencyChartView::placeSelection()
     m_rule->setLine(x, plot.top(), x, plot.bottom());
     m_rule->show();
 
+    // Sized from the point itself: while the capsule is still hidden its lines report themselves
+    // hidden too, which would leave the time line outside the capsule.
+    const bool timed = bool(selected->timestamp);
     m_valueText->setText(MonitorMetricsPresentation::annotationValue(*selected));
-    m_timeText->setVisible(bool(selected->timestamp));
-    if (selected->timestamp)
+    m_timeText->setVisible(timed);
+    if (timed)
         m_timeText->setText(MonitorMetricsPresentation::annotationTime(*selected->timestamp));
     const QRectF valueBox = m_valueText->boundingRect();
-    const QRectF timeBox = m_timeText->isVisible() ? m_timeText->boundingRect() : QRectF();
+    const QRectF timeBox = timed ? m_timeText->boundingRect() : QRectF();
     const qreal innerWidth = std::max(valueBox.width(), timeBox.width());
     const qreal innerHeight = valueBox.height() + (timeBox.isEmpty() ? 0 : annotationLineGap + timeBox.height());
     const QSizeF size(innerWidth + 2 * annotationHInset, innerHeight + 2 * annotationVInset);
@@ -167,7 +175,7 @@ void LatencyChartView::placeSelection()
     m_capsule->show();
 
     QString description = m_valueText->text();
-    if (m_timeText->isVisible())
+    if (timed)
         description += QStringLiteral(", ") + m_timeText->text();
     setAccessibleDescription(description);
 }

@@ -7,6 +7,7 @@
 #include "MonitorRowController.h"
 #include "MonitorRowView.h"
 #include "MonitorsFixture.h"
+#include "TextStyle.h"
 
 #include <QAccessible>
 #include <QChart>
@@ -100,6 +101,10 @@ private Q_SLOTS:
         QCOMPARE(chart->annotationLines().size(), 2);
         QCOMPARE(chart->annotationLines().last(),
                  MonitorMetricsPresentation::annotationTime(QDateTime(QDate(2025, 3, 5), QTime(14, 2), Qt::UTC)));
+        // The capsule holds both lines, also when the first selection made it appear.
+        QVERIFY(chart->annotationBox().height()
+                >= QFontMetricsF(textStyleFont(TextStyle::caption, true)).height()
+                       + QFontMetricsF(textStyleFont(TextStyle::caption2)).height());
 
         QMouseEvent drag(QEvent::MouseMove, open.pointAt(3.7), chart->viewport()->mapToGlobal(open.pointAt(3.7)),
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);

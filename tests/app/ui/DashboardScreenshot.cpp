@@ -3,17 +3,25 @@
 //   dashboard_screenshot out.png [page-id [tab-name]]
 //   dashboard_screenshot out.png --no-key     (the error panel)
 //   dashboard_screenshot out.png --failing    (a failed refresh over shown pages)
+//   dashboard_screenshot out.png p1 Monitors --metrics   (the first row's metrics panel open,
+//                                                          a chart point selected)
+//   dashboard_screenshot out.png p1 Monitors --details   (the first monitor's detail view)
 #include "AppStateManager.h"
 #include "DashboardView.h"
 #include "FakeService.h"
 #include "InMemoryKeyStore.h"
+#include "LatencyChartView.h"
+#include "MonitorMetricsPanel.h"
+#include "MonitorRowView.h"
 #include "NotificationSink.h"
 #include "ReachabilityWatch.h"
 #include "StatusPageAPI.h"
 #include "StatusPageDetailView.h"
+#include "StatusPageMonitorsView.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -44,7 +52,32 @@ const char* sampleAccount = R"json({
   ],
   "maintenances": [
     {"id": "m1", "title": "Database upgrade", "status_page_id": "p4", "status": "in_progress"}
-  ]
+  ],
+  "monitors": [
+    {"id": "mon1", "name": "Checkout API", "type": "http", "target": "https://api.example.com/checkout/health",
+     "enabled": true, "state": "up", "interval_seconds": 60, "status_page_id": "p1",
+     "updated_at": "2025-02-20T08:00:00Z"},
+    {"id": "mon2", "name": "Payment gateway (card processing, wallets and the 3-D Secure callback endpoint)",
+     "type": "tcp", "target": "payments.internal:443", "enabled": true, "state": "down", "interval_seconds": 30,
+     "status_page_id": "p1"},
+    {"id": "mon3", "name": "Nightly reconciliation", "type": "custom", "enabled": false, "status_page_id": "p1"},
+    {"id": "mon4", "name": "Storefront", "type": "http", "target": "https://shop.example.com", "enabled": true,
+     "state": "degraded", "status_page_id": "p1"}
+  ],
+  "metrics": {
+    "mon1": {"avg_ms": 245, "uptime_percentage": 99.89, "response_time_change": 3.24, "response_time_trend": "up",
+             "uptime_trend": "stable",
+             "latency": [180, 210, 260, 240, 320, 290, 230, 250, 410, 270, 220, 245],
+             "latency_points": [
+               {"value": 180, "timestamp": "2025-03-05T02:00:00Z"}, {"value": 210, "timestamp": "2025-03-05T04:00:00Z"},
+               {"value": 260, "timestamp": "2025-03-05T06:00:00Z"}, {"value": 240, "timestamp": "2025-03-05T08:00:00Z"},
+               {"value": 320, "timestamp": "2025-03-05T10:00:00Z"}, {"value": 290, "timestamp": "2025-03-05T12:00:00Z"},
+               {"value": 230, "timestamp": "2025-03-05T14:00:00Z"}, {"value": 250, "timestamp": "2025-03-05T16:00:00Z"},
+               {"value": 410, "timestamp": "2025-03-05T18:00:00Z"}, {"value": 270, "timestamp": "2025-03-05T20:00:00Z"},
+               {"value": 220, "timestamp": "2025-03-05T22:00:00Z"}, {"value": 245, "timestamp": "2025-03-06T00:00:00Z"}],
+             "region_states": [{"region_id": "eu-1", "region_name": "Frankfurt", "status": "up", "avg_ms": 120},
+                               {"region_id": "us-east-2", "status": "degraded", "avg_ms": 380.4}]}
+  }
 })json";
 
 } // namespace
@@ -83,6 +116,29 @@ int main(int argc, char* argv[])
                 view.detailView()->selectTab(*tab);
         }
         QTest::qWait(200);
+        const QString extra = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
+        auto* monitors = view.detailView() ? qobject_cast<StatusPageMonitorsView*>(view.detailView()->tabView()) : nullptr;
+        if (monitors && !extra.isEmpty()) {
+            if (!QTest::qWaitFor([&] { return !monitors->rows().isEmpty(); }, 5000))
+                return 1;
+            MonitorRowView* row = monitors->rows().first();
+            if (extra == u"--metrics") {
+                row->latencyButton()->click();
+                if (!QTest::qWaitFor([&] { return row->metricsPanel() && row->metricsPanel()->chartView(); }, 5000))
+                    return 1;
+                QTest::qWait(100);
+                LatencyChartView* chart = row->metricsPanel()->chartView();
+                const QRectF plot = chart->chart()->plotArea();
+                const QPoint at = chart->mapFromScene(chart->chart()->mapToScene(
+                                                          QPointF(plot.left() + plot.width() * 8 / 11, plot.center().y())))
+                                  + QPoint(1, 0);
+                QTest::mousePress(chart->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseRelease(chart->viewport(), Qt::LeftButton, {}, at);
+            } else if (extra == u"--details") {
+                row->detailsButton()->click();
+            }
+            QTest::qWait(200);
+        }
     }
     return view.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }
