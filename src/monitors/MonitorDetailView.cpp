@@ -4,6 +4,7 @@
 #include "Badge.h"
 #include "BusyOverlay.h"
 #include "ExternalLink.h"
+#include "FaintBadge.h"
 #include "MarqueeText.h"
 #include "MonitorLook.h"
 #include "NavigationStack.h"
@@ -59,7 +60,7 @@ MonitorDetailView::MonitorDetailView(const Monitor& monitor, StatusPageAPI* api,
     , m_controller(new MonitorDetailController(monitor, api))
     , m_sections(nullptr)
     , m_name(new MarqueeText({}, 34))
-    , m_statusBadge(new Badge)
+    , m_statusBadge(new FaintBadge)
     , m_typeBadge(new Badge)
     , m_details(new QGroupBox)
     , m_detailRows(new QFormLayout)
@@ -74,13 +75,9 @@ MonitorDetailView::MonitorDetailView(const Monitor& monitor, StatusPageAPI* api,
     m_close->setAutoDefault(false);
     auto* toolbar = new QHBoxLayout;
     toolbar->setContentsMargins(12, 8, 12, 8);
+    // The title is the navigation bar's, from the window title; the toolbar holds only "Close".
     toolbar->addWidget(m_close);
     toolbar->addStretch(1);
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setFont(textStyleFont(TextStyle::headline));
-    toolbar->addWidget(heading);
-    toolbar->addStretch(1);
-    toolbar->addSpacing(m_close->sizeHint().width());
 
     auto* content = new QWidget;
     m_sections = new QVBoxLayout(content);
@@ -92,9 +89,9 @@ MonitorDetailView::MonitorDetailView(const Monitor& monitor, StatusPageAPI* api,
     auto* badges = new QHBoxLayout;
     badges->setSpacing(8);
     m_statusBadge->setParent(content);
+    m_statusBadge->setShape(10, 5, 6, 6);
+    m_statusWord = m_statusBadge->addText(TextStyle::subheadline, false);
     m_typeBadge->setParent(content);
-    m_statusSymbol = new QLabel(content);
-    badges->addWidget(m_statusSymbol);
     badges->addWidget(m_statusBadge);
     badges->addWidget(m_typeBadge);
     badges->addStretch(1);
@@ -204,11 +201,14 @@ void MonitorDetailView::render()
     m_name->setText(m.name);
 
     const Tint statusTint = monitorStatusColor(m.status);
+    // The status symbol and word together on the status colour made faint.
+    const QString word = monitorStatusWord(m.status);
     const int symbolSize = QFontMetrics(textStyleFont(TextStyle::subheadline)).height();
-    m_statusSymbol->setPixmap(symbolPixmap({monitorStatusSymbol(m.status), statusTint}, symbolSize, this));
-    m_statusSymbol->setAccessibleName(monitorStatusWord(m.status));
-    m_statusBadge->setBadge(monitorStatusWord(m.status), tintColor(statusTint, this), 0.15, 10, 5, 6,
-                            TextStyle::subheadline);
+    m_statusBadge->setSymbol(monitorStatusSymbol(m.status), statusTint, symbolSize, word);
+    m_statusBadge->setFill(statusTint, 0.15);
+    m_statusWord->setText(word);
+    setTextColour(m_statusWord, tintColor(statusTint, this));
+    m_statusBadge->setAccessibleName(word);
     m_typeBadge->setBadge(monitorTypeBadgeText(m.type), tintColor(Tint::secondary, this), 0.15, 10, 5, 6,
                           TextStyle::subheadline);
 

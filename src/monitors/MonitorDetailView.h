@@ -10,6 +10,7 @@
 
 class Badge;
 class BusyOverlay;
+class FaintBadge;
 class MarqueeText;
 class QFormLayout;
 class QGroupBox;
@@ -40,7 +41,7 @@ public:
     QPushButton* pauseResumeButton() const { return m_pauseResume; }
     QPushButton* runCheckButton() const { return m_runCheck; }
     BusyOverlay* busyOverlay() const { return m_overlay; }
-    Badge* statusBadge() const { return m_statusBadge; }
+    FaintBadge* statusBadge() const { return m_statusBadge; }
     Badge* typeBadge() const { return m_typeBadge; }
     MarqueeText* title() const { return m_name; }
     QGroupBox* detailsBox() const { return m_details; }
@@ -60,8 +61,8 @@ private:
     MonitorDetailController* m_controller;
     QVBoxLayout* m_sections;
     MarqueeText* m_name;
-    QLabel* m_statusSymbol = nullptr;
-    Badge* m_statusBadge;
+    FaintBadge* m_statusBadge;
+    QLabel* m_statusWord = nullptr;
     Badge* m_typeBadge;
     QGroupBox* m_details;
     QFormLayout* m_detailRows;

@@ -4,6 +4,7 @@
 #include "Badge.h"
 #include "BusyOverlay.h"
 #include "MarqueeText.h"
+#include "FaintBadge.h"
 #include "MonitorDetailView.h"
 #include "MonitorsFixture.h"
 #include "NavigationStack.h"
@@ -45,16 +46,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("paused");
         QTest::addColumn<QString>("status");
+        QTest::addColumn<Tint>("statusTint");
         QTest::addColumn<QString>("button");
         QTest::addColumn<Tint>("buttonTint");
-        QTest::newRow("a running monitor offers Pause in orange") << false << "Degraded" << "Pause Monitor" << Tint::orange;
-        QTest::newRow("a paused monitor offers Resume in green") << true << "Paused" << "Resume Monitor" << Tint::green;
+        QTest::newRow("a running monitor offers Pause in orange") << false << "Degraded" << Tint::orange << "Pause Monitor" << Tint::orange;
+        QTest::newRow("a paused monitor offers Resume in green") << true << "Paused" << Tint::secondary << "Resume Monitor" << Tint::green;
     }
 
     void theHeaderShowsNameStatusAndType()
     {
         QFETCH(bool, paused);
         QFETCH(QString, status);
+        QFETCH(Tint, statusTint);
         QFETCH(QString, button);
         QFETCH(Tint, buttonTint);
         MonitorDetailView view(monitor(paused), nullptr, {});
@@ -62,6 +65,10 @@ private Q_SLOTS:
         QCOMPARE(view.title()->text(), QStringLiteral("Checkout API"));
         QCOMPARE(view.title()->height(), 34);
         QCOMPARE(view.statusBadge()->accessibleName(), status);
+        // The status symbol sits inside the badge, on the status colour made faint.
+        QCOMPARE(view.statusBadge()->fill(), statusTint);
+        QCOMPARE(view.statusBadge()->symbolLabel()->accessibleName(), status);
+        QVERIFY(!view.statusBadge()->symbolLabel()->pixmap().isNull());
         QCOMPARE(view.typeBadge()->accessibleName(), QStringLiteral("TCP"));
         QCOMPARE(view.pauseResumeButton()->text(), button);
         QCOMPARE(view.pauseResumeButton()->palette().color(QPalette::Button), tintColor(buttonTint, &view));

@@ -6,12 +6,16 @@
 //   dashboard_screenshot out.png p1 Monitors --metrics   (the first row's metrics panel open,
 //                                                          a chart point selected)
 //   dashboard_screenshot out.png p1 Monitors --details   (the first monitor's detail view)
+//   dashboard_screenshot out.png p1 Monitors --badges    (the panel closed again over a loaded
+//                                                          window: the compact badges)
+//   a row number after the option (from 0) takes that row instead of the first
 #include "AppStateManager.h"
 #include "DashboardView.h"
 #include "FakeService.h"
 #include "InMemoryKeyStore.h"
 #include "LatencyChartView.h"
 #include "MonitorMetricsPanel.h"
+#include "MonitorRowController.h"
 #include "MonitorRowView.h"
 #include "NotificationSink.h"
 #include "ReachabilityWatch.h"
@@ -121,8 +125,16 @@ int main(int argc, char* argv[])
         if (monitors && !extra.isEmpty()) {
             if (!QTest::qWaitFor([&] { return !monitors->rows().isEmpty(); }, 5000))
                 return 1;
-            MonitorRowView* row = monitors->rows().first();
-            if (extra == u"--metrics") {
+            const int rowIndex = argc > 5 ? QString::fromLocal8Bit(argv[5]).toInt() : 0;
+            if (rowIndex < 0 || rowIndex >= monitors->rows().size())
+                return 2;
+            MonitorRowView* row = monitors->rows().at(rowIndex);
+            if (extra == u"--badges") {
+                row->latencyButton()->click();
+                if (!QTest::qWaitFor([&] { return row->controller()->metrics().has_value(); }, 5000))
+                    return 1;
+                row->latencyButton()->click();
+            } else if (extra == u"--metrics") {
                 row->latencyButton()->click();
                 if (!QTest::qWaitFor([&] { return row->metricsPanel() && row->metricsPanel()->chartView(); }, 5000))
                     return 1;
