@@ -80,7 +80,9 @@ LatencyChartView::LatencyChartView(QWidget* parent)
     m_capsule->setZValue(11);
     m_capsule->setPen(Qt::NoPen);
     m_capsule->setBrush(palette().color(QPalette::Base));
-    m_valueText->setFont(textStyleFont(TextStyle::caption, true));
+    QFont valueFont = textStyleFont(TextStyle::caption);
+    valueFont.setWeight(QFont::Medium);
+    m_valueText->setFont(valueFont);
     m_valueText->setBrush(palette().color(QPalette::Text));
     m_timeText->setFont(textStyleFont(TextStyle::caption2));
     m_timeText->setBrush(tintColor(Tint::secondary, this));

@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QChart>
+#include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -101,10 +102,18 @@ private Q_SLOTS:
         QCOMPARE(chart->annotationLines().size(), 2);
         QCOMPARE(chart->annotationLines().last(),
                  MonitorMetricsPresentation::annotationTime(QDateTime(QDate(2025, 3, 5), QTime(14, 2), Qt::UTC)));
-        // The capsule holds both lines, also when the first selection made it appear.
+        // The capsule holds both lines, also when the first selection made it appear; the value
+        // is in medium weight, not bold.
+        QFont valueFont = textStyleFont(TextStyle::caption);
+        valueFont.setWeight(QFont::Medium);
         QVERIFY(chart->annotationBox().height()
-                >= QFontMetricsF(textStyleFont(TextStyle::caption, true)).height()
-                       + QFontMetricsF(textStyleFont(TextStyle::caption2)).height());
+                >= QFontMetricsF(valueFont).height() + QFontMetricsF(textStyleFont(TextStyle::caption2)).height());
+        bool valueInMedium = false;
+        for (QGraphicsItem* item : chart->scene()->items()) {
+            if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item); text && text->text() == u"150 ms")
+                valueInMedium = text->font().weight() == QFont::Medium;
+        }
+        QVERIFY(valueInMedium);
 
         QMouseEvent drag(QEvent::MouseMove, open.pointAt(3.7), chart->viewport()->mapToGlobal(open.pointAt(3.7)),
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
