@@ -22,15 +22,6 @@ using Reply = FakeService::Reply;
 
 namespace {
 
-Monitor monitorM1()
-{
-    Monitor m;
-    m.id = "m1";
-    m.name = "API";
-    m.status = Monitor::MonitorStatus::operational;
-    return m;
-}
-
 // A row, shown, whose panel is open on the given window.
 struct OpenRow
 {
