@@ -215,6 +215,29 @@ private Q_SLOTS:
         QCOMPARE(tab.view->viewModel()->errorMessage(), QStringLiteral("Server returned HTTP status code 409."));
     }
 
+    void failuresOfTwoRowsShareOneAlertShowingTheLatest()
+    {
+        MonitorsFixture f;
+        Tab tab(f);
+        tab.waitLoaded();
+        f.fake.on("POST", "/user/api/monitors/m1/run", Reply::json("{}", 409));
+        f.fake.on("POST", "/user/api/monitors/m5/run", Reply::json("{}", 503).after(150ms));
+        tab.row("m1")->checkButton()->click();
+        tab.row("m5")->checkButton()->click();
+        QTRY_COMPARE(tab.view->viewModel()->errorMessage(), QStringLiteral("Server returned HTTP status code 503."));
+        QApplication::processEvents();
+        QList<QMessageBox*> shown;
+        for (QMessageBox* box : tab.view->window()->findChildren<QMessageBox*>()) {
+            if (box->isVisible())
+                shown << box;
+        }
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first()->informativeText(), QStringLiteral("Server returned HTTP status code 503."));
+        okButton(shown.first())->click();
+        QTRY_VERIFY(!tab.view->viewModel()->showErrorAlert());
+        QTRY_VERIFY(!Alerts::current(tab.view));
+    }
+
     void theDetailsButtonPushesTheDetailViewWhoseUpdatesReachTheRow()
     {
         MonitorsFixture f;
