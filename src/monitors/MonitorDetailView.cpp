@@ -4,11 +4,11 @@
 #include "Badge.h"
 #include "BusyOverlay.h"
 #include "ExternalLink.h"
-#include "FaintBadge.h"
 #include "MarqueeText.h"
 #include "MonitorLook.h"
 #include "NavigationStack.h"
 #include "StatusPageAPI.h"
+#include "SymbolBadge.h"
 #include "SymbolIcon.h"
 #include "TextStyle.h"
 #include "Tint.h"
@@ -23,6 +23,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Wide enough for a usual address beside its row name in a screen of the smallest width.
+constexpr int maxAddressWidth = 280;
 
 QLabel* subheadline(const QString& text, QWidget* parent, Tint tint = Tint::primary)
 {
@@ -60,7 +63,7 @@ MonitorDetailView::MonitorDetailView(const Monitor& monitor, StatusPageAPI* api,
     , m_controller(new MonitorDetailController(monitor, api))
     , m_sections(nullptr)
     , m_name(new MarqueeText({}, 34))
-    , m_statusBadge(new FaintBadge)
+    , m_statusBadge(new SymbolBadge)
     , m_typeBadge(new Badge)
     , m_details(new QGroupBox)
     , m_detailRows(new QFormLayout)
@@ -89,8 +92,6 @@ MonitorDetailView::MonitorDetailView(const Monitor& monitor, StatusPageAPI* api,
     auto* badges = new QHBoxLayout;
     badges->setSpacing(8);
     m_statusBadge->setParent(content);
-    m_statusBadge->setShape(10, 5, 6, 6);
-    m_statusWord = m_statusBadge->addText(TextStyle::subheadline, false);
     m_typeBadge->setParent(content);
     badges->addWidget(m_statusBadge);
     badges->addWidget(m_typeBadge);
@@ -202,13 +203,8 @@ void MonitorDetailView::render()
 
     const Tint statusTint = monitorStatusColor(m.status);
     // The status symbol and word together on the status colour made faint.
-    const QString word = monitorStatusWord(m.status);
-    const int symbolSize = QFontMetrics(textStyleFont(TextStyle::subheadline)).height();
-    m_statusBadge->setSymbol(monitorStatusSymbol(m.status), statusTint, symbolSize, word);
-    m_statusBadge->setFill(statusTint, 0.15);
-    m_statusWord->setText(word);
-    setTextColour(m_statusWord, tintColor(statusTint, this));
-    m_statusBadge->setAccessibleName(word);
+    m_statusBadge->setBadge(monitorStatusSymbol(m.status), monitorStatusWord(m.status), tintColor(statusTint, this), 0.15,
+                            10, 5, 6, textStyleFont(TextStyle::subheadline));
     m_typeBadge->setBadge(monitorTypeBadgeText(m.type), tintColor(Tint::secondary, this), 0.15, 10, 5, 6,
                           TextStyle::subheadline);
 
@@ -222,18 +218,23 @@ void MonitorDetailView::render()
     };
     if (const auto address = m_controller->addressRow()) {
         auto* value = new QLabel(m_details);
+        // One line: a long address is shortened in its middle rather than widening the screen;
+        // the tooltip and the accessible name have it whole.
+        const QString shown = QFontMetrics(textStyleFont(TextStyle::subheadline))
+                                  .elidedText(address->text, Qt::ElideMiddle, maxAddressWidth);
+        value->setToolTip(address->text.toHtmlEscaped());
         if (address->link) {
             // A web address opens in the browser; its text is escaped, never markup.
             const QString href = QString::fromUtf8(address->link->toEncoded()).toHtmlEscaped();
             value->setTextFormat(Qt::RichText);
-            value->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(href, address->text.toHtmlEscaped()));
+            value->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(href, shown.toHtmlEscaped()));
             value->setOpenExternalLinks(false);
             value->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
             const QUrl url = *address->link;
             connect(value, &QLabel::linkActivated, value, [url] { ExternalLink::open(url); });
         } else {
             value->setTextFormat(Qt::PlainText);
-            value->setText(address->text);
+            value->setText(shown);
         }
         addRow(QStringLiteral("URL"), value);
         value->setAccessibleName(QStringLiteral("URL: ") + address->text);

@@ -65,7 +65,7 @@ const char* sampleAccount = R"json({
      "type": "tcp", "target": "payments.internal:443", "enabled": true, "state": "down", "interval_seconds": 30,
      "status_page_id": "p1"},
     {"id": "mon3", "name": "Nightly reconciliation", "type": "custom", "enabled": false, "status_page_id": "p1"},
-    {"id": "mon4", "name": "Storefront", "type": "http", "target": "https://shop.example.com", "enabled": true,
+    {"id": "mon4", "name": "Storefront", "type": "http", "target": "https://shop.example.com/health/checks/storefront/eu-west-1/primary?probe=full&include=cdn,search,cart,checkout&timeout=30", "enabled": true,
      "state": "degraded", "status_page_id": "p1"}
   ],
   "metrics": {
