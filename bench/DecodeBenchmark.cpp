@@ -1,9 +1,11 @@
-// Times the decode of a large account against the bare JSON parse of the same bytes.
-// Prints one line per answer: parse time, full decode time (bytes to records) and their ratio.
-// Target: the full decode costs at most 2.0x the bare parse.
+// Times the decode of a large account against Qt's bare JSON parse of the same bytes (the
+// reference: what building Qt's JSON tree alone costs). Prints one line per answer: that parse
+// time, the full decode time (bytes to records, with the client's kept parser) and their ratio.
+// Target: the full decode costs at most 0.8x the bare parse.
 
 #include "Clock.h"
 #include "Incident.h"
+#include "JsonParser.h"
 #include "Maintenance.h"
 #include "Monitor.h"
 #include "MonitorWithMetrics.h"
@@ -143,8 +145,10 @@ double timed(const std::function<void()>& work)
     return timer.nsecsElapsed() / 1e6;
 }
 
+constexpr double target = 0.8;
+
 template <typename T>
-double compare(QTextStream& out, const char* name, const QByteArray& bytes)
+double compare(QTextStream& out, JsonParser& parser, const char* name, const QByteArray& bytes)
 {
     // Parse and decode runs alternate, so both see the same machine load; the best of each counts.
     constexpr int runs = 15;
@@ -153,10 +157,7 @@ double compare(QTextStream& out, const char* name, const QByteArray& bytes)
     double decode = std::numeric_limits<double>::max();
     for (int i = 0; i < runs; ++i) {
         parse = std::min(parse, timed([&] { sink += QJsonDocument::fromJson(bytes).object().size(); }));
-        decode = std::min(decode, timed([&] {
-            const QJsonDocument document = QJsonDocument::fromJson(bytes);
-            sink += decodeDataMember<QList<T>>(document.object()).size();
-        }));
+        decode = std::min(decode, timed([&] { sink += decodeDataMember<QList<T>>(parser.parse(bytes)).size(); }));
     }
     const double ratio = decode / parse;
     out << QStringLiteral("%1 %2 KiB  parse %3 ms  decode %4 ms  ratio %5%6\n")
@@ -165,7 +166,7 @@ double compare(QTextStream& out, const char* name, const QByteArray& bytes)
                .arg(parse, 8, 'f', 2)
                .arg(decode, 8, 'f', 2)
                .arg(ratio, 5, 'f', 2)
-               .arg(ratio <= 2.0 ? QString() : QStringLiteral("  (over the 2.0 target)"));
+               .arg(ratio <= target ? QString() : QStringLiteral("  (over the %1 target)").arg(target));
     out.flush();
     return sink >= 0 ? ratio : 0;
 }
@@ -179,10 +180,12 @@ int main(int argc, char** argv)
     QRandomGenerator random(42);
 
     QTextStream out(stdout);
-    out << "Decode benchmark: best of 15 runs; decode = parse + reading into records\n";
-    compare<Incident>(out, "10000 incidents", incidents(random, 10'000));
-    compare<Maintenance>(out, "2000 maintenances", maintenances(2'000));
-    compare<Monitor>(out, "1000 monitors", monitors(1'000));
-    compare<MonitorWithMetrics>(out, "500 monitor metrics", monitorsWithMetrics(random, 500, 100));
+    out << "Decode benchmark: best of 15 runs; parse = QJsonDocument::fromJson alone; "
+           "decode = parsing and reading into records\n";
+    JsonParser parser;
+    compare<Incident>(out, parser, "10000 incidents", incidents(random, 10'000));
+    compare<Maintenance>(out, parser, "2000 maintenances", maintenances(2'000));
+    compare<Monitor>(out, parser, "1000 monitors", monitors(1'000));
+    compare<MonitorWithMetrics>(out, parser, "500 monitor metrics", monitorsWithMetrics(random, 500, 100));
     return 0;
 }

@@ -7,15 +7,13 @@
 
 #include "FakeService.h"
 #include "InMemoryKeyStore.h"
-#include "NotificationSink.h"
+#include "LargeAccount.h"
+#include "RefreshHarness.h"
 #include "ReachabilityWatch.h"
 #include "StatusPageAPI.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
@@ -30,99 +28,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using namespace LargeAccount;
+using namespace RefreshHarness;
+
 constexpr auto delay = 50ms;
-constexpr int pageCount = 100;
-constexpr int incidentCount = 2000;
-constexpr int maintenanceCount = 500;
 constexpr int refreshCount = 20;
-
-class DiscardingSink : public NotificationSink
-{
-public:
-    void post(const LocalNotification &) override {}
-};
-
-QString pageId(int i)
-{
-    return QStringLiteral("page-%1").arg(i);
-}
-
-QJsonArray pages()
-{
-    QJsonArray list;
-    for (int i = 0; i < pageCount; ++i) {
-        list.append(QJsonObject{
-            {"id", pageId(i)},
-            {"name", QStringLiteral("Status page %1").arg(i)},
-            {"slug", QStringLiteral("status-page-%1").arg(i)},
-            {"url", QStringLiteral("https://status.example.com/%1").arg(i)},
-            {"description", QStringLiteral("Public status of service %1 and its dependencies").arg(i)},
-            {"status", i % 10 == 0 ? "degraded" : "operational"},
-            {"created_at", "2025-01-01T00:00:00Z"},
-            {"updated_at", "2026-12-01T08:30:00.250Z"},
-            {"metrics", QJsonArray{QJsonObject{{"period", "24h"}, {"uptime", 99.95}, {"incidents", 1}},
-                                   QJsonObject{{"period", "7d"}, {"uptime", 99.9}, {"incidents", 3}},
-                                   QJsonObject{{"period", "30d"}, {"uptime", 99.8}, {"incidents", 9}}}},
-        });
-    }
-    return list;
-}
-
-QJsonArray incidents()
-{
-    QJsonArray list;
-    for (int i = 0; i < incidentCount; ++i) {
-        QJsonObject incident{
-            {"id", QStringLiteral("incident-%1").arg(i)},
-            {"title", QStringLiteral("Elevated error rates on API cluster %1").arg(i % 37)},
-            {"message", QStringLiteral("We are investigating elevated error rates affecting a subset of requests. "
-                                       "Engineers are working on mitigation; updates follow every 30 minutes.")},
-            {"created_at", "2026-11-20T10:15:00Z"},
-            {"updated_at", "2026-11-20T11:00:00.500Z"},
-            {"status_page_id", pageId(i % pageCount)},
-            {"component_id", QStringLiteral("component-%1").arg(i % 250)},
-            {"severity_name", "Major"},
-            {"incident_state", "Investigating"},
-            {"incident_state_id", i % 20 == 0 ? "1" : "4"},
-        };
-        if (i % 20 == 0)
-            incident.insert("ended_at", QJsonValue::Null);
-        else
-            incident.insert("ended_at", "2026-11-20T12:00:00Z");
-        list.append(incident);
-    }
-    return list;
-}
-
-QJsonArray maintenances()
-{
-    QJsonArray list;
-    for (int i = 0; i < maintenanceCount; ++i) {
-        list.append(QJsonObject{
-            {"id", i},
-            {"title", QStringLiteral("Database upgrade window %1").arg(i)},
-            {"message", QStringLiteral("Planned upgrade of the primary database; brief read-only periods expected.")},
-            {"start_at", i % 5 == 0 ? "2027-01-10T02:00:00Z" : "2026-10-01T02:00:00Z"},
-            {"end_at", i % 5 == 0 ? "2027-01-10T04:00:00Z" : "2026-10-01T04:00:00Z"},
-            {"created_at", "2026-09-01T00:00:00Z"},
-            {"status_page_id", pageId(i % pageCount)},
-            {"affected_components", "component-1,component-2,component-3"},
-        });
-    }
-    return list;
-}
-
-QJsonObject summary()
-{
-    QJsonArray entries;
-    for (int i = 0; i < pageCount; ++i) {
-        entries.append(QJsonObject{{"id", pageId(i)},
-                                   {"name", QStringLiteral("Status page %1").arg(i)},
-                                   {"status", QJsonObject{{"code", i % 10 == 0 ? "degraded" : "operational"},
-                                                          {"label", "Operational"}}}});
-    }
-    return {{"data", QJsonObject{{"status_pages", entries}}}};
-}
 
 // The fake's server compresses a plain "application/json" answer for every request, which costs
 // far more than d and is the server's time, not the app's; a charset parameter turns that off.
@@ -131,40 +41,6 @@ FakeService::Reply delayed(const QJsonObject &body)
     FakeService::Reply reply = FakeService::Reply::json(body).after(delay);
     reply.contentType = "application/json; charset=utf-8";
     return reply;
-}
-
-QCoro::Task<> signalWhenDone(QCoro::Task<> task, bool *done, QEventLoop *loop)
-{
-    co_await std::move(task);
-    *done = true;
-    loop->quit();
-}
-
-// Runs one refresh the way the app does: inside a blocking event loop that wakes as soon as a
-// socket or timer is ready. (The test helper's wait sleeps 10 ms between passes, which would be
-// measured here as the app's time.)
-void runRefresh(AppStateManager &state)
-{
-    QEventLoop loop;
-    bool done = false;
-    signalWhenDone(state.refresh(), &done, &loop);
-    if (!done)
-        loop.exec();
-}
-
-// A figure of this process alone from /proc/self/status ("VmRSS:" now, "VmHWM:" its peak), in
-// MiB; the child serving the account is counted apart.
-double memoryMiB(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    // A /proc file has no size, so it is read whole rather than line by line up to its "end".
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(field.size()).simplified().split(' ').constFirst().toDouble() / 1024.0; // kB
-    }
-    return 0.0;
 }
 
 // The child: serves the account until its standard input closes. Its first line of output is
@@ -240,7 +116,7 @@ int main(int argc, char *argv[])
     std::printf("refresh: %d pages, %d incidents, %d maintenances, d = %lld ms\n", pageCount, incidentCount,
                 maintenanceCount, static_cast<long long>(delay.count()));
     std::printf("refresh: median %.1f ms over %d refreshes, floor 3d = %.0f ms\n", median, refreshCount, floor);
-    std::printf("refresh ratio (median / 3d): %.3f (target <= 1.10)\n", median / floor);
+    std::printf("refresh ratio (median / 3d): %.3f (target <= 1.05)\n", median / floor);
     std::printf("refresh: client RSS %.1f MiB before the first refresh, %.1f MiB after the last, peak %.1f MiB "
                 "(the fake service runs in another process)\n",
                 rssBeforeRefreshing, memoryMiB("VmRSS:"), memoryMiB("VmHWM:"));

@@ -11,14 +11,12 @@
 #include "FakeService.h"
 #include "InMemoryKeyStore.h"
 #include "LargeAccount.h"
-#include "NotificationSink.h"
+#include "RefreshHarness.h"
 #include "ReachabilityWatch.h"
 #include "StatusPageAPI.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QJsonDocument>
 
 #include <array>
@@ -67,12 +65,6 @@ enum class Route { pages, incidents, maintenances };
 
 constexpr auto idleTimeout = 200ms;
 constexpr qint64 bodyCap = 8 * 1024 * 1024;
-
-class DiscardingSink : public NotificationSink
-{
-public:
-    void post(const LocalNotification &) override {}
-};
 
 // What the next refresh is served: which incident list, and which fault on which request. Handlers
 // run on the fake's threads, so the plan is read under a lock.
@@ -136,34 +128,6 @@ FakeService::Reply faultReply(Fault fault, const QByteArray &normal, const Bodie
     return jsonReply(normal);
 }
 
-QCoro::Task<> signalWhenDone(QCoro::Task<> task, bool *done, QEventLoop *loop)
-{
-    co_await std::move(task);
-    *done = true;
-    loop->quit();
-}
-
-void runRefresh(AppStateManager &state)
-{
-    QEventLoop loop;
-    bool done = false;
-    signalWhenDone(state.refresh(), &done, &loop);
-    if (!done)
-        loop.exec();
-}
-
-double residentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -204,7 +168,7 @@ int main(int argc, char *argv[])
     InMemoryKeyStore keys(QStringLiteral("soak-key"));
     StatusPageAPI api(fake.origin(), &keys);
     api.setLimits({idleTimeout, 2000ms, bodyCap});
-    DiscardingSink sink;
+    RefreshHarness::DiscardingSink sink;
     ReachabilityWatch reachability;
     AppStateManager state(&api, &keys, &sink, &reachability);
 
@@ -241,7 +205,7 @@ int main(int argc, char *argv[])
         }
 
         const qsizetype requestsBefore = fake.requestCount();
-        runRefresh(state);
+        RefreshHarness::runRefresh(state);
         if (fake.requestCount() == requestsBefore)
             problem(i, "the refresh sent nothing: a failed one before it is still marked running", fault);
         if (state.isLoading())
@@ -281,12 +245,12 @@ int main(int argc, char *argv[])
         fake.clearRequests(); // the fake's log is the soak's memory, not the app's
 
         if (i == 1000)
-            rssAt1000 = residentMiB();
+            rssAt1000 = RefreshHarness::memoryMiB("VmRSS:");
         if (i % 1000 == 0)
             std::fprintf(stderr, "refresh soak: %d refreshes, %.0f s\n", i, double(clock.elapsed()) / 1000.0);
     }
     const double seconds = double(clock.elapsed()) / 1000.0;
-    const double rssAtEnd = residentMiB();
+    const double rssAtEnd = RefreshHarness::memoryMiB("VmRSS:");
 
     std::printf("soak: %d refreshes in %.1f s, %.1f refreshes/s, seed %u\n", refreshes, seconds,
                 double(refreshes) / seconds, seed);

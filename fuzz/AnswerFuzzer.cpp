@@ -6,6 +6,7 @@
 #include "Component.h"
 #include "ComponentGroup.h"
 #include "ComponentGroupsResponse.h"
+#include "ComponentMonitorsResponse.h"
 #include "ComponentsResponse.h"
 #include "EmptyResponse.h"
 #include "Incident.h"
@@ -38,6 +39,7 @@ namespace {
 #define FUZZ_ANSWER_component 12
 #define FUZZ_ANSWER_empty 13
 #define FUZZ_ANSWER_on_call 14
+#define FUZZ_ANSWER_component_monitors 15
 
 void readAnswer(const QByteArray& body)
 {
@@ -69,6 +71,8 @@ void readAnswer(const QByteArray& body)
     ResponseDecoder::decode<EmptyResponse>(body);
 #elif FUZZ_ANSWER_IS(on_call)
     ResponseDecoder::decode<OnCallStatus>(body);
+#elif FUZZ_ANSWER_IS(component_monitors)
+    decodeJson<ComponentMonitorsResponse>(ResponseDecoder::parse(body));
 #else
 #error "FUZZ_ANSWER names no known answer"
 #endif

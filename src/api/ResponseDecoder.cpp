@@ -1,30 +1,31 @@
 #include "ResponseDecoder.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
-
 namespace ResponseDecoder {
 
-QJsonValue parse(const QByteArray &body)
+JsonValue parse(JsonParser &parser, const QByteArray &body)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || document.isNull())
+    const JsonValue json = parser.parse(body);
+    // A bare text, number, flag or null is no answer of the service.
+    if (!json.isObject() && !json.isArray())
         throw DecodingError::dataCorrupted({},
                                            QStringLiteral("The given data was not valid JSON."));
-    if (document.isArray())
-        return document.array();
-    return document.object();
+    return json;
 }
 
-bool isNullDataPayload(const QJsonValue &body)
+JsonParser &defaultParser()
 {
-    if (!body.isObject())
-        return false;
-    const QJsonObject object = body.toObject();
-    const auto data = object.constFind(QLatin1String("data"));
-    return data != object.constEnd() && data.value().isNull();
+    thread_local JsonParser parser;
+    return parser;
+}
+
+JsonValue parse(const QByteArray &body)
+{
+    return parse(defaultParser(), body);
+}
+
+bool isNullDataPayload(const JsonValue &body)
+{
+    return body.isObject() && body.member("data").isNull();
 }
 
 } // namespace ResponseDecoder

@@ -3,26 +3,33 @@
 #include "DecodingError.h"
 #include "EmptyResponse.h"
 #include "JsonDecoder.h"
+#include "JsonParser.h"
 #include "StatusPageAPI.h"
 
 #include <QByteArray>
-#include <QJsonValue>
 
 #include <type_traits>
 
 // Turns a successful answer's body into the operation's result: the payload wrapped in "data",
 // else the bare payload, else (for lists) a null "data" as the empty list. When every form fails,
 // the wrapped reading's error is thrown, as the decoder made it.
+// Each answer is parsed once, by the client's parser; every form is read from that one parse.
 namespace ResponseDecoder {
 
-// The body parsed as JSON (an object or an array); anything else throws DecodingError.
-QJsonValue parse(const QByteArray &body);
+// The body parsed as JSON (an object or an array); anything else throws DecodingError. The value
+// is valid until `parser` reads the next answer.
+JsonValue parse(JsonParser &parser, const QByteArray &body);
+
+// The parser for readers without a client of their own (one per thread; the client keeps and
+// passes its own), behind the one-argument forms below.
+JsonParser &defaultParser();
+JsonValue parse(const QByteArray &body);
 
 // True when the body is a JSON object whose "data" member is present and null.
-bool isNullDataPayload(const QJsonValue &body);
+bool isNullDataPayload(const JsonValue &body);
 
 template<typename T>
-T decode(const QByteArray &body)
+T decode(JsonParser &parser, const QByteArray &body)
 {
     if (body.isEmpty()) {
         if constexpr (std::is_same_v<T, EmptyResponse>)
@@ -30,7 +37,7 @@ T decode(const QByteArray &body)
         else
             throw StatusPageAPI::APIError::invalidResponse();
     }
-    const QJsonValue json = parse(body);
+    const JsonValue json = parse(parser, body);
     try {
         return decodeDataMember<T>(json);
     } catch (const DecodingError &) {
@@ -49,9 +56,10 @@ T decode(const QByteArray &body)
 // The component reads' order of forms: a list wrapped in "data", the named envelope, the bare
 // list. When all fail, the bare list's error is thrown. There is no empty-body or null-data rule.
 template<typename T, typename Envelope, typename Member>
-QList<T> decodeListInThreeShapes(const QByteArray &body, Member Envelope::*member)
+QList<T> decodeListInThreeShapes(JsonParser &parser, const QByteArray &body,
+                                 Member Envelope::*member)
 {
-    const QJsonValue json = parse(body);
+    const JsonValue json = parse(parser, body);
     try {
         return decodeDataMember<QList<T>>(json);
     } catch (const DecodingError &) {
@@ -61,6 +69,18 @@ QList<T> decodeListInThreeShapes(const QByteArray &body, Member Envelope::*membe
     } catch (const DecodingError &) {
     }
     return decodeJson<QList<T>>(json);
+}
+
+template<typename T>
+T decode(const QByteArray &body)
+{
+    return decode<T>(defaultParser(), body);
+}
+
+template<typename T, typename Envelope, typename Member>
+QList<T> decodeListInThreeShapes(const QByteArray &body, Member Envelope::*member)
+{
+    return decodeListInThreeShapes<T>(defaultParser(), body, member);
 }
 
 } // namespace ResponseDecoder

@@ -13,9 +13,29 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
+
+// The whole body, with room behind its bytes for the answer parser, which then parses them where
+// they lie instead of copying them.
+QByteArray readBody(QNetworkReply *reply)
+{
+    QByteArray body;
+    qint64 size = 0;
+    for (qint64 available = reply->bytesAvailable(); available > 0; available = reply->bytesAvailable()) {
+        body.resize(size + available + JsonParser::padding);
+        const qint64 read = reply->read(body.data() + size, available);
+        if (read <= 0)
+            break;
+        size += read;
+    }
+    body.resize(size + JsonParser::padding);
+    std::fill(body.begin() + size, body.end(), ' ');
+    body.truncate(size);
+    return body;
+}
 
 bool hasControlCharacters(const QString &key)
 {
@@ -51,7 +71,14 @@ struct ReplyLimits
 {
     bool timedOut = false;
     bool tooLarge = false;
+    bool cancelled = false;
 };
+
+NetworkError cancelledError()
+{
+    return NetworkError(NetworkError::Kind::Other, QNetworkReply::OperationCanceledError,
+                        QStringLiteral("The request was cancelled."));
+}
 
 struct ReplyDeleter
 {
@@ -162,6 +189,11 @@ QNetworkRequest StatusPageAPI::keyedRequest(const QUrl &url, const QString &key)
 QCoro::Task<QByteArray> StatusPageAPI::send(QByteArray method, QUrl url,
                                             std::optional<QByteArray> body)
 {
+    // Taken before the first wait: the guard that set it lives only while the operation starts.
+    const QPointer<RequestScope> scope = m_scope;
+    const bool scoped = !scope.isNull();
+    if (scoped && scope->isAborted())
+        throw cancelledError();
     if (!m_store)
         throw APIError::missingAPIKey();
     const QPointer<StatusPageAPI> self(this);
@@ -169,13 +201,16 @@ QCoro::Task<QByteArray> StatusPageAPI::send(QByteArray method, QUrl url,
     // The client may have gone while the store was reading.
     if (!self || m_closing)
         throw clientClosed();
+    if (scoped && (!scope || scope->isAborted()))
+        throw cancelledError();
     if (!key || key->isEmpty())
         throw APIError::missingAPIKey();
-    co_return co_await exchange(keyedRequest(url, *key), std::move(method), std::move(body));
+    co_return co_await exchange(keyedRequest(url, *key), std::move(method), std::move(body), scope);
 }
 
 QCoro::Task<QByteArray> StatusPageAPI::exchange(QNetworkRequest request, QByteArray method,
-                                                std::optional<QByteArray> body)
+                                                std::optional<QByteArray> body,
+                                                QPointer<RequestScope> scope)
 {
     if (m_closing)
         throw clientClosed();
@@ -202,6 +237,12 @@ QCoro::Task<QByteArray> StatusPageAPI::exchange(QNetworkRequest request, QByteAr
         sent->abort();
     });
     deadline->start(m_limits.requestTimeout);
+    if (scope) {
+        connect(scope, &RequestScope::aborted, sent, [sent, limits] {
+            limits->cancelled = true;
+            sent->abort();
+        });
+    }
     connect(sent, &QNetworkReply::metaDataChanged, sent, [sent, limits, maxBytes] {
         const QVariant length = sent->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxBytes) {
@@ -223,6 +264,8 @@ QCoro::Task<QByteArray> StatusPageAPI::exchange(QNetworkRequest request, QByteAr
     // the ones still running.
     if (m_closing)
         throw clientClosed();
+    if (limits->cancelled)
+        throw cancelledError();
 
     const QNetworkReply::NetworkError error = sent->error();
     // Both end on a redirect answer, whose status is not the service's verdict on the request.
@@ -241,7 +284,7 @@ QCoro::Task<QByteArray> StatusPageAPI::exchange(QNetworkRequest request, QByteAr
                                       limits->tooLarge);
     if (!status.isValid())
         throw APIError::invalidResponse();
-    QByteArray received = sent->readAll();
+    QByteArray received = readBody(sent);
     if (received.size() > maxBytes)
         throw NetworkError(NetworkError::Kind::ResponseTooLarge, QNetworkReply::NoError);
     co_return received;
@@ -272,6 +315,19 @@ QCoro::Task<void> StatusPageAPI::validateAPIKey(QString key)
 {
     const QUrl url = urlFor(Endpoint{false, {QStringLiteral("status-pages")}, std::nullopt});
     co_await exchange(keyedRequest(url, key), QByteArrayLiteral("GET"), std::nullopt);
+}
+
+StatusPageAPI::ScopeGuard::ScopeGuard(StatusPageAPI *api, RequestScope *scope)
+    : m_api(api), m_previous(api ? api->m_scope : nullptr)
+{
+    if (api)
+        api->m_scope = scope;
+}
+
+StatusPageAPI::ScopeGuard::~ScopeGuard()
+{
+    if (m_api)
+        m_api->m_scope = m_previous;
 }
 
 StatusPageAPI *StatusPageAPI::shared()

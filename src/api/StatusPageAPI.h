@@ -6,6 +6,7 @@
 #include "ComponentMonitor.h"
 #include "Incident.h"
 #include "IncidentState.h"
+#include "JsonParser.h"
 #include "Maintenance.h"
 #include "Monitor.h"
 #include "MonitorMetricsWindow.h"
@@ -16,6 +17,7 @@
 #include "StatusPageAnalytics.h"
 #include "Team.h"
 #include "TeamMembership.h"
+#include "RequestScope.h"
 
 #include <QCoro/QCoroTask>
 #include <QByteArray>
@@ -50,6 +52,7 @@ class StatusPageAPI : public QObject
 
 public:
     class APIError;
+    class ScopeGuard;
 
     // Limits of one request. The defaults are the app's; tests shorten them.
     struct Limits
@@ -183,7 +186,8 @@ private:
 
     QCoro::Task<QByteArray> send(QByteArray method, QUrl url, std::optional<QByteArray> body);
     QCoro::Task<QByteArray> exchange(QNetworkRequest request, QByteArray method,
-                                     std::optional<QByteArray> body);
+                                     std::optional<QByteArray> body,
+                                     QPointer<RequestScope> scope = {});
     template<typename T>
     QCoro::Task<T> request(QByteArray method, Endpoint endpoint,
                            std::optional<QByteArray> body = std::nullopt);
@@ -194,6 +198,7 @@ private:
     void dropKeyBoundState();
 
     QUrl m_origin;
+    QPointer<RequestScope> m_scope;
     QUrl m_baseURL;
     QUrl m_featureBaseURL;
     QPointer<APIKeyStore> m_store;
@@ -201,8 +206,28 @@ private:
     Limits m_limits;
     std::optional<QList<IncidentState>> m_cachedIncidentStates;
     quint64 m_keyGeneration = 0;
+    // Reads every answer; it keeps its buffers from one answer to the next. Answers are decoded
+    // whole between two suspensions, so one parser serves overlapping requests.
+    JsonParser m_parser;
     // Set by the destructor: requests still in flight end with an error, and none is sent.
     bool m_closing = false;
+};
+
+// Puts the requests of the operations called while it lives into `scope`, so that aborting the
+// scope ends them. It covers each operation's first request, which is its only one for every read;
+// an operation that sends a second request after waiting (resolving an incident) sends that one
+// outside the scope. Guards nest; the innermost one wins.
+class StatusPageAPI::ScopeGuard
+{
+public:
+    ScopeGuard(StatusPageAPI *api, RequestScope *scope);
+    ~ScopeGuard();
+    ScopeGuard(const ScopeGuard &) = delete;
+    ScopeGuard &operator=(const ScopeGuard &) = delete;
+
+private:
+    QPointer<StatusPageAPI> m_api;
+    QPointer<RequestScope> m_previous;
 };
 
 // The client's own failures. The description texts are what the user sees.

@@ -75,7 +75,7 @@ QCoro::Task<T> StatusPageAPI::request(QByteArray method, Endpoint endpoint,
 {
     const QUrl url = urlFor(endpoint);
     const QByteArray received = co_await send(std::move(method), url, std::move(body));
-    co_return ResponseDecoder::decode<T>(received);
+    co_return ResponseDecoder::decode<T>(m_parser, received);
 }
 
 QCoro::Task<QByteArray> StatusPageAPI::rawGet(Endpoint endpoint)
@@ -253,7 +253,7 @@ QCoro::Task<QList<Component>> StatusPageAPI::fetchComponents(std::optional<QStri
     if (statusPageId)
         endpoint.query = queryParameter("status_page_id", *statusPageId);
     const QByteArray body = co_await rawGet(endpoint);
-    co_return ResponseDecoder::decodeListInThreeShapes<Component>(body,
+    co_return ResponseDecoder::decodeListInThreeShapes<Component>(m_parser, body,
                                                                   &ComponentsResponse::components);
 }
 
@@ -262,7 +262,7 @@ QCoro::Task<QList<ComponentGroup>> StatusPageAPI::fetchComponentGroups(QString s
     const QByteArray body = co_await rawGet(
         unversioned("component-groups").withQuery(queryParameter("status_page_id", statusPageId)));
     co_return ResponseDecoder::decodeListInThreeShapes<ComponentGroup>(
-        body, &ComponentGroupsResponse::componentGroups);
+        m_parser, body, &ComponentGroupsResponse::componentGroups);
 }
 
 QCoro::Task<QList<ComponentMonitor>> StatusPageAPI::fetchComponentMonitors(QStringList componentIds)
@@ -271,7 +271,7 @@ QCoro::Task<QList<ComponentMonitor>> StatusPageAPI::fetchComponentMonitors(QStri
         co_return QList<ComponentMonitor>{};
     const QByteArray body = co_await rawGet(
         unversioned("monitors").withQuery(queryParameter("component_ids", componentIds)));
-    co_return decodeJson<ComponentMonitorsResponse>(ResponseDecoder::parse(body)).monitors;
+    co_return decodeJson<ComponentMonitorsResponse>(ResponseDecoder::parse(m_parser, body)).monitors;
 }
 
 QCoro::Task<Component> StatusPageAPI::updateComponent(QString id, std::optional<QString> name,

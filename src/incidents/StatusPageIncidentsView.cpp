@@ -1,6 +1,7 @@
 #include "StatusPageIncidentsView.h"
 
 #include "Badge.h"
+#include "CreateIncidentView.h"
 #include "IncidentDetailView.h"
 #include "IncidentLook.h"
 #include "ListStatePanel.h"
@@ -57,6 +58,12 @@ StatusPageIncidentsView::StatusPageIncidentsView(const QString& pageID, StatusPa
     , m_pageID(pageID)
     , m_api(api)
 {
+    // The plus button opens the new-incident sheet over the tab's window; what it creates goes first
+    // in the list. Tests put an opener of their own in its place.
+    m_openCreateIncident = [](StatusPageIncidentsView* tab) {
+        auto* sheet = CreateIncidentView::present(tab->pageID(), tab->api(), tab);
+        connect(sheet, &CreateIncidentView::incidentCreated, tab, &StatusPageIncidentsView::incidentCreated);
+    };
     auto* toolbar = new QToolBar(this);
     toolbar->setObjectName(QStringLiteral("incidentsToolbar"));
     toolbar->setMovable(false);

@@ -21,7 +21,7 @@ class QListWidgetItem;
 // each time it comes on screen, on "Refresh" (F5) and on "Retry". It shows a loading, error or
 // empty panel, or one row per incident (status dot, title, severity badge, creation date, status
 // badge). Choosing a row pushes that incident's screen onto the enclosing navigation stack; the
-// plus button asks for the new-incident sheet.
+// plus button opens the new-incident sheet (CreateIncidentView).
 //
 // The rows are not reloaded after an action: an updated incident goes only to its open screen,
 // a created one is put first, and a deleted one leaves the list at once.
@@ -33,7 +33,7 @@ public:
     enum class Content { loading, error, empty, list };
 
     // Opens the new-incident sheet for `tab`; the sheet hands what it created to
-    // `tab->incidentCreated`.
+    // `tab->incidentCreated`. By default it presents CreateIncidentView over the tab.
     using CreateIncidentOpener = std::function<void(StatusPageIncidentsView* tab)>;
 
     // What fills the tab; rows, once there are any, stay through loads and failed loads.

@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-Component JsonDecoder<Component>::decode(const QJsonValue& value, const CodingPath& path)
+Component JsonDecoder<Component>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"id", u"name", u"description", u"monitorState", u"componentGroupId", u"url"};
     const RecordReader r(value, path, fields);

@@ -23,5 +23,5 @@ struct Component
 template <>
 struct JsonDecoder<Component>
 {
-    static Component decode(const QJsonValue& value, const CodingPath& path);
+    static Component decode(const JsonValue& value, const CodingPath& path);
 };

@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-ComponentGroup JsonDecoder<ComponentGroup>::decode(const QJsonValue& value, const CodingPath& path)
+ComponentGroup JsonDecoder<ComponentGroup>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"id", u"name", u"components"};
     const RecordReader r(value, path, fields);

@@ -21,5 +21,5 @@ struct ComponentGroup
 template <>
 struct JsonDecoder<ComponentGroup>
 {
-    static ComponentGroup decode(const QJsonValue& value, const CodingPath& path);
+    static ComponentGroup decode(const JsonValue& value, const CodingPath& path);
 };

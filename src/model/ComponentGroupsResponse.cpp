@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-ComponentGroupsResponse JsonDecoder<ComponentGroupsResponse>::decode(const QJsonValue& value, const CodingPath& path)
+ComponentGroupsResponse JsonDecoder<ComponentGroupsResponse>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"componentGroups"};
     const RecordReader r(value, path, fields);

@@ -14,5 +14,5 @@ struct ComponentGroupsResponse
 template <>
 struct JsonDecoder<ComponentGroupsResponse>
 {
-    static ComponentGroupsResponse decode(const QJsonValue& value, const CodingPath& path);
+    static ComponentGroupsResponse decode(const JsonValue& value, const CodingPath& path);
 };

@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-ComponentMonitor JsonDecoder<ComponentMonitor>::decode(const QJsonValue& value, const CodingPath& path)
+ComponentMonitor JsonDecoder<ComponentMonitor>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"id", u"name", u"target", u"componentId"};
     const RecordReader r(value, path, fields);

@@ -20,5 +20,5 @@ struct ComponentMonitor
 template <>
 struct JsonDecoder<ComponentMonitor>
 {
-    static ComponentMonitor decode(const QJsonValue& value, const CodingPath& path);
+    static ComponentMonitor decode(const JsonValue& value, const CodingPath& path);
 };

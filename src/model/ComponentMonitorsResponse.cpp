@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-ComponentMonitorsResponse JsonDecoder<ComponentMonitorsResponse>::decode(const QJsonValue& value, const CodingPath& path)
+ComponentMonitorsResponse JsonDecoder<ComponentMonitorsResponse>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"monitors"};
     const RecordReader r(value, path, fields);

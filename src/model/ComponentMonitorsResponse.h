@@ -14,5 +14,5 @@ struct ComponentMonitorsResponse
 template <>
 struct JsonDecoder<ComponentMonitorsResponse>
 {
-    static ComponentMonitorsResponse decode(const QJsonValue& value, const CodingPath& path);
+    static ComponentMonitorsResponse decode(const JsonValue& value, const CodingPath& path);
 };

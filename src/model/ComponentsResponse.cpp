@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-ComponentsResponse JsonDecoder<ComponentsResponse>::decode(const QJsonValue& value, const CodingPath& path)
+ComponentsResponse JsonDecoder<ComponentsResponse>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"components"};
     const RecordReader r(value, path, fields);

@@ -14,5 +14,5 @@ struct ComponentsResponse
 template <>
 struct JsonDecoder<ComponentsResponse>
 {
-    static ComponentsResponse decode(const QJsonValue& value, const CodingPath& path);
+    static ComponentsResponse decode(const JsonValue& value, const CodingPath& path);
 };

@@ -1,25 +1,25 @@
 #include "DecodingError.h"
 
-#include <QJsonValue>
+#include "JsonValue.h"
 
 namespace {
 
-QString describe(const QJsonValue& value)
+QString describe(const JsonValue& value)
 {
     switch (value.type()) {
-    case QJsonValue::Null:
+    case JsonValue::Type::Null:
         return QStringLiteral("null");
-    case QJsonValue::Bool:
+    case JsonValue::Type::Bool:
         return QStringLiteral("a flag");
-    case QJsonValue::Double:
+    case JsonValue::Type::Number:
         return QStringLiteral("a number");
-    case QJsonValue::String:
+    case JsonValue::Type::String:
         return QStringLiteral("a text");
-    case QJsonValue::Array:
+    case JsonValue::Type::Array:
         return QStringLiteral("a list");
-    case QJsonValue::Object:
+    case JsonValue::Type::Object:
         return QStringLiteral("an object");
-    case QJsonValue::Undefined:
+    case JsonValue::Type::Undefined:
         break;
     }
     return QStringLiteral("nothing");
@@ -47,10 +47,10 @@ DecodingError DecodingError::valueNotFound(const CodingPath& path, QStringView e
                          QStringLiteral("Expected %1 but found null.").arg(expected));
 }
 
-DecodingError DecodingError::typeMismatch(const CodingPath& path, QStringView expected, const QJsonValue& found)
+DecodingError DecodingError::typeMismatch(const CodingPath& path, QStringView expected, const JsonValue& found)
 {
     QString foundText = describe(found);
-    if (found.isDouble() && expected == u"an integer")
+    if (found.isNumber() && expected == u"an integer")
         foundText = QStringLiteral("a number that is not a 64-bit integer");
     return DecodingError(Kind::TypeMismatch, path,
                          QStringLiteral("Expected %1 but found %2.").arg(expected, foundText));

@@ -32,7 +32,7 @@ public:
     static DecodingError keyNotFound(const CodingPath& path, QStringView wireKey);
     // `expected` names the wanted type in words: "a text", "an integer", "an object"...
     static DecodingError valueNotFound(const CodingPath& path, QStringView expected);
-    static DecodingError typeMismatch(const CodingPath& path, QStringView expected, const class QJsonValue& found);
+    static DecodingError typeMismatch(const CodingPath& path, QStringView expected, const class JsonValue& found);
     static DecodingError dataCorrupted(const CodingPath& path, QString message);
 
     Kind kind() const { return m_kind; }

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-EmptyResponse JsonDecoder<EmptyResponse>::decode(const QJsonValue& value, const CodingPath& path)
+EmptyResponse JsonDecoder<EmptyResponse>::decode(const JsonValue& value, const CodingPath& path)
 {
     Q_UNUSED(value);
     Q_UNUSED(path);

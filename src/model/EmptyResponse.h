@@ -11,5 +11,5 @@ struct EmptyResponse
 template <>
 struct JsonDecoder<EmptyResponse>
 {
-    static EmptyResponse decode(const QJsonValue& value, const CodingPath& path);
+    static EmptyResponse decode(const JsonValue& value, const CodingPath& path);
 };

@@ -26,7 +26,7 @@ Incident::IncidentStatus Incident::deriveStatus(const std::optional<QString>& in
     return acknowledged ? IncidentStatus::acknowledged : IncidentStatus::active;
 }
 
-Incident JsonDecoder<Incident>::decode(const QJsonValue& value, const CodingPath& path)
+Incident JsonDecoder<Incident>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"id", u"title", u"message", u"createdAt", u"updatedAt", u"endedAt", u"acknowledgedAt", u"assignedToUserId", u"componentId", u"statusPageId", u"severityName", u"incidentState", u"incidentStateId"};
     const RecordReader r(value, path, fields);

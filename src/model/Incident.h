@@ -39,5 +39,5 @@ struct Incident
 template <>
 struct JsonDecoder<Incident>
 {
-    static Incident decode(const QJsonValue& value, const CodingPath& path);
+    static Incident decode(const JsonValue& value, const CodingPath& path);
 };

@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-IncidentState JsonDecoder<IncidentState>::decode(const QJsonValue& value, const CodingPath& path)
+IncidentState JsonDecoder<IncidentState>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"id", u"stage", u"sortOrder"};
     const RecordReader r(value, path, fields);

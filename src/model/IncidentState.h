@@ -17,5 +17,5 @@ struct IncidentState
 template <>
 struct JsonDecoder<IncidentState>
 {
-    static IncidentState decode(const QJsonValue& value, const CodingPath& path);
+    static IncidentState decode(const JsonValue& value, const CodingPath& path);
 };

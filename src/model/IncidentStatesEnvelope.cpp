@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-IncidentStatesEnvelope JsonDecoder<IncidentStatesEnvelope>::decode(const QJsonValue& value, const CodingPath& path)
+IncidentStatesEnvelope JsonDecoder<IncidentStatesEnvelope>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"incidentStates"};
     const RecordReader r(value, path, fields);

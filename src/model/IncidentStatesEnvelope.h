@@ -14,5 +14,5 @@ struct IncidentStatesEnvelope
 template <>
 struct JsonDecoder<IncidentStatesEnvelope>
 {
-    static IncidentStatesEnvelope decode(const QJsonValue& value, const CodingPath& path);
+    static IncidentStatesEnvelope decode(const JsonValue& value, const CodingPath& path);
 };

@@ -2,20 +2,22 @@
 
 namespace JsonDecoding {
 
-QJsonArray requireArray(const QJsonValue& value, const CodingPath& path)
+void requireArray(const JsonValue& value, const CodingPath& path)
 {
-    if (value.isArray())
-        return value.toArray();
-    if (value.isNull() || value.isUndefined())
+    const JsonValue::Type type = value.type();
+    if (type == JsonValue::Type::Array)
+        return;
+    if (type == JsonValue::Type::Null || type == JsonValue::Type::Undefined)
         throw DecodingError::valueNotFound(path, u"a list");
     throw DecodingError::typeMismatch(path, u"a list", value);
 }
 
-QJsonObject requireObject(const QJsonValue& value, const CodingPath& path)
+void requireObject(const JsonValue& value, const CodingPath& path)
 {
-    if (value.isObject())
-        return value.toObject();
-    if (value.isNull() || value.isUndefined())
+    const JsonValue::Type type = value.type();
+    if (type == JsonValue::Type::Object)
+        return;
+    if (type == JsonValue::Type::Null || type == JsonValue::Type::Undefined)
         throw DecodingError::valueNotFound(path, u"an object");
     throw DecodingError::typeMismatch(path, u"an object", value);
 }

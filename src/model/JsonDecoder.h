@@ -2,11 +2,9 @@
 
 #include "CodingPath.h"
 #include "DecodingError.h"
+#include "JsonValue.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -14,18 +12,19 @@
 
 // The uniform entry point of the reading layer.
 //
-//   Incident one = decodeJson<Incident>(value, CodingPath("data"));
-//   QList<Incident> all = decodeJson<QList<Incident>>(value);
+//   JsonValue answer = parser.parse(body);
+//   Incident one = decodeJson<Incident>(answer.member("data"), CodingPath("data"));
+//   QList<Incident> all = decodeJson<QList<Incident>>(answer);
 //
 // Every record type has a JsonDecoder<T> specialisation beside its declaration (in the record's
-// header), with `static T decode(const QJsonValue&, const CodingPath&)`. Lists are read as a
+// header), with `static T decode(const JsonValue&, const CodingPath&)`. Lists are read as a
 // whole: one unreadable element throws, and nothing is returned. All failures throw
 // DecodingError naming the kind and the path (`data[3].created_at`).
 template <typename T>
 struct JsonDecoder; // specialised per record type
 
 template <typename T>
-T decodeJson(const QJsonValue& value, const CodingPath& path = {})
+T decodeJson(const JsonValue& value, const CodingPath& path = {})
 {
     return JsonDecoder<T>::decode(value, path);
 }
@@ -37,23 +36,34 @@ template <typename T>
 struct IsJsonList<QList<T>> : std::true_type {};
 
 namespace JsonDecoding {
-// Throws unless `value` is an array (null: value not found; anything else: type mismatch).
-QJsonArray requireArray(const QJsonValue& value, const CodingPath& path);
-// Throws unless `value` is an object.
-QJsonObject requireObject(const QJsonValue& value, const CodingPath& path);
+// Throw unless `value` is an array / an object (null or absent: value not found; anything else:
+// type mismatch).
+void requireArray(const JsonValue& value, const CodingPath& path);
+void requireObject(const JsonValue& value, const CodingPath& path);
 } // namespace JsonDecoding
 
 template <typename T>
 struct JsonDecoder<QList<T>>
 {
-    static QList<T> decode(const QJsonValue& value, const CodingPath& path)
+    struct Decoded
     {
-        const QJsonArray array = JsonDecoding::requireArray(value, path);
+        const JsonValue& value;
+        const CodingPath& path;
+        operator T() const { return JsonDecoder<T>::decode(value, path); }
+    };
+
+    static QList<T> decode(const JsonValue& value, const CodingPath& path)
+    {
+        JsonDecoding::requireArray(value, path);
+        const JsonValue::Elements elements = value.elements();
         QList<T> result;
-        result.reserve(array.size());
+        result.reserve(elements.size());
         qsizetype index = 0;
-        for (const QJsonValue element : array) {
-            result.append(JsonDecoder<T>::decode(element, path.borrowingIndex(index)));
+        for (const JsonValue element : elements) {
+            // Built in place: the list's element is initialised from the decoder's result
+            // directly, not moved from a temporary.
+            const CodingPath elementPath = path.borrowingIndex(index);
+            result.emplace_back(Decoded{element, elementPath});
             ++index;
         }
         return result;
@@ -61,17 +71,20 @@ struct JsonDecoder<QList<T>>
 };
 
 // A JSON object read as a map; its member names are kept exactly as sent (they are data, such
-// as monitor ids, not record members, so no key conversion applies).
+// as monitor ids, not record members, so no key conversion applies). Of two equal names, the
+// later one's value is kept.
 template <typename T>
 struct JsonDecoder<QHash<QString, T>>
 {
-    static QHash<QString, T> decode(const QJsonValue& value, const CodingPath& path)
+    static QHash<QString, T> decode(const JsonValue& value, const CodingPath& path)
     {
-        const QJsonObject object = JsonDecoding::requireObject(value, path);
+        JsonDecoding::requireObject(value, path);
+        const JsonValue::Members members = value.members();
         QHash<QString, T> result;
-        result.reserve(object.size());
-        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-            const QString key = it.key();
+        result.reserve(members.size());
+        for (auto it = members.begin(); it != members.end(); ++it) {
+            const std::string_view wireKey = it.key();
+            const QString key = QString::fromUtf8(wireKey.data(), qsizetype(wireKey.size()));
             result.insert(key, JsonDecoder<T>::decode(it.value(), path.borrowingKey(key)));
         }
         return result;
@@ -79,16 +92,17 @@ struct JsonDecoder<QHash<QString, T>>
 };
 
 // Reads the payload of an answer wrapped as {"data": ...}: the top level must be an object with
-// a "data" member; the payload is read as T at the path "data". A null payload is an error
-// (value not found) for every T but EmptyResponse, whose decoder accepts anything.
-// The client's "null data means an empty list" rule is its own; see IsJsonList.
+// a "data" member (the last one, if it is sent twice); the payload is read as T at the path
+// "data". A null payload is an error (value not found) for every T but EmptyResponse, whose
+// decoder accepts anything. The client's "null data means an empty list" rule is its own; see
+// IsJsonList.
 template <typename T>
-T decodeDataMember(const QJsonValue& body)
+T decodeDataMember(const JsonValue& body)
 {
-    const QJsonObject object = JsonDecoding::requireObject(body, CodingPath());
-    const auto it = object.constFind(QLatin1String("data"));
-    if (it == object.constEnd())
+    JsonDecoding::requireObject(body, CodingPath());
+    const JsonValue data = body.member("data");
+    if (data.isUndefined())
         throw DecodingError::keyNotFound({}, u"data");
     const CodingPath path(QStringLiteral("data"));
-    return JsonDecoder<T>::decode(it.value(), path);
+    return JsonDecoder<T>::decode(data, path);
 }

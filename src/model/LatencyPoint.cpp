@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-LatencyPoint JsonDecoder<LatencyPoint>::decode(const QJsonValue& value, const CodingPath& path)
+LatencyPoint JsonDecoder<LatencyPoint>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"value", u"timestamp"};
     const RecordReader r(value, path, fields);

@@ -16,5 +16,5 @@ struct LatencyPoint
 template <>
 struct JsonDecoder<LatencyPoint>
 {
-    static LatencyPoint decode(const QJsonValue& value, const CodingPath& path);
+    static LatencyPoint decode(const JsonValue& value, const CodingPath& path);
 };

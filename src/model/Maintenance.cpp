@@ -24,10 +24,23 @@ std::optional<QStringList> Maintenance::componentIdsFromText(const std::optional
 {
     if (!text || text->isEmpty())
         return std::nullopt;
-    return text->split(u',', Qt::SkipEmptyParts);
+    // By hand: QString::split costs more than reading the rest of the record.
+    const QStringView all(*text);
+    QStringList ids;
+    ids.reserve(all.count(u',') + 1);
+    qsizetype start = 0;
+    while (start <= all.size()) {
+        qsizetype comma = all.indexOf(u',', start);
+        if (comma < 0)
+            comma = all.size();
+        if (comma > start)
+            ids.append(all.sliced(start, comma - start).toString());
+        start = comma + 1;
+    }
+    return ids;
 }
 
-Maintenance JsonDecoder<Maintenance>::decode(const QJsonValue& value, const CodingPath& path)
+Maintenance JsonDecoder<Maintenance>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"id", u"title", u"message", u"startAt", u"startedAt", u"endAt", u"createdAt", u"updatedAt", u"affectedComponents", u"statusPageId", u"status"};
     const RecordReader r(value, path, fields);

@@ -44,5 +44,5 @@ struct Maintenance
 template <>
 struct JsonDecoder<Maintenance>
 {
-    static Maintenance decode(const QJsonValue& value, const CodingPath& path);
+    static Maintenance decode(const JsonValue& value, const CodingPath& path);
 };

@@ -20,6 +20,8 @@
 #include "IncidentState.h"
 #include "IncidentStatesEnvelope.h"
 #include "JsonDecoder.h"
+#include "JsonParser.h"
+#include "JsonValue.h"
 #include "KeyConversion.h"
 #include "LatencyPoint.h"
 #include "Maintenance.h"

@@ -49,7 +49,7 @@ std::optional<Monitor::MonitorStatus> Monitor::statusFromState(const QString& st
     return std::nullopt;
 }
 
-Monitor JsonDecoder<Monitor>::decode(const QJsonValue& value, const CodingPath& path)
+Monitor JsonDecoder<Monitor>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"id", u"type", u"name", u"target", u"enabled", u"state", u"updatedAt", u"intervalSeconds", u"statusPageId"};
     const RecordReader r(value, path, fields);

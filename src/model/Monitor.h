@@ -37,5 +37,5 @@ struct Monitor
 template <>
 struct JsonDecoder<Monitor>
 {
-    static Monitor decode(const QJsonValue& value, const CodingPath& path);
+    static Monitor decode(const JsonValue& value, const CodingPath& path);
 };

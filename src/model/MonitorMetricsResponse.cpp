@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-MonitorMetricsResponse JsonDecoder<MonitorMetricsResponse>::decode(const QJsonValue& value, const CodingPath& path)
+MonitorMetricsResponse JsonDecoder<MonitorMetricsResponse>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"metrics"};
     const RecordReader r(value, path, fields);

@@ -16,5 +16,5 @@ struct MonitorMetricsResponse
 template <>
 struct JsonDecoder<MonitorMetricsResponse>
 {
-    static MonitorMetricsResponse decode(const QJsonValue& value, const CodingPath& path);
+    static MonitorMetricsResponse decode(const JsonValue& value, const CodingPath& path);
 };

@@ -17,11 +17,11 @@ auto lenient(Read read) -> decltype(read())
 
 } // namespace
 
-std::optional<QString> MonitorMetricsWindow::decodeTrend(const QJsonValue& member)
+std::optional<QString> MonitorMetricsWindow::decodeTrend(const JsonValue& member)
 {
     if (member.isString())
         return member.toString();
-    if (member.isDouble()) {
+    if (member.isNumber()) {
         const double d = member.toDouble();
         if (d > 0.001)
             return QStringLiteral("up");
@@ -32,7 +32,7 @@ std::optional<QString> MonitorMetricsWindow::decodeTrend(const QJsonValue& membe
     return std::nullopt;
 }
 
-MonitorMetricsWindow JsonDecoder<MonitorMetricsWindow>::decode(const QJsonValue& value, const CodingPath& path)
+MonitorMetricsWindow JsonDecoder<MonitorMetricsWindow>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"avgMs", u"uptimePercentage", u"uptimeTrend", u"responseTimeTrend", u"responseTimeChange", u"state", u"updated", u"latency", u"latencyPoints", u"regionStates", u"apdex", u"apdexChange"};
     const RecordReader r(value, path, fields);

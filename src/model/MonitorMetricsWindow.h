@@ -31,11 +31,11 @@ struct MonitorMetricsWindow
 
     // A text trend as sent; a number as "up" (> 0.001), "down" (< -0.001) or "stable";
     // anything else absent.
-    static std::optional<QString> decodeTrend(const QJsonValue& member);
+    static std::optional<QString> decodeTrend(const JsonValue& member);
 };
 
 template <>
 struct JsonDecoder<MonitorMetricsWindow>
 {
-    static MonitorMetricsWindow decode(const QJsonValue& value, const CodingPath& path);
+    static MonitorMetricsWindow decode(const JsonValue& value, const CodingPath& path);
 };

@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-MonitorMetricsWindows JsonDecoder<MonitorMetricsWindows>::decode(const QJsonValue& value, const CodingPath& path)
+MonitorMetricsWindows JsonDecoder<MonitorMetricsWindows>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"1h", u"24h", u"7d", u"30d"};
     const RecordReader r(value, path, fields);

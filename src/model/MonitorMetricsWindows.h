@@ -19,5 +19,5 @@ struct MonitorMetricsWindows
 template <>
 struct JsonDecoder<MonitorMetricsWindows>
 {
-    static MonitorMetricsWindows decode(const QJsonValue& value, const CodingPath& path);
+    static MonitorMetricsWindows decode(const JsonValue& value, const CodingPath& path);
 };

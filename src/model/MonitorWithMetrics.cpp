@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-MonitorWithMetrics JsonDecoder<MonitorWithMetrics>::decode(const QJsonValue& value, const CodingPath& path)
+MonitorWithMetrics JsonDecoder<MonitorWithMetrics>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"id", u"name", u"target", u"componentId", u"metrics"};
     const RecordReader r(value, path, fields);

@@ -22,5 +22,5 @@ struct MonitorWithMetrics
 template <>
 struct JsonDecoder<MonitorWithMetrics>
 {
-    static MonitorWithMetrics decode(const QJsonValue& value, const CodingPath& path);
+    static MonitorWithMetrics decode(const JsonValue& value, const CodingPath& path);
 };

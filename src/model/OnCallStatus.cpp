@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-OnCallStatus JsonDecoder<OnCallStatus>::decode(const QJsonValue& value, const CodingPath& path)
+OnCallStatus JsonDecoder<OnCallStatus>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"isOnCall", u"userId", u"userName", u"teamId", u"teamName", u"shiftStart", u"shiftEnd", u"overrideActive"};
     const RecordReader r(value, path, fields);

@@ -25,5 +25,5 @@ struct OnCallStatus
 template <>
 struct JsonDecoder<OnCallStatus>
 {
-    static OnCallStatus decode(const QJsonValue& value, const CodingPath& path);
+    static OnCallStatus decode(const JsonValue& value, const CodingPath& path);
 };

@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-OverallStatusDTO JsonDecoder<OverallStatusDTO>::decode(const QJsonValue& value, const CodingPath& path)
+OverallStatusDTO JsonDecoder<OverallStatusDTO>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"code", u"label"};
     const RecordReader r(value, path, fields);

@@ -17,7 +17,7 @@ struct OverallStatusDTO
 template <>
 struct JsonDecoder<OverallStatusDTO>
 {
-    static OverallStatusDTO decode(const QJsonValue& value, const CodingPath& path);
+    static OverallStatusDTO decode(const JsonValue& value, const CodingPath& path);
 };
 
 // The page status a summary code stands for, as its position in StatusPage::StatusPageStatus:

@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-PageStatusEntry JsonDecoder<PageStatusEntry>::decode(const QJsonValue& value, const CodingPath& path)
+PageStatusEntry JsonDecoder<PageStatusEntry>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"id", u"name", u"status"};
     const RecordReader r(value, path, fields);

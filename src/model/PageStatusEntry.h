@@ -18,5 +18,5 @@ struct PageStatusEntry
 template <>
 struct JsonDecoder<PageStatusEntry>
 {
-    static PageStatusEntry decode(const QJsonValue& value, const CodingPath& path);
+    static PageStatusEntry decode(const JsonValue& value, const CodingPath& path);
 };

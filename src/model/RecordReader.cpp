@@ -1,16 +1,24 @@
 #include "RecordReader.h"
 
+#include "JsonValueAccess.h"
 #include "KeyConversion.h"
 #include "ServiceDate.h"
 
 #include <QHash>
-#include <QJsonObject>
 
+#include <algorithm>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 
-// The service repeats the same few dozen member names in every record; converting each once per
-// thread saves most of the reading cost. Bounded, so hostile answers cannot grow it without end.
+using Element = simdjson::dom::element;
+using simdjson::dom::element_type;
+
+// Converting a key the service sends under an unusual spelling (STATUS_PAGE_ID) once per thread
+// saves the work for every further record. Bounded, so hostile answers cannot grow it without end.
 const QString& convertedKey(const QString& wireKey)
 {
     if (!wireKey.contains(u'_'))
@@ -24,111 +32,143 @@ const QString& convertedKey(const QString& wireKey)
     return *cache.insert(wireKey, KeyConversion::fromSnakeCase(wireKey));
 }
 
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Member names are short: comparing in place beats a call to memcmp.
+bool sameBytes(const char* a, const char* b, size_t size)
+{
+    for (; size >= 8; a += 8, b += 8, size -= 8) {
+        quint64 x;
+        quint64 y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    for (size_t i = 0; i < size; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+// Where a spelling sits in a field list's table: cheap, and distinct enough for a dozen names.
+size_t spellingHash(std::string_view key)
+{
+    if (key.empty())
+        return 0;
+    const auto first = static_cast<unsigned char>(key.front());
+    const auto last = static_cast<unsigned char>(key.back());
+    return key.size() * 31 + first * 7 + last;
+}
+
 } // namespace
 
 RecordReader::Fields::Fields(std::initializer_list<QStringView> names)
 {
     m_fields.reserve(qsizetype(names.size()));
     for (const QStringView name : names) {
-        Field field{name.toString(), KeyConversion::toSnakeCase(name), true, {}, {}};
+        Field field{name.toString(), KeyConversion::toSnakeCase(name)};
         if (field.snakeCase == field.name || KeyConversion::fromSnakeCase(field.snakeCase) != field.name)
             field.snakeCase.clear();
-        field.lookUpName = KeyConversion::fromSnakeCase(field.name) == field.name;
-        const auto latin1 = [](const QString& text) {
-            for (const QChar c : text) {
-                if (c.unicode() > 0xff)
-                    return QByteArray();
-            }
-            return text.toLatin1();
-        };
-        field.nameLatin1 = latin1(field.name);
-        field.snakeCaseLatin1 = latin1(field.snakeCase);
         m_fields.append(std::move(field));
     }
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        const Field& field = m_fields[i];
+        if (!field.snakeCase.isEmpty())
+            m_spellings.append(Spelling{field.snakeCase.toUtf8(), i, field.snakeCase});
+        if (KeyConversion::fromSnakeCase(field.name) == field.name)
+            m_spellings.append(Spelling{field.name.toUtf8(), i, field.name});
+    }
+    Q_ASSERT(m_spellings.size() < tableSize / 2);
+    std::fill(std::begin(m_table), std::end(m_table), qint8(-1));
+    for (qsizetype i = 0; i < m_spellings.size(); ++i) {
+        const QByteArray& utf8 = m_spellings[i].utf8;
+        size_t slot = spellingHash(std::string_view(utf8.constData(), size_t(utf8.size()))) % tableSize;
+        while (m_table[slot] >= 0)
+            slot = (slot + 1) % tableSize;
+        m_table[slot] = qint8(i);
+    }
+}
+
+bool RecordReader::Fields::isNamed(qsizetype field, QStringView name) const
+{
+    const QString& own = m_fields[field].name;
+    return own.size() == name.size()
+        && std::memcmp(own.constData(), name.data(), size_t(name.size()) * sizeof(QChar)) == 0;
 }
 
 qsizetype RecordReader::Fields::indexOf(QStringView name, qsizetype hint) const
 {
     // Records read their fields in the listed order, so the hint nearly always hits.
     const qsizetype count = m_fields.size();
-    for (qsizetype step = 0; step < count; ++step) {
-        const qsizetype i = (hint + step) % count;
-        if (m_fields[i].name == name)
+    for (qsizetype i = hint; i < count; ++i) {
+        if (isNamed(i, name))
+            return i;
+    }
+    for (qsizetype i = 0; i < hint && i < count; ++i) {
+        if (isNamed(i, name))
             return i;
     }
     return -1;
 }
 
-RecordReader::RecordReader(const QJsonValue& value, const CodingPath& path)
-    : m_object(JsonDecoding::requireObject(value, path))
-    , m_path(&path)
+qsizetype RecordReader::Fields::spellingOf(std::string_view key) const
 {
+    for (size_t slot = spellingHash(key) % tableSize;; slot = (slot + 1) % tableSize) {
+        const qint8 index = m_table[slot];
+        if (index < 0)
+            return -1;
+        const QByteArray& spelling = m_spellings[index].utf8;
+        if (size_t(spelling.size()) == key.size() && sameBytes(spelling.constData(), key.data(), key.size()))
+            return index;
+    }
 }
 
-RecordReader::RecordReader(const QJsonValue& value, const CodingPath& path, const Fields& fields)
-    : m_object(JsonDecoding::requireObject(value, path))
+RecordReader::RecordReader(const JsonValue& value, const CodingPath& path)
+    : m_object(value)
+    , m_path(&path)
+{
+    JsonDecoding::requireObject(value, path);
+}
+
+RecordReader::RecordReader(const JsonValue& value, const CodingPath& path, const Fields& fields)
+    : m_object(value)
     , m_path(&path)
     , m_fields(&fields)
 {
+    JsonDecoding::requireObject(value, path);
     m_slots.resize(fields.m_fields.size());
     findListedMembers(fields);
 }
 
-// The object keeps its members sorted by name, so a lookup by an exact spelling is a binary
-// search that compares in place; naming every member would build a string for each. An exact
-// snake_case name always sorts after the camelCase one (an underscore sorts after capitals), so
-// once it is found the camelCase lookup cannot win.
+// One pass over the members, in the order they arrived, so a later member simply replaces an
+// earlier one that converts to the same name.
 void RecordReader::findListedMembers(const Fields& fields)
 {
-    const qsizetype memberCount = m_object.size();
-    const auto begin = m_object.constBegin();
-    const auto end = m_object.constEnd();
-    QVarLengthArray<bool, 32> matched(memberCount, false);
-    qsizetype matchedCount = 0;
-    const auto record = [&](qsizetype field, QJsonObject::const_iterator it, QStringView wireKey) {
-        const qsizetype index = it - begin;
-        m_slots[field] = Found{index, wireKey};
-        matched[index] = true;
-        ++matchedCount;
-    };
-    // Each field's usual spelling first: the snake_case one where it differs, else the name.
-    for (qsizetype i = 0; i < fields.m_fields.size() && matchedCount < memberCount; ++i) {
-        const Fields::Field& field = fields.m_fields[i];
-        if (!field.snakeCase.isEmpty()) {
-            const auto it = field.snakeCaseLatin1.isEmpty() ? m_object.constFind(QStringView(field.snakeCase))
-                                                            : m_object.constFind(QLatin1StringView(field.snakeCaseLatin1));
-            if (it != end)
-                record(i, it, field.snakeCase);
-        } else if (field.lookUpName) {
-            const auto it = field.nameLatin1.isEmpty() ? m_object.constFind(QStringView(field.name))
-                                                       : m_object.constFind(QLatin1StringView(field.nameLatin1));
-            if (it != end)
-                record(i, it, field.name);
+    // The constructor has checked it is an object.
+    const simdjson::dom::object object = JsonValueAccess::element(m_object).get_object().value_unsafe();
+    for (const simdjson::dom::key_value_pair member : object) {
+        const qsizetype spelling = fields.spellingOf(member.key);
+        if (spelling >= 0) {
+            const Fields::Spelling& match = fields.m_spellings[spelling];
+            m_slots[match.field] = Found{JsonValueAccess::value(member.value), match.text};
+            continue;
         }
-    }
-    // The camelCase spelling of a field not found yet, only while some member is unmatched.
-    for (qsizetype i = 0; i < fields.m_fields.size() && matchedCount < memberCount; ++i) {
-        const Fields::Field& field = fields.m_fields[i];
-        if (m_slots[i].index >= 0 || field.snakeCase.isEmpty() || !field.lookUpName)
+        // A key without inner underscores converts to itself, and the fields' own names were
+        // compared above.
+        if (member.key.find('_') == std::string_view::npos)
             continue;
-        const auto it = field.nameLatin1.isEmpty() ? m_object.constFind(QStringView(field.name))
-                                                   : m_object.constFind(QLatin1StringView(field.nameLatin1));
-        if (it != end)
-            record(i, it, field.name);
-    }
-    if (matchedCount == memberCount)
-        return;
-    // Members under any other spelling (STATUS_PAGE_ID, user_ID), or not read at all.
-    for (qsizetype index = 0; index < memberCount; ++index) {
-        if (matched[index])
-            continue;
-        QString wireKey = (begin + index).key();
+        QString wireKey = fromUtf8(member.key);
         const qsizetype field = fields.indexOf(convertedKey(wireKey), 0);
-        if (field < 0 || m_slots[field].index > index)
+        if (field < 0)
             continue;
         // A QString keeps its text in place when the array moves it, so the view stays valid.
         m_wireKeys.append(std::move(wireKey));
-        m_slots[field] = Found{index, m_wireKeys.last()};
+        m_slots[field] = Found{JsonValueAccess::value(member.value), m_wireKeys.last()};
     }
 }
 
@@ -137,18 +177,20 @@ void RecordReader::convertAllMembers() const
     if (m_converted)
         return;
     m_converted = true;
-    const auto begin = m_object.constBegin();
-    m_members.reserve(m_object.size());
-    for (qsizetype index = 0; index < m_object.size(); ++index) {
-        QString wireKey = (begin + index).key();
+    const JsonValue::Members members = m_object.members();
+    m_members.reserve(members.size());
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        QString wireKey = fromUtf8(it.key());
         QString key = convertedKey(wireKey);
-        m_members.append(Member{std::move(key), std::move(wireKey), index});
+        m_members.append(Member{std::move(key), std::move(wireKey), it.value()});
     }
 }
 
 RecordReader::Found RecordReader::find(QStringView key) const
 {
     if (m_fields) {
+        if (m_cursor < m_slots.size() && m_fields->isNamed(m_cursor, key))
+            return m_slots[m_cursor++];
         const qsizetype field = m_fields->indexOf(key, m_cursor);
         if (field >= 0) {
             m_cursor = field + 1;
@@ -159,7 +201,7 @@ RecordReader::Found RecordReader::find(QStringView key) const
     // Two wire keys may convert to one name (created_at and createdAt); the later one wins.
     for (qsizetype i = m_members.size() - 1; i >= 0; --i) {
         if (m_members[i].key == key)
-            return Found{m_members[i].index, m_members[i].wireKey};
+            return Found{m_members[i].value, m_members[i].wireKey};
     }
     return {};
 }
@@ -167,26 +209,25 @@ RecordReader::Found RecordReader::find(QStringView key) const
 QString RecordReader::wireKeyFor(QStringView key) const
 {
     const Found member = find(key);
-    if (member.index >= 0)
+    if (!member.value.isUndefined())
         return member.wireKey.toString();
     return KeyConversion::toSnakeCase(key);
 }
 
-QJsonValue RecordReader::value(QStringView key) const
+JsonValue RecordReader::value(QStringView key) const
 {
-    const Found member = find(key);
-    return member.index >= 0 ? QJsonValue(valueAt(member.index)) : QJsonValue(QJsonValue::Undefined);
+    return find(key).value;
 }
 
 bool RecordReader::contains(QStringView key) const
 {
-    return find(key).index >= 0;
+    return !find(key).value.isUndefined();
 }
 
 bool RecordReader::isAbsentOrNull(QStringView key) const
 {
-    const Found member = find(key);
-    return member.index < 0 || valueAt(member.index).isNull();
+    const JsonValue value = find(key).value;
+    return value.isUndefined() || value.isNull();
 }
 
 CodingPath RecordReader::pathFor(QStringView key) const
@@ -195,87 +236,85 @@ CodingPath RecordReader::pathFor(QStringView key) const
 }
 
 // --- plain values -------------------------------------------------------------------------
-// Written once for a QJsonValue and for a member read in place (QJsonValueConstRef), which
-// spares a copy of every member value.
 
 namespace {
 
-template <typename Value>
-bool isMissing(const Value& value)
+std::optional<qint64> integerFrom(const Element& element)
 {
-    const QJsonValue::Type type = value.type();
-    return type == QJsonValue::Null || type == QJsonValue::Undefined;
-}
-
-template <typename Value>
-std::optional<qint64> integerFrom(const Value& value)
-{
-    if (!value.isDouble())
+    switch (element.type()) {
+    case element_type::INT64:
+        return element.get_int64().value_unsafe();
+    case element_type::UINT64:
+        // Only values past the signed range are kept unsigned.
         return std::nullopt;
-    // toInteger() is exact for integers the parser kept as 64-bit, converts an integral double in
-    // range, and gives the default for anything else; two defaults tell "not an integer" apart.
-    const qint64 integer = value.toInteger(0);
-    if (integer != 0 || value.toInteger(1) == 0)
-        return integer;
-    return std::nullopt;
+    case element_type::DOUBLE: {
+        // 17.0 and 1e2 are integers too, within the signed 64-bit range.
+        const double d = element.get_double().value_unsafe();
+        if (std::trunc(d) == d && d >= -0x1p63 && d < 0x1p63)
+            return qint64(d);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
+[[noreturn]] void refuse(const JsonValue& value, const CodingPath& path, QStringView expected)
+{
+    const JsonValue::Type type = value.type();
+    if (type == JsonValue::Type::Null || type == JsonValue::Type::Undefined)
+        throw DecodingError::valueNotFound(path, expected);
+    throw DecodingError::typeMismatch(path, expected, value);
+}
+
+// Each reader takes a present value (never undefined) and reads it in place.
 struct ReadString
 {
-    template <typename Value>
-    QString operator()(const Value& value, const CodingPath& path) const
+    QString operator()(const JsonValue& value, const CodingPath& path) const
     {
-        if (value.isString())
-            return value.toString();
-        if (isMissing(value))
-            throw DecodingError::valueNotFound(path, u"a text");
-        throw DecodingError::typeMismatch(path, u"a text", QJsonValue(value));
+        std::string_view text;
+        if (!JsonValueAccess::element(value).get_string().get(text))
+            return fromUtf8(text);
+        refuse(value, path, u"a text");
     }
 };
 
 struct ReadInteger
 {
-    template <typename Value>
-    qint64 operator()(const Value& value, const CodingPath& path) const
+    qint64 operator()(const JsonValue& value, const CodingPath& path) const
     {
-        if (const auto integer = integerFrom(value))
+        if (const auto integer = integerFrom(JsonValueAccess::element(value)))
             return *integer;
-        if (isMissing(value))
-            throw DecodingError::valueNotFound(path, u"an integer");
-        throw DecodingError::typeMismatch(path, u"an integer", QJsonValue(value));
+        refuse(value, path, u"an integer");
     }
 };
 
 struct ReadDouble
 {
-    template <typename Value>
-    double operator()(const Value& value, const CodingPath& path) const
+    double operator()(const JsonValue& value, const CodingPath& path) const
     {
-        if (value.isDouble())
-            return value.toDouble();
-        if (isMissing(value))
-            throw DecodingError::valueNotFound(path, u"a number");
-        throw DecodingError::typeMismatch(path, u"a number", QJsonValue(value));
+        double number = 0;
+        // Any number reads; the parser refuses the ones past a double's range.
+        if (!JsonValueAccess::element(value).get_double().get(number))
+            return number;
+        refuse(value, path, u"a number");
     }
 };
 
 struct ReadBool
 {
-    template <typename Value>
-    bool operator()(const Value& value, const CodingPath& path) const
+    bool operator()(const JsonValue& value, const CodingPath& path) const
     {
-        if (value.isBool())
-            return value.toBool();
-        if (isMissing(value))
-            throw DecodingError::valueNotFound(path, u"a flag");
-        throw DecodingError::typeMismatch(path, u"a flag", QJsonValue(value));
+        bool flag = false;
+        if (!JsonValueAccess::element(value).get_bool().get(flag))
+            return flag;
+        refuse(value, path, u"a flag");
     }
 };
 
 struct ReadDate
 {
-    template <typename Value>
-    QDateTime operator()(const Value& value, const CodingPath& path) const
+    QDateTime operator()(const JsonValue& value, const CodingPath& path) const
     {
         return decodeServiceDate(value, path);
     }
@@ -283,32 +322,42 @@ struct ReadDate
 
 } // namespace
 
-std::optional<qint64> RecordReader::integerValue(const QJsonValue& value)
+std::optional<qint64> RecordReader::integerValue(const JsonValue& value)
 {
-    return integerFrom(value);
+    if (value.isUndefined())
+        return std::nullopt;
+    return integerFrom(JsonValueAccess::element(value));
 }
 
-QString RecordReader::readString(const QJsonValue& value, const CodingPath& path)
+QString RecordReader::readString(const JsonValue& value, const CodingPath& path)
 {
+    if (value.isUndefined())
+        refuse(value, path, u"a text");
     return ReadString()(value, path);
 }
 
-qint64 RecordReader::readInteger(const QJsonValue& value, const CodingPath& path)
+qint64 RecordReader::readInteger(const JsonValue& value, const CodingPath& path)
 {
+    if (value.isUndefined())
+        refuse(value, path, u"an integer");
     return ReadInteger()(value, path);
 }
 
-double RecordReader::readDouble(const QJsonValue& value, const CodingPath& path)
+double RecordReader::readDouble(const JsonValue& value, const CodingPath& path)
 {
+    if (value.isUndefined())
+        refuse(value, path, u"a number");
     return ReadDouble()(value, path);
 }
 
-bool RecordReader::readBool(const QJsonValue& value, const CodingPath& path)
+bool RecordReader::readBool(const JsonValue& value, const CodingPath& path)
 {
+    if (value.isUndefined())
+        refuse(value, path, u"a flag");
     return ReadBool()(value, path);
 }
 
-QDateTime JsonDecoder<QDateTime>::decode(const QJsonValue& v, const CodingPath& p)
+QDateTime JsonDecoder<QDateTime>::decode(const JsonValue& v, const CodingPath& p)
 {
     return decodeServiceDate(v, p);
 }
@@ -319,21 +368,18 @@ template <typename T, typename Read>
 T RecordReader::requiredMember(QStringView key, Read read) const
 {
     const Found member = find(key);
-    if (member.index < 0)
+    if (member.value.isUndefined())
         throw DecodingError::keyNotFound(pathFor(key), wireKeyFor(key));
-    return read(valueAt(member.index), m_path->borrowingKey(member.wireKey));
+    return read(member.value, m_path->borrowingKey(member.wireKey));
 }
 
 template <typename T, typename Read>
 std::optional<T> RecordReader::optionalMember(QStringView key, Read read) const
 {
     const Found member = find(key);
-    if (member.index < 0)
+    if (member.value.isUndefined() || JsonValueAccess::element(member.value).is_null())
         return std::nullopt;
-    const QJsonValueConstRef value = valueAt(member.index);
-    if (value.isNull())
-        return std::nullopt;
-    return read(value, m_path->borrowingKey(member.wireKey));
+    return read(member.value, m_path->borrowingKey(member.wireKey));
 }
 
 QString RecordReader::requiredString(QStringView key) const
@@ -399,10 +445,7 @@ std::optional<QUrl> RecordReader::optionalUrl(QStringView key) const
 
 QString RecordReader::requiredFlexibleIdentifier(QStringView key) const
 {
-    const Found member = find(key);
-    if (member.index >= 0) {
-        if (const auto integer = integerFrom(valueAt(member.index)))
-            return QString::number(*integer);
-    }
+    if (const auto integer = integerValue(find(key).value))
+        return QString::number(*integer);
     return requiredString(key);
 }

@@ -3,11 +3,10 @@
 #include "CodingPath.h"
 #include "DecodingError.h"
 #include "JsonDecoder.h"
+#include "JsonValue.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -18,7 +17,7 @@
 #include <optional>
 
 // Reads one JSON object as a record. The object's member names are converted from snake_case to
-// camelCase once (KeyConversion), and the record asks by its camelCase field name:
+// camelCase, and the record asks by its camelCase field name:
 //
 //   page.name = r.requiredString(u"name");          // "name"
 //   page.createdAt = r.optionalDate(u"createdAt");  // "created_at" or "createdAt"
@@ -31,10 +30,10 @@
 // member, its snake_case form).
 //
 // A record that lists its fields up front (RecordReader::Fields, built once per record type)
-// is read faster: the object is searched by each field's snake_case and camelCase spellings,
-// and only the members left over are converted. Every other spelling that converts to a listed
-// name (STATUS_PAGE_ID, user_ID) still matches. Where two members convert to one name
-// (created_at and createdAt), the later one in the object wins.
+// is read in one pass over the object: each member's key is compared with the fields'
+// snake_case and camelCase spellings, and only a key under any other spelling (STATUS_PAGE_ID,
+// user_ID) is converted. Where two members convert to one name (created_at and createdAt, or
+// one key sent twice), the later one in the object wins.
 class RecordReader
 {
 public:
@@ -50,27 +49,36 @@ public:
         {
             QString name;
             QString snakeCase; // empty when it would not convert back to `name`
-            bool lookUpName;   // `name` itself converts to `name`
-            // The same as Latin-1, which the JSON object compares fastest; empty if not Latin-1.
-            QByteArray nameLatin1;
-            QByteArray snakeCaseLatin1;
+        };
+        // A spelling that converts to a field's name, as UTF-8 for comparing with wire keys.
+        struct Spelling
+        {
+            QByteArray utf8;
+            qsizetype field;
+            QString text; // the same, shared with the field's name or snakeCase
         };
         qsizetype indexOf(QStringView name, qsizetype hint) const;
+        bool isNamed(qsizetype field, QStringView name) const;
+        qsizetype spellingOf(std::string_view key) const;
         QList<Field> m_fields;
+        QList<Spelling> m_spellings;
+        // Spellings by a hash of their length and end letters: -1 for none, else an index.
+        static constexpr int tableSize = 256;
+        qint8 m_table[tableSize];
     };
 
     // Throws type mismatch (value not found for null) unless `value` is an object.
     // The reader refers to `path` and `fields`, which must outlive it (decoders pass their own
     // parameter and a static field list).
-    RecordReader(const QJsonValue& value, const CodingPath& path);
-    RecordReader(const QJsonValue& value, const CodingPath& path, const Fields& fields);
-    RecordReader(const QJsonValue& value, CodingPath&& path) = delete;
-    RecordReader(const QJsonValue& value, CodingPath&& path, const Fields& fields) = delete;
+    RecordReader(const JsonValue& value, const CodingPath& path);
+    RecordReader(const JsonValue& value, const CodingPath& path, const Fields& fields);
+    RecordReader(const JsonValue& value, CodingPath&& path) = delete;
+    RecordReader(const JsonValue& value, CodingPath&& path, const Fields& fields) = delete;
 
     const CodingPath& path() const { return *m_path; }
 
-    // The member's raw value: Undefined when absent, Null when null.
-    QJsonValue value(QStringView key) const;
+    // The member's raw value: undefined when absent, null when null.
+    JsonValue value(QStringView key) const;
     bool contains(QStringView key) const;
     // Absent or null.
     bool isAbsentOrNull(QStringView key) const;
@@ -103,43 +111,42 @@ public:
     T required(QStringView key) const
     {
         const Found member = find(key);
-        if (member.index < 0)
+        if (member.value.isUndefined())
             throw DecodingError::keyNotFound(pathFor(key), wireKeyFor(key));
-        return JsonDecoder<T>::decode(valueAt(member.index), m_path->borrowingKey(member.wireKey));
+        return JsonDecoder<T>::decode(member.value, m_path->borrowingKey(member.wireKey));
     }
 
     template <typename T>
     std::optional<T> optional(QStringView key) const
     {
         const Found member = find(key);
-        if (member.index < 0 || valueAt(member.index).isNull())
+        if (member.value.isUndefined() || member.value.isNull())
             return std::nullopt;
-        return JsonDecoder<T>::decode(valueAt(member.index), m_path->borrowingKey(member.wireKey));
+        return JsonDecoder<T>::decode(member.value, m_path->borrowingKey(member.wireKey));
     }
 
     // The plain JSON readers, usable on any value (list elements, map values).
-    static QString readString(const QJsonValue& value, const CodingPath& path);
-    static qint64 readInteger(const QJsonValue& value, const CodingPath& path);
-    static double readDouble(const QJsonValue& value, const CodingPath& path);
-    static bool readBool(const QJsonValue& value, const CodingPath& path);
+    static QString readString(const JsonValue& value, const CodingPath& path);
+    static qint64 readInteger(const JsonValue& value, const CodingPath& path);
+    static double readDouble(const JsonValue& value, const CodingPath& path);
+    static bool readBool(const JsonValue& value, const CodingPath& path);
     // Whether `value` is an integral JSON number in the signed 64-bit range.
-    static std::optional<qint64> integerValue(const QJsonValue& value);
+    static std::optional<qint64> integerValue(const JsonValue& value);
 
 private:
     struct Found
     {
-        qsizetype index = -1; // in the object; -1 when absent
-        QStringView wireKey;  // valid while the reader lives
+        JsonValue value;     // undefined when absent
+        QStringView wireKey; // valid while the reader lives
     };
     struct Member
     {
         QString key;     // converted
         QString wireKey; // as received
-        qsizetype index; // in the object
+        JsonValue value;
     };
 
     Found find(QStringView key) const;
-    QJsonValueConstRef valueAt(qsizetype index) const { return m_object.constBegin()[index]; }
     QString wireKeyFor(QStringView key) const;
     void convertAllMembers() const;
     void findListedMembers(const Fields& fields);
@@ -149,7 +156,7 @@ private:
     template <typename T, typename Read>
     std::optional<T> optionalMember(QStringView key, Read read) const;
 
-    QJsonObject m_object;
+    JsonValue m_object;
     const CodingPath* m_path;
     const Fields* m_fields = nullptr;
     QVarLengthArray<Found, 16> m_slots;          // per listed field
@@ -163,25 +170,25 @@ private:
 template <>
 struct JsonDecoder<QString>
 {
-    static QString decode(const QJsonValue& v, const CodingPath& p) { return RecordReader::readString(v, p); }
+    static QString decode(const JsonValue& v, const CodingPath& p) { return RecordReader::readString(v, p); }
 };
 template <>
 struct JsonDecoder<qint64>
 {
-    static qint64 decode(const QJsonValue& v, const CodingPath& p) { return RecordReader::readInteger(v, p); }
+    static qint64 decode(const JsonValue& v, const CodingPath& p) { return RecordReader::readInteger(v, p); }
 };
 template <>
 struct JsonDecoder<double>
 {
-    static double decode(const QJsonValue& v, const CodingPath& p) { return RecordReader::readDouble(v, p); }
+    static double decode(const JsonValue& v, const CodingPath& p) { return RecordReader::readDouble(v, p); }
 };
 template <>
 struct JsonDecoder<bool>
 {
-    static bool decode(const QJsonValue& v, const CodingPath& p) { return RecordReader::readBool(v, p); }
+    static bool decode(const JsonValue& v, const CodingPath& p) { return RecordReader::readBool(v, p); }
 };
 template <>
 struct JsonDecoder<QDateTime>
 {
-    static QDateTime decode(const QJsonValue& v, const CodingPath& p);
+    static QDateTime decode(const JsonValue& v, const CodingPath& p);
 };

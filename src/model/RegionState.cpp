@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-RegionState JsonDecoder<RegionState>::decode(const QJsonValue& value, const CodingPath& path)
+RegionState JsonDecoder<RegionState>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"regionId", u"regionName", u"status", u"updated", u"avgMs"};
     const RecordReader r(value, path, fields);

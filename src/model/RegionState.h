@@ -21,5 +21,5 @@ struct RegionState
 template <>
 struct JsonDecoder<RegionState>
 {
-    static RegionState decode(const QJsonValue& value, const CodingPath& path);
+    static RegionState decode(const JsonValue& value, const CodingPath& path);
 };

@@ -1,18 +1,42 @@
 #include "ServiceDate.h"
 
 #include "DecodingError.h"
+#include "JsonValueAccess.h"
 
+#include <QStringView>
 
 namespace {
 
-// Reads `count` ASCII digits at `pos`; -1 when any is not one. Unicode digits are refused.
-int digits(QStringView text, qsizetype pos, int count)
+// The code unit at `pos` of a UTF-16 or UTF-8 text; beyond ASCII nothing here matches it.
+char16_t unit(QStringView text, qsizetype pos)
 {
-    if (pos + count > text.size())
+    return text[pos].unicode();
+}
+
+char16_t unit(std::string_view text, qsizetype pos)
+{
+    return static_cast<unsigned char>(text[size_t(pos)]);
+}
+
+qsizetype length(QStringView text)
+{
+    return text.size();
+}
+
+qsizetype length(std::string_view text)
+{
+    return qsizetype(text.size());
+}
+
+// Reads `count` ASCII digits at `pos`; -1 when any is not one. Unicode digits are refused.
+template <typename Text>
+int digits(Text text, qsizetype pos, int count)
+{
+    if (pos + count > length(text))
         return -1;
     int value = 0;
     for (int i = 0; i < count; ++i) {
-        const char16_t c = text[pos + i].unicode();
+        const char16_t c = unit(text, pos + i);
         if (c < u'0' || c > u'9')
             return -1;
         value = value * 10 + (c - u'0');
@@ -38,14 +62,15 @@ qint64 daysFromCivil(int year, int month, int day)
     return era * 146097 + dayOfEra - 719468;
 }
 
-bool charAt(QStringView text, qsizetype pos, char16_t expected)
+template <typename Text>
+bool charAt(Text text, qsizetype pos, char16_t expected)
 {
-    return pos < text.size() && text[pos].unicode() == expected;
+    return pos < length(text) && unit(text, pos) == expected;
 }
 
-} // namespace
-
-std::optional<QDateTime> parseServiceDate(QStringView text)
+// The instant in milliseconds since the epoch, or nothing.
+template <typename Text>
+std::optional<qint64> parseDate(Text text)
 {
     // YYYY-MM-DDTHH:MM:SS
     const int year = digits(text, 0, 4);
@@ -65,9 +90,9 @@ std::optional<QDateTime> parseServiceDate(QStringView text)
     if (charAt(text, pos, u'.')) {
         ++pos;
         const qsizetype fractionStart = pos;
-        while (pos < text.size() && text[pos].unicode() >= u'0' && text[pos].unicode() <= u'9') {
+        while (pos < length(text) && unit(text, pos) >= u'0' && unit(text, pos) <= u'9') {
             if (pos - fractionStart < 3)
-                millisecond = millisecond * 10 + (text[pos].unicode() - u'0');
+                millisecond = millisecond * 10 + (unit(text, pos) - u'0');
             ++pos;
         }
         const qsizetype fractionDigits = pos - fractionStart;
@@ -81,7 +106,7 @@ std::optional<QDateTime> parseServiceDate(QStringView text)
     if (charAt(text, pos, u'Z')) {
         ++pos;
     } else if (charAt(text, pos, u'+') || charAt(text, pos, u'-')) {
-        const int sign = text[pos].unicode() == u'-' ? -1 : 1;
+        const int sign = unit(text, pos) == u'-' ? -1 : 1;
         const int offsetHours = digits(text, pos + 1, 2);
         const int offsetMinutes = digits(text, pos + 4, 2);
         if (offsetHours < 0 || offsetMinutes < 0 || !charAt(text, pos + 3, u':') || offsetHours > 23
@@ -92,42 +117,45 @@ std::optional<QDateTime> parseServiceDate(QStringView text)
     } else {
         return std::nullopt;
     }
-    if (pos != text.size())
+    if (pos != length(text))
         return std::nullopt;
 
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23
         || minute > 59 || second > 59)
         return std::nullopt;
     const qint64 seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offsetSeconds;
-    return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + millisecond, Qt::UTC);
-}
-
-namespace {
-
-template <typename Value>
-QDateTime decodeDate(const Value& value, const CodingPath& path)
-{
-    const QJsonValue::Type type = value.type();
-    if (type == QJsonValue::Null || type == QJsonValue::Undefined)
-        throw DecodingError::valueNotFound(path, u"a date text");
-    if (type != QJsonValue::String)
-        throw DecodingError::typeMismatch(path, u"a date text", QJsonValue(value));
-    const QString text = value.toString();
-    if (auto date = parseServiceDate(text))
-        return *date;
-    throw DecodingError::dataCorrupted(path, QStringLiteral("Cannot decode date: ") + text);
+    return seconds * 1000 + millisecond;
 }
 
 } // namespace
 
-QDateTime decodeServiceDate(const QJsonValue& value, const CodingPath& path)
+std::optional<QDateTime> parseServiceDate(QStringView text)
 {
-    return decodeDate(value, path);
+    if (const auto msecs = parseDate(text))
+        return QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC);
+    return std::nullopt;
 }
 
-QDateTime decodeServiceDate(QJsonValueConstRef value, const CodingPath& path)
+std::optional<QDateTime> parseServiceDate(std::string_view utf8)
 {
-    return decodeDate(value, path);
+    if (const auto msecs = parseDate(utf8))
+        return QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC);
+    return std::nullopt;
+}
+
+QDateTime decodeServiceDate(const JsonValue& value, const CodingPath& path)
+{
+    // Dates are ASCII: read in place, and make a text only for the error.
+    std::string_view text;
+    if (value.isUndefined() || JsonValueAccess::element(value).get_string().get(text)) {
+        const JsonValue::Type type = value.type();
+        if (type == JsonValue::Type::Null || type == JsonValue::Type::Undefined)
+            throw DecodingError::valueNotFound(path, u"a date text");
+        throw DecodingError::typeMismatch(path, u"a date text", value);
+    }
+    if (const auto msecs = parseDate(text))
+        return QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC);
+    throw DecodingError::dataCorrupted(path, QStringLiteral("Cannot decode date: ") + value.toString());
 }
 
 QString encodeServiceDate(const QDateTime& dateTime)

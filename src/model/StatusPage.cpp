@@ -25,7 +25,7 @@ std::optional<StatusPage::StatusPageStatus> StatusPage::statusFromText(QStringVi
     return std::nullopt;
 }
 
-StatusPage JsonDecoder<StatusPage>::decode(const QJsonValue& value, const CodingPath& path)
+StatusPage JsonDecoder<StatusPage>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"id", u"name", u"slug", u"url", u"description", u"status", u"createdAt", u"updatedAt", u"metrics"};
     const RecordReader r(value, path, fields);

@@ -36,5 +36,5 @@ struct StatusPage
 template <>
 struct JsonDecoder<StatusPage>
 {
-    static StatusPage decode(const QJsonValue& value, const CodingPath& path);
+    static StatusPage decode(const JsonValue& value, const CodingPath& path);
 };

@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-StatusPageAnalytics JsonDecoder<StatusPageAnalytics>::decode(const QJsonValue& value, const CodingPath& path)
+StatusPageAnalytics JsonDecoder<StatusPageAnalytics>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"period", u"viewCount"};
     const RecordReader r(value, path, fields);

@@ -16,5 +16,5 @@ struct StatusPageAnalytics
 template <>
 struct JsonDecoder<StatusPageAnalytics>
 {
-    static StatusPageAnalytics decode(const QJsonValue& value, const CodingPath& path);
+    static StatusPageAnalytics decode(const JsonValue& value, const CodingPath& path);
 };

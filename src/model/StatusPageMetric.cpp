@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-StatusPageMetric JsonDecoder<StatusPageMetric>::decode(const QJsonValue& value, const CodingPath& path)
+StatusPageMetric JsonDecoder<StatusPageMetric>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"period", u"uptime", u"incidents"};
     const RecordReader r(value, path, fields);

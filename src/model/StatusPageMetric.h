@@ -19,5 +19,5 @@ struct StatusPageMetric
 template <>
 struct JsonDecoder<StatusPageMetric>
 {
-    static StatusPageMetric decode(const QJsonValue& value, const CodingPath& path);
+    static StatusPageMetric decode(const JsonValue& value, const CodingPath& path);
 };

@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-StatusPagesStatusEnvelope JsonDecoder<StatusPagesStatusEnvelope>::decode(const QJsonValue& value, const CodingPath& path)
+StatusPagesStatusEnvelope JsonDecoder<StatusPagesStatusEnvelope>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"statusPages"};
     const RecordReader r(value, path, fields);

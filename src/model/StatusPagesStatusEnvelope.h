@@ -14,5 +14,5 @@ struct StatusPagesStatusEnvelope
 template <>
 struct JsonDecoder<StatusPagesStatusEnvelope>
 {
-    static StatusPagesStatusEnvelope decode(const QJsonValue& value, const CodingPath& path);
+    static StatusPagesStatusEnvelope decode(const JsonValue& value, const CodingPath& path);
 };

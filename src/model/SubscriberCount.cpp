@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-SubscriberCount JsonDecoder<SubscriberCount>::decode(const QJsonValue& value, const CodingPath& path)
+SubscriberCount JsonDecoder<SubscriberCount>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"count"};
     const RecordReader r(value, path, fields);

@@ -13,5 +13,5 @@ struct SubscriberCount
 template <>
 struct JsonDecoder<SubscriberCount>
 {
-    static SubscriberCount decode(const QJsonValue& value, const CodingPath& path);
+    static SubscriberCount decode(const JsonValue& value, const CodingPath& path);
 };

@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-Team JsonDecoder<Team>::decode(const QJsonValue& value, const CodingPath& path)
+Team JsonDecoder<Team>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"id", u"name"};
     const RecordReader r(value, path, fields);

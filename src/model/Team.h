@@ -16,5 +16,5 @@ struct Team
 template <>
 struct JsonDecoder<Team>
 {
-    static Team decode(const QJsonValue& value, const CodingPath& path);
+    static Team decode(const JsonValue& value, const CodingPath& path);
 };

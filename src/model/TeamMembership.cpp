@@ -2,7 +2,7 @@
 
 #include "RecordReader.h"
 
-TeamMembership JsonDecoder<TeamMembership>::decode(const QJsonValue& value, const CodingPath& path)
+TeamMembership JsonDecoder<TeamMembership>::decode(const JsonValue& value, const CodingPath& path)
 {
     static const RecordReader::Fields fields{u"teamId", u"userId", u"role"};
     const RecordReader r(value, path, fields);

@@ -19,5 +19,5 @@ struct TeamMembership
 template <>
 struct JsonDecoder<TeamMembership>
 {
-    static TeamMembership decode(const QJsonValue& value, const CodingPath& path);
+    static TeamMembership decode(const JsonValue& value, const CodingPath& path);
 };

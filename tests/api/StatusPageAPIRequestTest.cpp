@@ -61,6 +61,16 @@ private Q_SLOTS:
             << 200 << QByteArray(R"([{"id": "i1", "title": 5}])") << "decoding TypeMismatch @" << 0;
         QTest::newRow("empty body is an invalid response") << 200 << QByteArray() << "invalid response" << 0;
         QTest::newRow("plain text is not JSON") << 200 << QByteArray("OK") << "decoding DataCorrupted @" << 0;
+        QTest::newRow("a top-level text is no answer") << 200 << QByteArray("\"OK\"") << "decoding DataCorrupted @" << 0;
+        QTest::newRow("the later of two data members wins")
+            << 200 << withIncident(R"({"data": null, "data": [INCIDENT]})") << "ok" << 1;
+        QTest::newRow("invalid UTF-8 is a decoding error")
+            << 200 << QByteArray("{\"data\": [{\"id\": \"i1\", \"title\": \"\xff\"}]}") << "decoding DataCorrupted @" << 0;
+        QTest::newRow("a truncated answer is a decoding error")
+            << 200 << withIncident(R"({"data": [INCIDENT]})").chopped(3) << "decoding DataCorrupted @" << 0;
+        QTest::newRow("a number past 64 bits anywhere is a decoding error")
+            << 200 << withIncident(R"({"data": [INCIDENT], "meta": {"total": 18446744073709551616}})")
+            << "decoding DataCorrupted @" << 0;
     }
 
     void listAnswerForms()

@@ -4,11 +4,15 @@
 #include "KeyConversion.h"
 #include "RecordReader.h"
 #include "ServiceDate.h"
+#include "ComponentGroup.h"
+#include "MonitorMetricsResponse.h"
 #include "StatusPage.h"
 
 #include <QTest>
 
 Q_DECLARE_METATYPE(DecodingError::Kind)
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<QDateTime>)
 
 class ReadingLayerTest : public QObject
 {
@@ -63,7 +67,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QDateTime, instant);
-        const QDateTime read = decodeServiceDate(QJsonValue(text), CodingPath(QStringLiteral("created_at")));
+        const QDateTime read = decodeJson<QDateTime>(QJsonValue(text), CodingPath(QStringLiteral("created_at")));
         QCOMPARE(read, instant);
         QCOMPARE(read.timeSpec(), Qt::UTC);
     }
@@ -100,7 +104,7 @@ private slots:
     {
         QFETCH(QString, text);
         try {
-            decodeServiceDate(QJsonValue(text), CodingPath(QStringLiteral("data[2].created_at")));
+            decodeJson<QDateTime>(QJsonValue(text), CodingPath(QStringLiteral("data[2].created_at")));
             QFAIL("accepted");
         } catch (const DecodingError& error) {
             QCOMPARE(error.kind(), DecodingError::Kind::DataCorrupted);
@@ -123,7 +127,7 @@ private slots:
         QFETCH(QJsonValue, value);
         QFETCH(DecodingError::Kind, kind);
         try {
-            decodeServiceDate(value, {});
+            decodeJson<QDateTime>(value);
             QFAIL("accepted");
         } catch (const DecodingError& error) {
             QCOMPARE(error.kind(), kind);
@@ -155,19 +159,46 @@ private slots:
         QTest::newRow("1e20 is out of range") << R"({"n": 1e20})" << false << qint64(0);
         QTest::newRow("the text of a number is refused") << R"({"n": "17"})" << false << qint64(0);
         QTest::newRow("a flag is refused") << R"({"n": true})" << false << qint64(0);
+        QTest::newRow("2^53 + 1 is exact, not rounded through a double") << R"({"n": 9007199254740993})" << true
+                                                                         << qint64(9007199254740993);
+        QTest::newRow("the largest unsigned 64-bit value is out of range") << R"({"n": 18446744073709551615})" << false
+                                                                           << qint64(0);
+        QTest::newRow("an integral double just below 2^63 is in range") << R"({"n": 9.2e18})" << true
+                                                                       << qint64(9200000000000000000);
+        QTest::newRow("2^63 written as a double is out of range") << R"({"n": 9.223372036854775808e18})" << false
+                                                                 << qint64(0);
+        QTest::newRow("-2^63 written as a double is in range") << R"({"n": -9.223372036854775808e18})" << true
+                                                              << std::numeric_limits<qint64>::min();
+        QTest::newRow("negative zero is zero") << R"({"n": -0.0})" << true << qint64(0);
     }
     void integers()
     {
         QFETCH(QString, fixture);
         QFETCH(bool, accepted);
         QFETCH(qint64, expected);
-        const RecordReader r(json(fixture.toUtf8().constData()), root);
+        const RecordReader r(parsed(fixture.toUtf8()), root);
         try {
             QCOMPARE(r.requiredInteger(u"n"), expected);
             QVERIFY(accepted);
         } catch (const DecodingError& error) {
             QVERIFY2(!accepted, qPrintable(error.description()));
             QCOMPARE(error.kind(), DecodingError::Kind::TypeMismatch);
+        }
+    }
+
+    void numbersAtTheEdgesReadAsDoubles()
+    {
+        const RecordReader r(parsed(R"({"big": 18446744073709551615, "min": -9223372036854775808, "tiny": 5e-324})"), root);
+        QCOMPARE(r.requiredDouble(u"big"), 18446744073709551615.0);
+        QCOMPARE(r.requiredDouble(u"min"), -9223372036854775808.0);
+        QCOMPARE(r.requiredDouble(u"tiny"), 5e-324);
+        // The integer reader tells the caller why: a number, but not a 64-bit integer.
+        try {
+            r.requiredInteger(u"big");
+            QFAIL("accepted");
+        } catch (const DecodingError& error) {
+            QCOMPARE(error.description(),
+                     QStringLiteral("Expected an integer but found a number that is not a 64-bit integer. (at big)"));
         }
     }
 
@@ -190,7 +221,7 @@ private slots:
         QFETCH(QString, fixture);
         QFETCH(QString, reading);
         QFETCH(DecodingError::Kind, kind);
-        const RecordReader r(json(fixture.toUtf8().constData()), root);
+        const RecordReader r(parsed(fixture.toUtf8()), root);
         try {
             if (reading == u"string")
                 r.requiredString(u"v");
@@ -208,7 +239,7 @@ private slots:
 
     void optionalAbsentAndNullReadAsAbsent()
     {
-        const RecordReader r(json(R"({"a": null})"), root);
+        const RecordReader r(parsed(R"({"a": null})"), root);
         QCOMPARE(r.optionalString(u"a"), std::nullopt);
         QCOMPARE(r.optionalString(u"b"), std::nullopt);
         QCOMPARE(r.optionalInteger(u"a"), std::nullopt);
@@ -217,19 +248,149 @@ private slots:
 
     void membersMatchInEitherSpelling()
     {
-        QCOMPARE(RecordReader(json(R"({"created_at": "x"})"), root).requiredString(u"createdAt"), QStringLiteral("x"));
-        QCOMPARE(RecordReader(json(R"({"createdAt": "x"})"), root).requiredString(u"createdAt"), QStringLiteral("x"));
-        QCOMPARE(RecordReader(json(R"({"CREATED_AT": "x"})"), root).requiredString(u"createdAt"), QStringLiteral("x"));
+        QCOMPARE(RecordReader(parsed(R"({"created_at": "x"})"), root).requiredString(u"createdAt"), QStringLiteral("x"));
+        QCOMPARE(RecordReader(parsed(R"({"createdAt": "x"})"), root).requiredString(u"createdAt"), QStringLiteral("x"));
+        QCOMPARE(RecordReader(parsed(R"({"CREATED_AT": "x"})"), root).requiredString(u"createdAt"), QStringLiteral("x"));
         // A single upper-case word is not lower-cased, so it does not match.
-        QCOMPARE(RecordReader(json(R"({"STATUS": "x"})"), root).optionalString(u"status"), std::nullopt);
+        QCOMPARE(RecordReader(parsed(R"({"STATUS": "x"})"), root).optionalString(u"status"), std::nullopt);
+    }
+
+    void duplicateMembers_data()
+    {
+        QTest::addColumn<QByteArray>("fixture");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<std::optional<QString>>("slug");
+        QTest::addColumn<std::optional<QDateTime>>("createdAt");
+        const auto jan = std::optional<QDateTime>(utc("2025-01-01T00:00:00Z"));
+        const auto feb = std::optional<QDateTime>(utc("2025-02-01T00:00:00Z"));
+        QTest::newRow("a key sent twice: the later value wins")
+            << QByteArray(R"({"id":"p","name":"first","name":"second"})") << "second" << std::optional<QString>()
+            << std::optional<QDateTime>();
+        QTest::newRow("an unreadable earlier value is not read at all")
+            << QByteArray(R"({"id":"p","name":5,"name":"ok"})") << "ok" << std::optional<QString>()
+            << std::optional<QDateTime>();
+        QTest::newRow("a later null hides an earlier value")
+            << QByteArray(R"({"id":"p","name":"n","slug":"s","slug":null})") << "n" << std::optional<QString>()
+            << std::optional<QDateTime>();
+        QTest::newRow("snake case then camel case: the camel case wins")
+            << QByteArray(R"({"id":"p","name":"n","created_at":"2025-01-01T00:00:00Z","createdAt":"2025-02-01T00:00:00Z"})")
+            << "n" << std::optional<QString>() << feb;
+        QTest::newRow("camel case then snake case: the snake case wins")
+            << QByteArray(R"({"id":"p","name":"n","createdAt":"2025-02-01T00:00:00Z","created_at":"2025-01-01T00:00:00Z"})")
+            << "n" << std::optional<QString>() << jan;
+        QTest::newRow("an unusual spelling after the usual one wins")
+            << QByteArray(R"({"id":"p","name":"n","created_at":"2025-02-01T00:00:00Z","CREATED_AT":"2025-01-01T00:00:00Z"})")
+            << "n" << std::optional<QString>() << jan;
+        QTest::newRow("the usual spelling after an unusual one wins")
+            << QByteArray(R"({"id":"p","name":"n","Created_At":"2025-02-01T00:00:00Z","created_at":"2025-01-01T00:00:00Z","SLUG":"x","slug":"s"})")
+            << "n" << std::optional<QString>("s") << jan;
+    }
+    void duplicateMembers()
+    {
+        QFETCH(QByteArray, fixture);
+        QFETCH(QString, name);
+        QFETCH(std::optional<QString>, slug);
+        QFETCH(std::optional<QDateTime>, createdAt);
+        const StatusPage page = decodeJson<StatusPage>(parsed(fixture));
+        QCOMPARE(page.name, name);
+        QCOMPARE(page.slug, slug);
+        QCOMPARE(page.createdAt, createdAt);
+    }
+
+    void duplicateMembersOutsideRecords()
+    {
+        // The wrapper's "data" and a map's keys follow the same rule.
+        QCOMPARE(decodeDataMember<QList<StatusPage>>(parsed(R"({"data":[],"data":[{"id":"p","name":"n"}]})")).size(), 1);
+        QCOMPARE(decodeDataMember<QList<StatusPage>>(parsed(R"({"data":[{"id":"p","name":"n"}],"data":[]})")).size(), 0);
+        const auto metrics = decodeJson<MonitorMetricsResponse>(
+            parsed(R"({"metrics":{"mon_a":{"avg_ms":1},"mon_a":{"avg_ms":2}}})")).metrics;
+        QCOMPARE(metrics.size(), 1);
+        QCOMPARE(metrics.value(QStringLiteral("mon_a")).avgMs, 2.0);
+    }
+
+    void errorsNameTheLaterOfTwoMembers()
+    {
+        try {
+            decodeJson<StatusPage>(parsed(R"({"id":"p","name":"n","createdAt":"2025-01-01T00:00:00Z","CREATED_AT":5})"),
+                                   CodingPath(QStringLiteral("data")));
+            QFAIL("accepted");
+        } catch (const DecodingError& error) {
+            QCOMPARE(error.kind(), DecodingError::Kind::TypeMismatch);
+            QCOMPARE(error.path().toString(), QStringLiteral("data.CREATED_AT"));
+        }
+    }
+
+    void nestedRecordsConvertTheirOwnKeys()
+    {
+        const ComponentGroup group = decodeJson<ComponentGroup>(parsed(
+            R"({"id":"g","name":"G","components":[{"id":"c","name":"n","MONITOR_STATE":"up","component_Group_ID":"g2"}]})"));
+        QVERIFY(group.components.has_value());
+        QCOMPARE(group.components->at(0).status, QStringLiteral("up"));
+        QCOMPARE(group.components->at(0).groupId, QStringLiteral("g2"));
+    }
+
+    void nestedErrorsNameTheKeyAsSent()
+    {
+        try {
+            decodeJson<QList<ComponentGroup>>(
+                parsed(R"([{"id":"g","name":"G","components":[{"id":"c","name":"n"},{"id":"d","name":"n","Component_Group_ID":5}]}])"),
+                CodingPath(QStringLiteral("data")));
+            QFAIL("accepted");
+        } catch (const DecodingError& error) {
+            QCOMPARE(error.path().toString(), QStringLiteral("data[0].components[1].Component_Group_ID"));
+        }
+    }
+
+    void textsWithEscapesAndNonAscii_data()
+    {
+        QTest::addColumn<QByteArray>("fixture");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("escaped quote, backslash, slash and controls")
+            << QByteArray("{\"id\":\"p\",\"name\":\"a \\\"b\\\" \\\\ \\/ \\t\\n\\r\\b\\f\"}") << QStringLiteral("a \"b\" \\ / \t\n\r\b\f");
+        QTest::newRow("escaped code points, a surrogate pair among them")
+            << QByteArray("{\"id\":\"p\",\"name\":\"\\u00e9\\u65e5\\ud83d\\ude00\"}") << QString::fromUtf8("é日😀");
+        QTest::newRow("raw UTF-8 of two, three and four bytes")
+            << QByteArray(R"({"id":"p","name":"é 日本 😀"})") << QString::fromUtf8("é 日本 😀");
+        QTest::newRow("an escaped NUL stays in the text")
+            << QByteArray("{\"id\":\"p\",\"name\":\"a\\u0000b\"}") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+        QTest::newRow("an escaped key matches like the plain one")
+            << QByteArray("{\"id\":\"p\",\"na\\u006de\":\"x\"}") << QStringLiteral("x");
+    }
+    void textsWithEscapesAndNonAscii()
+    {
+        QFETCH(QByteArray, fixture);
+        QFETCH(QString, name);
+        QCOMPARE(decodeJson<StatusPage>(parsed(fixture)).name, name);
+    }
+
+    void nonAsciiKeysKeepTheirSpellingInErrors()
+    {
+        QCOMPARE(decodeJson<StatusPage>(parsed(R"({"id":"p","ÉTAT_ÉTÉ":1,"name":"n"})")).name, QStringLiteral("n"));
+        const RecordReader r(parsed(R"({"ÉTAT_ÉTÉ":"x"})"), root);
+        QCOMPARE(r.requiredString(QString::fromUtf8("étatÉté")), QStringLiteral("x"));
+        QCOMPARE(r.pathFor(QString::fromUtf8("étatÉté")).toString(), QString::fromUtf8("ÉTAT_ÉTÉ"));
+    }
+
+    void aMebibyteTextReadsWhole()
+    {
+        QString expected;
+        QByteArray text;
+        for (int i = 0; text.size() < (1 << 20); ++i) {
+            text += i % 64 == 0 ? QByteArray("\\n\\u00e9") : QByteArray("ab\xc3\xa9");
+            expected += i % 64 == 0 ? QString::fromUtf8("\né") : QString::fromUtf8("abé");
+        }
+        const StatusPage page = decodeJson<StatusPage>(parsed(R"({"id":"p","name":")" + text + R"("})"));
+        QCOMPARE(page.name.size(), expected.size());
+        QCOMPARE(page.name, expected);
     }
 
     void nestedValuesAreNotConvertedAhead()
     {
         // Map keys are data: a nested object's member names are converted only when that
         // object is itself read as a record.
-        const RecordReader r(json(R"({"the_map": {"mon_a": 1}})"), root);
-        QVERIFY(r.value(u"theMap").toObject().contains(QStringLiteral("mon_a")));
+        const RecordReader r(parsed(R"({"the_map": {"mon_a": 1}})"), root);
+        QVERIFY(!r.value(u"theMap").member("mon_a").isUndefined());
+        QVERIFY(r.value(u"theMap").member("monA").isUndefined());
     }
 
     void errorsNameThePathWithTheWireKey()
@@ -249,7 +410,7 @@ private slots:
     {
         try {
             const CodingPath element(QStringLiteral("data[3]"));
-            RecordReader(json(R"({})"), element).requiredDate(u"createdAt");
+            RecordReader(parsed(R"({})"), element).requiredDate(u"createdAt");
             QFAIL("accepted");
         } catch (const DecodingError& error) {
             QCOMPARE(error.kind(), DecodingError::Kind::KeyNotFound);

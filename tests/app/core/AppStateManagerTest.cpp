@@ -308,6 +308,23 @@ private Q_SLOTS:
         QVERIFY(!f.state.isLoading());
     }
 
+    void unreadableAnswerKeepsTheListsAndIsReported()
+    {
+        Fixture f;
+        f.serve({pageJson("p1", "operational")}, {incidentJson("i1")}, {maintenanceJson("m1", "completed")});
+        f.refresh();
+        const QList<Incident> heldIncidents = f.state.incidents();
+        QCOMPARE(heldIncidents.size(), 1);
+
+        f.fake.on("GET", incidentsPath,
+                  FakeService::Reply::raw(QByteArray("{\"data\": [{\"id\": \"i\xc3\"}]}"), 200, "application/json"));
+        f.refresh();
+
+        QCOMPARE(f.state.incidents(), heldIncidents);
+        QCOMPARE(f.state.refreshError(), QStringLiteral("The given data was not valid JSON: it is not valid UTF-8 text."));
+        QVERIFY(!f.state.isLoading());
+    }
+
     void missingKeySendsNothingAndTheNextRefreshGoesAhead()
     {
         Fixture f;

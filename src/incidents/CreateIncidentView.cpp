@@ -1,0 +1,396 @@
+#include "CreateIncidentView.h"
+
+#include "Alerts.h"
+#include "BusyIndicator.h"
+#include "BusyOverlay.h"
+#include "ComponentChoice.h"
+#include "ComponentChoiceLoader.h"
+#include "ErrorDescription.h"
+#include "OptionPicker.h"
+#include "StatusPageAPI.h"
+#include "SystemColor.h"
+#include "TextFormat.h"
+#include "TextStyle.h"
+#include "Tint.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel *captionLabel(const QString &text, QWidget *parent)
+{
+    QLabel *label = plainLabel(text, parent);
+    label->setWordWrap(true);
+    applyTextStyle(label, TextStyle::caption);
+    setTextColour(label, SystemColor::secondary());
+    return label;
+}
+
+// A spinner beside its text, as one row of the form.
+QWidget *loadingRow(const QString &text, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto *spinner = new BusyIndicator(16, row);
+    spinner->setAccessibleName(text);
+    layout->addWidget(spinner);
+    layout->addWidget(plainLabel(text, row));
+    layout->addStretch(1);
+    row->setAccessibleName(text);
+    return row;
+}
+
+// A picker behind its label; the labels of one form share a width so the pickers line up.
+QWidget *pickerRow(const QString &label, OptionPicker *picker, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *caption = plainLabel(label, row);
+    caption->setBuddy(picker);
+    caption->setMinimumWidth(caption->fontMetrics().horizontalAdvance(
+                                 QStringLiteral("Component Group")) + 12);
+    layout->addWidget(caption);
+    layout->addWidget(picker, 1);
+    return row;
+}
+
+QPushButton *toolbarButton(const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace
+
+CreateIncidentView::CreateIncidentView(QString pageId, StatusPageAPI *api, QWidget *parent)
+    : QDialog(parent)
+    , m_pageId(std::move(pageId))
+    , m_api(api)
+    , m_loader(new ComponentChoiceLoader(api, m_pageId, this))
+{
+    setWindowTitle(QStringLiteral("New Incident"));
+    buildUi();
+    connect(m_loader, &ComponentChoiceLoader::componentsChanged, this, &CreateIncidentView::updateUi);
+    connect(m_loader, &ComponentChoiceLoader::monitorsChanged, this, &CreateIncidentView::updateUi);
+    // A page whose components cannot be read still takes a page-wide incident: nothing to say.
+    connect(m_loader, &ComponentChoiceLoader::monitorsLoadFailed, this,
+            [this](const QString &description) {
+                showError(monitorLoadFailedPrefix() + description);
+            });
+    updateUi();
+}
+
+CreateIncidentView::~CreateIncidentView()
+{
+    // Before the widgets go: the loader's aborted replies must find nothing to update.
+    m_loader->abort();
+}
+
+CreateIncidentView *CreateIncidentView::present(QString pageId, StatusPageAPI *api,
+                                                QWidget *parent)
+{
+    auto *sheet = new CreateIncidentView(std::move(pageId), api, parent);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    sheet->open();
+    return sheet;
+}
+
+void CreateIncidentView::buildUi()
+{
+    setMinimumWidth(460);
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(12);
+
+    auto *toolbar = new QHBoxLayout();
+    m_cancelButton = toolbarButton(QStringLiteral("Cancel"), this);
+    m_saveButton = toolbarButton(QStringLiteral("Save"), this);
+    m_saveButton->setDefault(true);
+    auto *heading = plainLabel(QStringLiteral("New Incident"), this);
+    heading->setAlignment(Qt::AlignCenter);
+    applyTextStyle(heading, TextStyle::headline, true);
+    toolbar->addWidget(m_cancelButton);
+    toolbar->addWidget(heading, 1);
+    toolbar->addWidget(m_saveButton);
+    layout->addLayout(toolbar);
+    connect(m_cancelButton, &QPushButton::clicked, this, &CreateIncidentView::reject);
+    connect(m_saveButton, &QPushButton::clicked, this, &CreateIncidentView::createIncident);
+
+    auto *titleBox = new QGroupBox(QStringLiteral("Title"), this);
+    auto *titleLayout = new QVBoxLayout(titleBox);
+    m_titleField = new QLineEdit(titleBox);
+    m_titleField->setPlaceholderText(QStringLiteral("Incident Title"));
+    m_titleField->setAccessibleName(QStringLiteral("Incident Title"));
+    titleLayout->addWidget(m_titleField);
+    layout->addWidget(titleBox);
+    connect(m_titleField, &QLineEdit::textChanged, this, &CreateIncidentView::updateUi);
+
+    auto *messageBox = new QGroupBox(QStringLiteral("Message (Optional)"), this);
+    auto *messageLayout = new QVBoxLayout(messageBox);
+    m_messageField = new QPlainTextEdit(messageBox);
+    m_messageField->setAccessibleName(QStringLiteral("Message"));
+    m_messageField->setTabChangesFocus(true);
+    m_messageField->setMinimumHeight(100);
+    m_messageField->setFont(textStyleFont(TextStyle::body));
+    messageLayout->addWidget(m_messageField);
+    layout->addWidget(messageBox);
+
+    auto *choiceBox = new QGroupBox(QStringLiteral("Affected Components"), this);
+    auto *choice = new QVBoxLayout(choiceBox);
+    m_groupPicker = new OptionPicker(choiceBox);
+    m_groupPicker->setAccessibleName(QStringLiteral("Component Group"));
+    choice->addWidget(pickerRow(QStringLiteral("Component Group"), m_groupPicker, choiceBox));
+    m_componentPicker = new OptionPicker(choiceBox);
+    m_componentPicker->setAccessibleName(QStringLiteral("Component"));
+    m_componentRow = pickerRow(QStringLiteral("Component"), m_componentPicker, choiceBox);
+    choice->addWidget(m_componentRow);
+    m_monitorsLoadingRow = loadingRow(QStringLiteral("Loading monitors\u2026"), choiceBox);
+    choice->addWidget(m_monitorsLoadingRow);
+    m_monitorPicker = new OptionPicker(choiceBox);
+    m_monitorPicker->setAccessibleName(QStringLiteral("Monitor"));
+    m_monitorRow = pickerRow(QStringLiteral("Monitor"), m_monitorPicker, choiceBox);
+    choice->addWidget(m_monitorRow);
+    m_componentsLoadingRow = loadingRow(QStringLiteral("Loading components\u2026"), choiceBox);
+    choice->addWidget(m_componentsLoadingRow);
+    m_hintLabel = captionLabel(QString(), choiceBox);
+    choice->addWidget(m_hintLabel);
+    layout->addWidget(choiceBox);
+    connect(m_groupPicker, &OptionPicker::tagChosen, this, &CreateIncidentView::groupChosen);
+    connect(m_componentPicker, &OptionPicker::tagChosen, this,
+            &CreateIncidentView::componentChosen);
+    connect(m_monitorPicker, &OptionPicker::tagChosen, this, [this](const QString &monitorId) {
+        m_selectedMonitorID = monitorId;
+        updateUi();
+    });
+
+    auto *notifyBox = new QGroupBox(QStringLiteral("Notifications"), this);
+    auto *notifyLayout = new QVBoxLayout(notifyBox);
+    m_notifyBox = new QCheckBox(QStringLiteral("Notify subscribers"), notifyBox);
+    m_notifyBox->setChecked(true);
+    m_notifyBox->setAccessibleName(QStringLiteral("Notify subscribers"));
+    notifyLayout->addWidget(m_notifyBox);
+    notifyLayout->addWidget(captionLabel(
+        QStringLiteral("Subscribers receive the initial incident update by email and any "
+                       "configured channels."),
+        notifyBox));
+    layout->addWidget(notifyBox);
+    layout->addStretch(1);
+
+    m_overlay = new BusyOverlay(this);
+}
+
+bool CreateIncidentView::isSelectionComplete() const
+{
+    if (m_selectedComponentGroupID.isEmpty())
+        return true;
+    if (m_selectedComponentID.isEmpty())
+        return false;
+    if (m_loader->isLoadingMonitors())
+        return false;
+    if (m_loader->componentMonitors().isEmpty())
+        return true;
+    return !m_selectedMonitorID.isEmpty();
+}
+
+bool CreateIncidentView::canSave() const
+{
+    return !m_isCreating && !trimBlanks(m_titleField->text()).isEmpty() && isSelectionComplete();
+}
+
+CreateIncidentRequest CreateIncidentView::request() const
+{
+    CreateIncidentRequest body;
+    body.title = m_titleField->text();
+    const QString message = m_messageField->toPlainText();
+    if (!message.isEmpty())
+        body.message = message;
+    body.statusPageId = m_pageId;
+    // A group only narrows the choice; without one the incident is the whole page's, whatever
+    // was picked before. A monitor goes out only beside the component it belongs to.
+    if (!m_selectedComponentGroupID.isEmpty() && !m_selectedComponentID.isEmpty()) {
+        body.componentId = m_selectedComponentID;
+        if (!m_selectedMonitorID.isEmpty()
+            && m_loader->monitorsComponentId() == m_selectedComponentID)
+            body.monitorId = m_selectedMonitorID;
+    }
+    body.notifySubscribers = m_notifyBox->isChecked();
+    return body;
+}
+
+void CreateIncidentView::updateUi()
+{
+    const bool loadingComponents = m_loader->isLoadingComponents();
+    const bool groupChosen = !m_selectedComponentGroupID.isEmpty();
+    const QList<Component> &components = m_loader->components();
+    const QList<ComponentGroup> &groups = m_loader->componentGroups();
+
+    m_groupPicker->setOptions(ComponentChoice::groupOptions(components, groups),
+                              m_selectedComponentGroupID);
+    m_groupPicker->setEnabled(!loadingComponents && !m_isCreating);
+
+    const QList<PickerOption> componentOptions =
+        ComponentChoice::componentOptions(components, groups, m_selectedComponentGroupID);
+    m_componentPicker->setOptions(componentOptions, m_selectedComponentID);
+    m_componentPicker->setEnabled(!loadingComponents && componentOptions.size() > 1
+                                  && !m_isCreating);
+    m_componentRow->setVisible(groupChosen);
+
+    const bool loadingMonitors = m_loader->isLoadingMonitors();
+    const QList<ComponentMonitor> &monitors = m_loader->componentMonitors();
+    const bool showMonitors = !loadingMonitors && !monitors.isEmpty();
+    m_monitorsLoadingRow->setVisible(loadingMonitors);
+    m_monitorPicker->setOptions(
+        ComponentChoice::monitorOptions(monitors, QStringLiteral("Select a monitor")),
+        m_selectedMonitorID);
+    m_monitorPicker->setEnabled(!m_isCreating);
+    m_monitorRow->setVisible(showMonitors);
+
+    m_componentsLoadingRow->setVisible(loadingComponents);
+    m_hintLabel->setVisible(!loadingComponents);
+    m_hintLabel->setText(groupChosen
+                             ? QStringLiteral("Then choose the affected component within that group.")
+                             : QStringLiteral("Choose a group only when the incident is limited to it."));
+
+    m_cancelButton->setEnabled(!m_isCreating);
+    m_saveButton->setEnabled(canSave());
+}
+
+void CreateIncidentView::groupChosen(const QString &groupId)
+{
+    if (groupId == m_selectedComponentGroupID)
+        return;
+    m_selectedComponentGroupID = groupId;
+    m_selectedComponentID.clear();
+    m_selectedMonitorID.clear();
+    m_loader->clearMonitors();
+    updateUi();
+}
+
+void CreateIncidentView::componentChosen(const QString &componentId)
+{
+    if (componentId == m_selectedComponentID)
+        return;
+    m_selectedComponentID = componentId;
+    m_selectedMonitorID.clear();
+    // "Select a component" loads nothing; a real component loads its own monitors, and any
+    // answer still coming for the previous one is dropped.
+    m_loader->loadMonitors(componentId);
+    updateUi();
+}
+
+void CreateIncidentView::showError(const QString &message)
+{
+    m_errorMessage = message;
+    if (m_alert) {
+        m_alert->setInformativeText(message);
+        return;
+    }
+    m_alert = Alerts::showError(this, message);
+    if (m_alert) {
+        QPointer<QMessageBox> shown = m_alert;
+        connect(m_alert, &QMessageBox::finished, this, [this, shown] {
+            if (m_alert == shown)
+                m_errorMessage.reset();
+        });
+    }
+}
+
+void CreateIncidentView::createIncident()
+{
+    if (trimBlanks(m_titleField->text()).isEmpty() || m_isCreating)
+        return;
+    m_isCreating = true;
+    m_errorMessage.reset();
+    m_overlay->setBusy(true, QStringLiteral("Creating..."));
+    updateUi();
+    runCreate(request());
+}
+
+QCoro::Task<> CreateIncidentView::runCreate(CreateIncidentRequest body)
+{
+    QPointer<CreateIncidentView> self(this);
+    QPointer<StatusPageAPI> api = m_api;
+    std::optional<Incident> created;
+    QString failure;
+    try {
+        if (!api)
+            throw StatusPageAPI::APIError::invalidURL();
+        created = co_await api->createIncident(body.title, body.message, body.statusPageId,
+                                               body.componentId, body.monitorId,
+                                               body.notifySubscribers);
+    } catch (...) {
+        failure = errorDescription(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (created) {
+        Q_EMIT incidentCreated(*created);
+        if (!self)
+            co_return;
+        m_isCreating = false;
+        m_overlay->setBusy(false);
+        accept();
+        co_return;
+    }
+    showError(failure);
+    m_isCreating = false;
+    m_overlay->setBusy(false);
+    updateUi();
+}
+
+void CreateIncidentView::reject()
+{
+    if (m_isCreating)
+        return;
+    QDialog::reject();
+}
+
+void CreateIncidentView::done(int result)
+{
+    // Cancel and Escape end here; nothing closes the sheet while the incident is being sent.
+    if (m_isCreating)
+        return;
+    m_loader->abort();
+    QDialog::done(result);
+}
+
+void CreateIncidentView::closeEvent(QCloseEvent *event)
+{
+    if (m_isCreating) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void CreateIncidentView::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        m_loader->loadComponents();
+}
