@@ -207,6 +207,11 @@ private Q_SLOTS:
         QCOMPARE(panel->noDataLabel()->text(), QStringLiteral("The server returned no metrics for this monitor."));
         QVERIFY(panel->retryButton()->isVisible());
         QVERIFY(row->latencyButton()->isEnabled());
+        // A short message stays on one line in a row that has the room.
+        row->resize(600, row->heightForWidth(600) > 0 ? row->heightForWidth(600) : 300);
+        QApplication::processEvents();
+        QVERIFY2(panel->noDataLabel()->height() < 2 * panel->noDataLabel()->fontMetrics().lineSpacing(),
+                 qPrintable(QString::number(panel->noDataLabel()->height())));
 
         panel->retryButton()->click();
         QVERIFY(panel->loadingState()->isVisible());

@@ -136,10 +136,14 @@ int main(int argc, char* argv[])
                 row->latencyButton()->click();
             } else if (extra == u"--metrics") {
                 row->latencyButton()->click();
-                if (!QTest::qWaitFor([&] { return row->metricsPanel() && row->metricsPanel()->chartView(); }, 5000))
+                if (!QTest::qWaitFor([&] { return !row->controller()->isLoadingMetrics(); }, 5000))
                     return 1;
                 QTest::qWait(100);
                 LatencyChartView* chart = row->metricsPanel()->chartView();
+                if (!chart) {
+                    QTest::qWait(100);
+                    return view.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+                }
                 const QRectF plot = chart->chart()->plotArea();
                 const QPoint at = chart->mapFromScene(chart->chart()->mapToScene(
                                                           QPointF(plot.left() + plot.width() * 8 / 11, plot.center().y())))
