@@ -8,7 +8,8 @@
 //   dashboard_screenshot out.png p1 Monitors --details   (the first monitor's detail view)
 //   dashboard_screenshot out.png p1 Monitors --badges    (the panel closed again over a loaded
 //                                                          window: the compact badges)
-//   a row number after the option (from 0) takes that row instead of the first
+//   a row number after the option (from 0) takes that row instead of the first;
+//   SHOT_WIDTH=480 in the environment narrows the window
 #include "AppStateManager.h"
 #include "DashboardView.h"
 #include "FakeService.h"
@@ -101,6 +102,8 @@ int main(int argc, char* argv[])
     AppStateManager state(&api, &keys, &sink, &reachability);
     DashboardView view(&state);
     view.show();
+    if (qEnvironmentVariableIsSet("SHOT_WIDTH"))
+        view.resize(qEnvironmentVariableIntValue("SHOT_WIDTH"), view.height());
 
     state.refreshNow();
     if (!QTest::qWaitFor([&] { return state.lastRefresh() || state.refreshError(); }, 5000))
