@@ -335,6 +335,13 @@ private Q_SLOTS:
         QCOMPARE(badgeNames, (QStringList{"Avg 245ms", "Uptime 99.9%", "RT Up"}));
         QCOMPARE(m1->badgeLine()->findChildren<MetricBadge*>().first()->content().colour, Tint::blue);
         QCOMPARE(m1->badgeLine()->findChildren<TrendBadge*>().first()->content().colour, Tint::green);
+        // Each badge is painted on its own colour; the symbols keep the text colour.
+        const QList<MetricBadge*> metricBadges = m1->badgeLine()->findChildren<MetricBadge*>();
+        QCOMPARE(metricBadges.at(0)->fill(), Tint::blue);
+        QCOMPARE(metricBadges.at(1)->fill(), Tint::green); // 99.9 is the least that is green
+        QCOMPARE(m1->badgeLine()->findChildren<TrendBadge*>().first()->fill(), Tint::green);
+        QCOMPARE(metricBadges.at(0)->symbolLabel()->accessibleName(), QStringLiteral("Avg"));
+        QVERIFY(!metricBadges.at(0)->symbolLabel()->pixmap().isNull());
 
         // Every symbol and button of the tab, its open panel and its detail view has a name.
         m1->latencyButton()->click();
