@@ -133,6 +133,7 @@ ComponentDetailView::ComponentDetailView(const Component& component, Report onUp
 
     auto* toolbar = new QHBoxLayout;
     toolbar->setContentsMargins(12, 8, 12, 8);
+    toolbar->setSpacing(8);
     toolbar->addWidget(m_leadingButton);
     toolbar->addStretch(1);
     toolbar->addWidget(m_editButton);
@@ -222,6 +223,9 @@ QWidget* ComponentDetailView::buildForm()
     m_groupPicker = new QComboBox(m_groupBox);
     m_groupPicker->setObjectName(QStringLiteral("groupPicker"));
     m_groupPicker->setAccessibleName(QStringLiteral("Group"));
+    // A long group name is cut in the closed picker rather than widening the screen past its edge.
+    m_groupPicker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_groupPicker->setMinimumContentsLength(16);
     // Written back only when the user picks: rebuilding the entries never changes the choice.
     connect(m_groupPicker, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < m_groupChoiceIds.size())
@@ -257,15 +261,7 @@ void ComponentDetailView::rebuildReading()
     titleFont.setWeight(QFont::DemiBold);
     name->setFont(titleFont);
     header->addWidget(name, 1, Qt::AlignTop);
-    auto* badge = new Badge(m_reading);
-    badge->setObjectName(QStringLiteral("statusBadge"));
-    const int capsuleRadius = (QFontMetrics(textStyleFont(TextStyle::caption)).height() + 8) / 2;
-    badge->setBadge(ComponentStatusLook::badgeText(m_component.status),
-                    tintColor(ComponentStatusLook::color(m_component.status), this), 0.15, 8, 4, capsuleRadius,
-                    TextStyle::caption);
-    QFont badgeFont = badge->font();
-    badgeFont.setWeight(QFont::Medium);
-    badge->setFont(badgeFont);
+    Badge* badge = ComponentStatusLook::badge(m_component.status, 4, m_reading);
     header->addWidget(badge, 0, Qt::AlignTop);
     m_readingLayout->addLayout(header);
 

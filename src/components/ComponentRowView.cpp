@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int symbolSize = 20;
-constexpr int badgeHInset = 8;
 constexpr int badgeVInset = 3;
 
 } // namespace
@@ -24,7 +23,6 @@ ComponentRowView::ComponentRowView(const Component& component, QWidget* parent)
     , m_component(component)
 {
     setAccessibleName(accessibleText(component));
-    const Tint tint = ComponentStatusLook::color(component.status);
     const QString badgeText = ComponentStatusLook::badgeText(component.status);
 
     auto* row = new QHBoxLayout(this);
@@ -54,14 +52,7 @@ ComponentRowView::ComponentRowView(const Component& component, QWidget* parent)
     }
     row->addLayout(texts, 1);
 
-    auto* badge = new Badge(this);
-    badge->setObjectName(QStringLiteral("statusBadge"));
-    const int capsuleRadius = (QFontMetrics(textStyleFont(TextStyle::caption)).height() + 2 * badgeVInset) / 2;
-    badge->setBadge(badgeText, tintColor(tint, this), 0.15, badgeHInset, badgeVInset, capsuleRadius,
-                    TextStyle::caption);
-    QFont badgeFont = badge->font();
-    badgeFont.setWeight(QFont::Medium);
-    badge->setFont(badgeFont);
+    Badge* badge = ComponentStatusLook::badge(component.status, badgeVInset, this);
     row->addWidget(badge, 0, Qt::AlignVCenter);
 }
 

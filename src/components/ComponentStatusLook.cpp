@@ -1,6 +1,10 @@
 #include "ComponentStatusLook.h"
 
+#include "Badge.h"
 #include "TextFormat.h"
+#include "TextStyle.h"
+
+#include <QFontMetrics>
 
 namespace {
 
@@ -64,4 +68,17 @@ QString ComponentStatusLook::symbol(const QString& status)
 QString ComponentStatusLook::badgeText(const QString& status)
 {
     return capitalizeWords(status);
+}
+
+Badge* ComponentStatusLook::badge(const QString& status, int verticalInset, QWidget* parent)
+{
+    auto* badge = new Badge(parent);
+    badge->setObjectName(QStringLiteral("statusBadge"));
+    const int capsuleRadius = (QFontMetrics(textStyleFont(TextStyle::caption)).height() + 2 * verticalInset) / 2;
+    badge->setBadge(badgeText(status), tintColor(color(status), parent), 0.15, 8, verticalInset, capsuleRadius,
+                    TextStyle::caption);
+    QFont font = badge->font();
+    font.setWeight(QFont::Medium);
+    badge->setFont(font);
+    return badge;
 }

@@ -6,15 +6,18 @@
 #include "ComponentSection.h"
 #include "ListStatePanel.h"
 #include "NavigationStack.h"
+#include "SymbolIcon.h"
 #include "TextStyle.h"
 #include "Tint.h"
 
 #include <QAction>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,18 +65,27 @@ StatusPageComponentsView::StatusPageComponentsView(const StatusPage& page, Statu
     m_panel = new ListStatePanel(panelTexts(), listArea, this);
     connect(m_panel, &ListStatePanel::retryRequested, m_viewModel, &StatusPageComponentsViewModel::loadComponents);
 
-    // The desktop's stand-in for pulling the list down: "Refresh" in the tab's context menu, in
-    // every state (also from the keyboard's menu key). It takes no shortcut of its own: the
-    // window's refresh keys belong to the dashboard, and a second owner would leave both dead.
-    auto* refresh = new QAction(QStringLiteral("Refresh"), this);
-    refresh->setObjectName(QStringLiteral("refresh"));
-    connect(refresh, &QAction::triggered, m_viewModel, &StatusPageComponentsViewModel::loadComponents);
-    addAction(refresh);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The desktop's stand-in for pulling the list down: "Refresh" in the tab's toolbar, and F5
+    // while the focus is inside the tab (see event()); the window's own F5 stays the app's.
+    auto* toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("componentsToolbar"));
+    toolbar->setMovable(false);
+    toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    auto* spacer = new QWidget(toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(spacer);
+    QAction* refresh = toolbar->addAction(SymbolIcon::icon(QStringLiteral("arrow.clockwise")), QStringLiteral("Refresh"),
+                                          m_viewModel, &StatusPageComponentsViewModel::loadComponents);
+    refresh->setObjectName(QStringLiteral("refreshComponents"));
+    refresh->setToolTip(QStringLiteral("Refresh (F5)"));
+    if (QWidget* button = toolbar->widgetForAction(refresh))
+        button->setAccessibleName(refresh->text());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_panel);
+    layout->setSpacing(0);
+    layout->addWidget(toolbar);
+    layout->addWidget(m_panel, 1);
 
     connect(m_viewModel, &StatusPageComponentsViewModel::componentsChanged, this, &StatusPageComponentsView::rebuildList);
     connect(m_viewModel, &StatusPageComponentsViewModel::componentGroupsChanged, this,
@@ -84,6 +96,28 @@ StatusPageComponentsView::StatusPageComponentsView(const StatusPage& page, Statu
     connect(m_viewModel, &StatusPageComponentsViewModel::showErrorAlertChanged, this,
             &StatusPageComponentsView::syncErrorAlert);
     updateContent();
+}
+
+bool StatusPageComponentsView::event(QEvent* event)
+{
+    // Claims F5 while the focus is inside the tab, so the key reaches keyPressEvent instead of
+    // the window's refresh shortcut.
+    if (event->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Refresh)) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void StatusPageComponentsView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Refresh)) {
+        m_viewModel->loadComponents();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void StatusPageComponentsView::showEvent(QShowEvent* event)
@@ -117,7 +151,9 @@ void StatusPageComponentsView::rebuildList()
             item->setData(componentIndexRole, int(m_rowComponents.size()));
             item->setData(Qt::AccessibleTextRole, ComponentRowView::accessibleText(component));
             auto* row = new ComponentRowView(component);
-            item->setSizeHint(row->sizeHint());
+            // Only the height: the row takes the list's width, so a long name or description is
+            // cut short instead of widening the row and pushing its badge out of view.
+            item->setSizeHint(QSize(0, row->sizeHint().height()));
             m_list->setItemWidget(item, row);
             m_rowComponents << component;
         }

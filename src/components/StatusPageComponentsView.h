@@ -18,8 +18,9 @@ class QListWidgetItem;
 
 // The Components tab of a page: the page's components in sections by group, each row leading to
 // the component's detail view, which edits or deletes it and reports back so the tab patches its
-// list. It loads each time it is shown, on "Refresh" and on "Retry"; a failed load shows
-// the "Error" alert and, behind it and after it, the error panel.
+// list. It loads each time it is shown, on "Refresh" (its toolbar button, or F5 inside the tab)
+// and on "Retry"; a failed load shows the "Error" alert and, behind it and after it, the error
+// panel.
 class StatusPageComponentsView : public QWidget
 {
     Q_OBJECT
@@ -50,6 +51,8 @@ public:
     QMessageBox* errorAlert() const { return m_alert; }
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

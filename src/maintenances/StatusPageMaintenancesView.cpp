@@ -1,15 +1,184 @@
 #include "StatusPageMaintenancesView.h"
 
-StatusPageMaintenancesView::StatusPageMaintenancesView(const StatusPage& page, ViewModelFactory makeViewModel, QWidget* parent)
+#include "CreateMaintenanceView.h"
+#include "ListStatePanel.h"
+#include "MaintenanceDetailView.h"
+#include "MaintenanceRow.h"
+#include "NavigationStack.h"
+#include "StatusPageAPI.h"
+#include "Tint.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+ListStatePanel::Texts panelTexts()
+{
+    ListStatePanel::Texts texts;
+    texts.loading = QStringLiteral("Loading Maintenances...");
+    texts.emptySymbol = QStringLiteral("calendar.badge.clock");
+    texts.emptyTint = Tint::secondary;
+    texts.emptyTitle = QStringLiteral("No scheduled maintenances");
+    texts.emptyMessage = QStringLiteral("Maintenance windows will appear here.");
+    return texts;
+}
+
+} // namespace
+
+StatusPageMaintenancesView::StatusPageMaintenancesView(const StatusPage& page, StatusPageAPI* api, QWidget* parent)
     : QWidget(parent)
     , m_page(page)
-    , m_makeViewModel(std::move(makeViewModel))
+    , m_api(api)
+    , m_viewModel(new StatusPageMaintenancesViewModel(page.id, api, this))
+    , m_list(new QListWidget)
+    , m_panel(new ListStatePanel(panelTexts(), m_list, this))
+    , m_newButton(new QToolButton(this))
 {
+    m_list->setObjectName(QStringLiteral("maintenanceList"));
+    m_list->setAccessibleName(QStringLiteral("Maintenances"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(m_list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { openMaintenance(m_list->row(item)); });
+    connect(m_list, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { openMaintenance(m_list->row(item)); });
+
+    m_newButton->setIcon(symbolIcon(QStringLiteral("plus")));
+    m_newButton->setToolTip(QStringLiteral("New Maintenance"));
+    m_newButton->setAccessibleName(QStringLiteral("New Maintenance"));
+    m_newButton->setAutoRaise(true);
+    connect(m_newButton, &QToolButton::clicked, this, &StatusPageMaintenancesView::showCreateSheet);
+
+    // The desktop's stand-in for pulling the list down: "Refresh" in the tab's context menu, in
+    // every state. No shortcut: the window's refresh keys belong to the dashboard, and a second
+    // owner would leave both dead.
+    auto* refresh = new QAction(QStringLiteral("Refresh"), this);
+    refresh->setObjectName(QStringLiteral("refresh"));
+    connect(refresh, &QAction::triggered, m_viewModel, &StatusPageMaintenancesViewModel::loadMaintenances);
+    addAction(refresh);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(m_panel, &ListStatePanel::retryRequested, m_viewModel,
+            &StatusPageMaintenancesViewModel::loadMaintenances);
+    connect(m_viewModel, &StatusPageMaintenancesViewModel::changed, this, &StatusPageMaintenancesView::render);
+
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setContentsMargins(12, 0, 12, 0);
+    toolbar->addStretch(1);
+    toolbar->addWidget(m_newButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(toolbar);
+    layout->addWidget(m_panel, 1);
+    render();
+}
+
+MaintenanceDetailView* StatusPageMaintenancesView::presentedMaintenance() const
+{
+    return m_presented;
+}
+
+CreateMaintenanceView* StatusPageMaintenancesView::createSheet() const
+{
+    return m_createSheet;
 }
 
 void StatusPageMaintenancesView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_viewModel && m_makeViewModel)
-        m_viewModel = m_makeViewModel(this);
+    if (!event->spontaneous())
+        m_viewModel->loadMaintenances();
+}
+
+void StatusPageMaintenancesView::render()
+{
+    using Content = StatusPageMaintenancesViewModel::Content;
+    switch (m_viewModel->content()) {
+    case Content::loading:
+        m_panel->showLoading();
+        return;
+    case Content::error:
+        m_panel->showError(m_viewModel->error().value_or(QString()));
+        return;
+    case Content::empty:
+        m_panel->showEmpty();
+        return;
+    case Content::list:
+        break;
+    }
+    fillList();
+    m_panel->showContent();
+}
+
+void StatusPageMaintenancesView::fillList()
+{
+    m_list->clear();
+    for (const Maintenance& m : m_viewModel->maintenances()) {
+        auto* item = new QListWidgetItem(m_list);
+        item->setData(Qt::AccessibleTextRole, MaintenanceRow::accessibleText(m));
+        auto* row = new MaintenanceRow(m);
+        // No width of its own: the row takes the list's width and a long title gives way.
+        item->setSizeHint(QSize(0, row->sizeHint().height()));
+        m_list->setItemWidget(item, row);
+    }
+}
+
+void StatusPageMaintenancesView::openMaintenance(int row)
+{
+    const QList<Maintenance>& list = m_viewModel->maintenances();
+    NavigationStack* stack = NavigationStack::of(this);
+    if (row < 0 || row >= list.size() || !stack)
+        return;
+    // A click that also activates the row opens one screen, not two.
+    if (m_presented && stack->indexOf(m_presented) >= 0)
+        return;
+
+    QPointer<StatusPageMaintenancesView> self(this);
+    auto* screen = new MaintenanceDetailView(
+        list.at(row), m_page.id, m_api,
+        [self](const Maintenance& updated) {
+            if (self)
+                self->maintenanceUpdated(updated);
+        },
+        [self](const Maintenance& deleted) {
+            if (self)
+                self->maintenanceDeleted(deleted);
+        });
+    m_presented = screen;
+    stack->push(screen);
+}
+
+void StatusPageMaintenancesView::showCreateSheet()
+{
+    if (m_createSheet)
+        return;
+    QPointer<StatusPageMaintenancesView> self(this);
+    m_createSheet = CreateMaintenanceView::present(m_page.id, m_api,
+                                                   [self](const Maintenance& created) {
+                                                       if (self)
+                                                           self->maintenanceCreated(created);
+                                                   },
+                                                   this);
+}
+
+void StatusPageMaintenancesView::maintenanceUpdated(const Maintenance& updated)
+{
+    m_viewModel->replaceMaintenance(updated);
+}
+
+void StatusPageMaintenancesView::maintenanceDeleted(const Maintenance& deleted)
+{
+    m_viewModel->removeMaintenance(deleted.id);
+}
+
+void StatusPageMaintenancesView::maintenanceCreated(const Maintenance& created)
+{
+    m_viewModel->insertMaintenance(created);
 }

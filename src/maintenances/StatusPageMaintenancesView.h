@@ -1,35 +1,65 @@
 #pragma once
 
-#include "StatusPageMaintenancesViewModel.h"
 #include "StatusPage.h"
+#include "StatusPageMaintenancesViewModel.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
+class CreateMaintenanceView;
+class ListStatePanel;
+class MaintenanceDetailView;
+class QListWidget;
+class QToolButton;
+class StatusPageAPI;
 
-// The Maintenances tab of a page. It makes its list model with the factory it is given the first
-// time it is shown and keeps that one while it lives; a new visit of the tab is a new view with a
-// new model. For now the tab shows an empty placeholder.
+// The Maintenances tab of a page: the page's windows as rows, loaded each time the tab is shown
+// (and on "Refresh" in its context menu, or "Retry"). A row opens the window's screen on the enclosing navigation stack;
+// "+" opens the new-maintenance sheet. What those report back patches the list; the tab never
+// reloads after an action.
 class StatusPageMaintenancesView : public QWidget
 {
     Q_OBJECT
 
 public:
-    // Makes the list model, owned by `parent`.
-    using ViewModelFactory = std::function<StatusPageMaintenancesViewModel*(QObject* parent)>;
-
-    StatusPageMaintenancesView(const StatusPage& page, ViewModelFactory makeViewModel, QWidget* parent = nullptr);
+    // `api` is not owned and must outlive the tab and the screens it opens.
+    StatusPageMaintenancesView(const StatusPage& page, StatusPageAPI* api, QWidget* parent = nullptr);
 
     const StatusPage& page() const { return m_page; }
-    // Null until the view is first shown.
     StatusPageMaintenancesViewModel* viewModel() const { return m_viewModel; }
+    ListStatePanel* panel() const { return m_panel; }
+    QListWidget* list() const { return m_list; }
+    QToolButton* newMaintenanceButton() const { return m_newButton; }
+
+    // The window's screen this tab pushed last, while it lives.
+    MaintenanceDetailView* presentedMaintenance() const;
+    // The open new-maintenance sheet, if any.
+    CreateMaintenanceView* createSheet() const;
+
+    // Pushes the screen of the window in `row` onto the enclosing navigation stack.
+    void openMaintenance(int row);
+    void showCreateSheet();
+
+    // The list patches for what a screen or the sheet reports.
+    void maintenanceUpdated(const Maintenance& updated);
+    // Removes the window's rows. The deleting screen pops itself, so a late deletion never takes
+    // another window's screen with it.
+    void maintenanceDeleted(const Maintenance& deleted);
+    void maintenanceCreated(const Maintenance& created);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void render();
+    void fillList();
+
     StatusPage m_page;
-    ViewModelFactory m_makeViewModel;
-    QPointer<StatusPageMaintenancesViewModel> m_viewModel;
+    QPointer<StatusPageAPI> m_api;
+    StatusPageMaintenancesViewModel* m_viewModel;
+    QListWidget* m_list;
+    ListStatePanel* m_panel;
+    QToolButton* m_newButton;
+    QPointer<MaintenanceDetailView> m_presented;
+    QPointer<CreateMaintenanceView> m_createSheet;
 };

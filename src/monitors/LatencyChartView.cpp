@@ -27,7 +27,7 @@ constexpr qreal annotationLineGap = 1;
 LatencyChartView::LatencyChartView(QWidget* parent)
     : QChartView(new QChart, parent)
     , m_line(new QLineSeries)
-    , m_areaLine(new QLineSeries)
+    , m_areaLine(new QLineSeries(this)) // the area series draws from it but never owns it
     , m_area(new QAreaSeries(m_areaLine))
     , m_x(new QValueAxis)
     , m_y(new QValueAxis)

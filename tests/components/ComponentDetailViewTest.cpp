@@ -344,6 +344,23 @@ private Q_SLOTS:
         QCOMPARE(f.detail->editedGroupId(), QStringLiteral("g2"));
     }
 
+    void aLongGroupNameNeverWidensTheForm()
+    {
+        DetailFixture f;
+        const QString longName = QStringLiteral("Storefront ").repeated(30);
+        f.fake.setAccount(QStringLiteral(R"({"component_groups": [{"id": "g1", "name": "%1", "status_page_id": "page-1"}]})")
+                              .arg(longName)
+                              .toUtf8()
+                              .constData());
+        f.detail->hide();
+        f.detail->show();
+        QTRY_COMPARE(f.detail->groups().size(), 1);
+        f.detail->startEditing();
+        QCOMPARE(f.groupPicker()->currentText(), longName);
+        QVERIFY(f.groupPicker()->sizeHint().width() < 400);
+        QVERIFY(f.groupPicker()->width() <= f.detail->width());
+    }
+
     void withoutGroupsTheSaveSendsTheCopiedGroup()
     {
         DetailFixture f;
@@ -465,6 +482,11 @@ private Q_SLOTS:
         f.fake.on("DELETE", "/user/api/components/c1", FakeService::Reply::empty().after(300ms));
         QPointer<ComponentDetailView> first = f.detail;
         first->remove();
+        // While the deletion runs, no button reacts and "Processing..." covers the content.
+        for (const char* name : {"leadingButton", "editButton", "deleteButton"})
+            QVERIFY(!f.button(name)->isEnabled());
+        QCOMPARE(first->busyOverlay()->text(), QStringLiteral("Processing..."));
+        QVERIFY(first->busyOverlay()->isBusy());
         f.stack->back();
         f.open(operational()); // the user opened another screen meanwhile
         QPointer<ComponentDetailView> second = f.detail;

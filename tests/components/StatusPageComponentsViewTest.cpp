@@ -3,6 +3,7 @@
 #include "ComponentRowView.h"
 #include "ComponentViewFixture.h"
 #include "ListStatePanel.h"
+#include "MarqueeText.h"
 #include "StatusPageComponentsView.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolBar>
 #include <QtTest>
 
 #include <atomic>
@@ -56,6 +58,22 @@ struct TabFixture : ComponentViewFixture
     }
 };
 
+// The texts the state panel shows now.
+QStringList shownTexts(QWidget* panel)
+{
+    QStringList shown;
+    for (QLabel* label : panel->findChildren<QLabel*>()) {
+        if (label->isVisible() && !label->text().isEmpty())
+            shown << label->text();
+    }
+    return shown;
+}
+
+QWidget* refreshButton(StatusPageComponentsView* tab)
+{
+    return tab->findChild<QToolBar*>()->widgetForAction(tab->findChild<QAction*>("refreshComponents"));
+}
+
 } // namespace
 
 // The Components tab against the loopback service, in a navigation stack as the dashboard has it.
@@ -86,6 +104,38 @@ private Q_SLOTS:
         QVERIFY(!(f.list()->item(0)->flags() & Qt::ItemIsSelectable));
     }
 
+    void aLongRowIsCutShortAndKeepsItsBadgeInView()
+    {
+        ComponentViewFixture f;
+        const QString words = QStringLiteral("a long stretch of words ").repeated(12);
+        f.fake.setAccount(QStringLiteral(R"({"components": [
+            {"id": "a", "name": "%1", "monitor_state": "degraded", "description": "%1", "status_page_id": "page-1"},
+            {"id": "b", "name": "Short", "monitor_state": "up", "description": "", "status_page_id": "page-1"}]})")
+                              .arg(words)
+                              .toUtf8()
+                              .constData());
+        auto* tab = new StatusPageComponentsView(page(), &f.api);
+        f.show(tab);
+        QTRY_COMPARE(tab->list()->count(), 3); // "Ungrouped" and its two rows
+        QWidget* viewport = tab->list()->viewport();
+
+        auto* longRow = qobject_cast<ComponentRowView*>(tab->list()->itemWidget(tab->list()->item(1)));
+        auto* badge = longRow->findChild<QLabel*>("statusBadge");
+        QCOMPARE(badge->text(), QStringLiteral("Degraded"));
+        const QRect badgeInList(badge->mapTo(viewport, QPoint(0, 0)), badge->size());
+        QVERIFY(viewport->rect().contains(badgeInList));
+        auto* description = longRow->findChild<MarqueeText*>("description");
+        QVERIFY(description->shownText().endsWith(u'\u2026'));
+        QVERIFY(!description->shownText().contains(u'\n'));
+
+        // An empty description gives no second line.
+        auto* shortRow = qobject_cast<ComponentRowView*>(tab->list()->itemWidget(tab->list()->item(2)));
+        QVERIFY(!shortRow->findChild<MarqueeText*>("description"));
+        QVERIFY(viewport->rect().contains(
+            QRect(shortRow->findChild<QLabel*>("statusBadge")->mapTo(viewport, QPoint(0, 0)),
+                  shortRow->findChild<QLabel*>("statusBadge")->size())));
+    }
+
     void aPageWithoutComponentsSaysSo()
     {
         ComponentViewFixture f;
@@ -95,6 +145,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!tab->viewModel()->isLoading());
         QCOMPARE(tab->statePanel()->state(), State::empty);
         QVERIFY(!Alerts::current(tab));
+        QCOMPARE(shownTexts(tab->statePanel()),
+                 (QStringList{"No Components", "This status page has no components yet."}));
     }
 
     void aFailedLoadAlertsThenKeepsShowingTheErrorWithRetry()
@@ -122,6 +174,7 @@ private Q_SLOTS:
         f.fake.clearRoutes();
         tab->statePanel()->retryButton()->click();
         QCOMPARE(tab->statePanel()->state(), State::loading);
+        QCOMPARE(shownTexts(tab->statePanel()), QStringList{"Loading Components..."});
         QTRY_COMPARE(accessibleNames(tab->list()), loadedRows);
         QCOMPARE(tab->statePanel()->state(), State::content);
     }
@@ -135,17 +188,43 @@ private Q_SLOTS:
         QTRY_VERIFY(tab->errorAlert());
         QCOMPARE(tab->errorAlert()->informativeText(), QStringLiteral("Server returned HTTP status code 500."));
 
-        // "Refresh" sits in the tab's context menu in every state, and leaves the window's
-        // refresh keys to the dashboard.
-        auto* refresh = tab->findChild<QAction*>("refresh");
-        QCOMPARE(tab->contextMenuPolicy(), Qt::ActionsContextMenu);
-        QVERIFY(tab->actions().contains(refresh));
-        QVERIFY(refresh->shortcuts().isEmpty());
+        // The toolbar's "Refresh" is there in every state, the error panel's too.
         f.fake.clearRoutes();
-        refresh->trigger();
+        QWidget* refresh = refreshButton(tab);
+        QVERIFY(refresh->isVisible());
+        QTest::mouseClick(refresh, Qt::LeftButton);
         QTRY_VERIFY(!Alerts::current(tab));
         QTRY_COMPARE(tab->statePanel()->state(), State::content);
         QTRY_COMPARE(f.fake.requestCount(), 4);
+    }
+
+    void refreshReloadsFromTheToolbarAndWithF5InsideTheTab()
+    {
+        TabFixture f;
+        QTRY_COMPARE(accessibleNames(f.list()), loadedRows);
+        QTRY_VERIFY(!f.tab->viewModel()->isLoading());
+        QWidget* refresh = refreshButton(f.tab);
+        QCOMPARE(refresh->accessibleName(), QStringLiteral("Refresh"));
+        QCOMPARE(refresh->toolTip(), QStringLiteral("Refresh (F5)"));
+        QCOMPARE(unnamedSymbolsAndButtons(f.tab), QStringList());
+
+        // The window has an F5 of its own (the app's refresh); inside the tab, the tab's wins.
+        QAction windowRefresh;
+        windowRefresh.setShortcut(QKeySequence::Refresh);
+        f.stack->addAction(&windowRefresh);
+        QSignalSpy windowRefreshed(&windowRefresh, &QAction::triggered);
+        f.fake.clearRequests();
+        f.stack->activateWindow();
+        f.list()->setFocus();
+        QTest::keyClick(f.list(), Qt::Key_F5);
+        QTRY_COMPARE(f.requestsTo("GET", componentsPath).size(), 1);
+        QCOMPARE(windowRefreshed.size(), 0);
+
+        QTRY_VERIFY(!f.tab->viewModel()->isLoading());
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QTRY_COMPARE(f.requestsTo("GET", componentsPath).size(), 2);
+        // During the reload the rows stay.
+        QCOMPARE(f.tab->statePanel()->state(), State::content);
     }
 
     void choosingARowPushesItsDetailAndBackReloads()

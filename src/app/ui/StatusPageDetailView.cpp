@@ -122,6 +122,5 @@ QWidget* StatusPageDetailView::buildTabView(Tab tab)
     case Tab::maintenances:
         break;
     }
-    return new StatusPageMaintenancesView(
-        m_page, [pageId](QObject* parent) { return new StatusPageMaintenancesViewModel(pageId, parent); }, this);
+    return new StatusPageMaintenancesView(m_page, m_appState ? m_appState->client() : nullptr, this);
 }

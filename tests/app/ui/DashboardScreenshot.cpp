@@ -1,6 +1,7 @@
 // Development aid, not a test: shows the dashboard against the fake service with a sample
 // account and saves a picture of the window, so its look can be checked by eye.
 //   dashboard_screenshot out.png [page-id [tab-name]]
+//   dashboard_screenshot out.png p1 Components [component-id [edit]]   (a component's screen)
 //   dashboard_screenshot out.png --no-key     (the error panel)
 //   dashboard_screenshot out.png --failing    (a failed refresh over shown pages)
 //   dashboard_screenshot out.png p1 Monitors --metrics   (the first row's metrics panel open,
@@ -20,7 +21,9 @@
 #include "MonitorRowView.h"
 #include "NotificationSink.h"
 #include "ReachabilityWatch.h"
+#include "ComponentDetailView.h"
 #include "StatusPageAPI.h"
+#include "StatusPageComponentsView.h"
 #include "StatusPageDetailView.h"
 #include "StatusPageMonitorsView.h"
 
@@ -54,6 +57,25 @@ const char* sampleAccount = R"json({
     {"id": "i2", "title": "Login failures for EU customers", "status_page_id": "p3",
      "created_at": "2025-03-01T10:05:00Z", "acknowledged_at": "2025-03-01T10:07:00Z"},
     {"id": "i3", "title": "Card declines on checkout", "status_page_id": "p1", "created_at": "2025-03-01T10:05:00Z"}
+  ],
+  "component_groups": [
+    {"id": "g1", "name": "Payments", "status_page_id": "p1"},
+    {"id": "g2", "name": "Storefront and everything the customer sees before paying", "status_page_id": "p1"},
+    {"id": "g3", "name": "Retired", "status_page_id": "p1"}
+  ],
+  "components": [
+    {"id": "c1", "name": "Card authorisation", "monitor_state": "operational", "component_group_id": "g1",
+     "status_page_id": "p1", "description": "Visa, Mastercard & Amex", "url": "https://pay.example.com/health"},
+    {"id": "c2", "name": "Wallets", "monitor_state": "partialoutage", "component_group_id": "g1", "status_page_id": "p1"},
+    {"id": "c3", "name": "Product pages, search results, recommendations and the basket of the web shop",
+     "monitor_state": "DegradedPerformance", "component_group_id": "g2", "status_page_id": "p1",
+     "description": "Everything a customer sees before paying: the catalogue, the search with its filters, the recommendations and the basket, in every region and language.",
+     "url": "https://shop.example.com/a/very/long/path/that/goes/on/and/on/until/it/no/longer/fits/on/one/line"},
+    {"id": "c4", "name": "Fraud screening", "monitor_state": "undermaintenance", "status_page_id": "p1",
+     "description": "Rules engine"},
+    {"id": "c5", "name": "Refunds", "monitor_state": "down", "status_page_id": "p1"},
+    {"id": "c6", "name": "Legacy gateway", "monitor_state": "major_outage", "component_group_id": "gone",
+     "status_page_id": "p1"}
   ],
   "maintenances": [
     {"id": "m1", "title": "Database upgrade", "status_page_id": "p4", "status": "in_progress"}
@@ -157,6 +179,20 @@ int main(int argc, char* argv[])
                 row->detailsButton()->click();
             }
             QTest::qWait(200);
+        }
+        // A component's screen over the Components tab, in its reading mode or editing.
+        auto* components = view.detailView() ? view.detailView()->findChild<StatusPageComponentsView*>() : nullptr;
+        if (argc > 4 && components) {
+            if (!QTest::qWaitFor([&] { return !components->viewModel()->isLoading(); }, 5000))
+                return 1;
+            for (const Component& component : components->viewModel()->components()) {
+                if (component.id == QString::fromLocal8Bit(argv[4]))
+                    components->presentComponent(component);
+            }
+            QTest::qWait(300);
+            if (argc > 5 && components->detailView())
+                components->detailView()->startEditing();
+            QTest::qWait(100);
         }
     }
     return view.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;

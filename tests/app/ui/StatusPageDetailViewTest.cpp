@@ -7,6 +7,9 @@
 #include "StatusPageMonitorsView.h"
 #include "StatusPageOverviewView.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QListWidget>
 #include <QPointer>
 #include <QTabBar>
 #include <QTest>
@@ -161,6 +164,21 @@ private Q_SLOTS:
         QVERIFY(!incidents->viewModel());
         view.show();
         QVERIFY(incidents->viewModel());
+    }
+
+    void theMaintenancesTabReadsThroughTheAppsClient()
+    {
+        AppStateFixture f(QStringLiteral("user-key"));
+        f.fake.setAccount(QJsonObject{{"maintenances", QJsonArray{
+            QJsonObject{{"id", "m1"}, {"title", "Upgrade"}, {"status_page_id", "page-1"}},
+            QJsonObject{{"id", "m2"}, {"title", "Elsewhere"}, {"status_page_id", "page-2"}}}}});
+        StatusPageDetailView view(page(), &f.state);
+        view.show();
+        view.selectTab(Tab::maintenances);
+        auto* maintenances = qobject_cast<StatusPageMaintenancesView*>(view.tabView());
+        QTRY_COMPARE(maintenances->panel()->state(), ListStatePanel::State::content);
+        QCOMPARE(maintenances->list()->count(), 1);
+        QCOMPARE(f.fake.requests().last().header("X-API-Key"), QByteArray("user-key"));
     }
 
     void anEmptyNameGivesAnEmptyTitle()

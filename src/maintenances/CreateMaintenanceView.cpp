@@ -1,0 +1,389 @@
+#include "CreateMaintenanceView.h"
+
+#include "Alerts.h"
+#include "BusyIndicator.h"
+#include "BusyOverlay.h"
+#include "Clock.h"
+#include "ComponentChoice.h"
+#include "ComponentChoiceLoader.h"
+#include "DateTimePicker.h"
+#include "ErrorDescription.h"
+#include "OptionPicker.h"
+#include "StatusPageAPI.h"
+#include "TextStyle.h"
+#include "Tint.h"
+
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+QVBoxLayout* addSection(QVBoxLayout* into, const QString& title, QWidget* owner)
+{
+    auto* box = new QGroupBox(title, owner);
+    auto* layout = new QVBoxLayout(box);
+    into->addWidget(box);
+    return layout;
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// A spinner beside its text, as one row of the form.
+QWidget* loadingRow(const QString& text, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto* spinner = new BusyIndicator(16, row);
+    spinner->setAccessibleName(text);
+    layout->addWidget(spinner);
+    layout->addWidget(plainLabel(text, row));
+    layout->addStretch(1);
+    row->setAccessibleName(text);
+    return row;
+}
+
+// A picker behind its label; the labels share a width so the pickers line up.
+QWidget* pickerRow(const QString& label, OptionPicker* picker, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QLabel* caption = plainLabel(label, row);
+    caption->setBuddy(picker);
+    caption->setMinimumWidth(caption->fontMetrics().horizontalAdvance(QStringLiteral("Component Group")) + 12);
+    picker->setAccessibleName(label);
+    layout->addWidget(caption);
+    layout->addWidget(picker, 1);
+    return row;
+}
+
+} // namespace
+
+CreateMaintenanceView::CreateMaintenanceView(const QString& pageId, StatusPageAPI* api, CreatedHandler onCreated,
+                                             QWidget* parent)
+    : QDialog(parent)
+    , m_pageId(pageId)
+    , m_api(api)
+    , m_onCreated(std::move(onCreated))
+    , m_loader(new ComponentChoiceLoader(api, pageId, this))
+{
+    setWindowTitle(QStringLiteral("New Maintenance"));
+    setMinimumSize(480, 560);
+    resize(560, 760);
+
+    m_form = new QWidget;
+    auto* form = new QVBoxLayout(m_form);
+    form->setSpacing(12);
+
+    m_titleField = new QLineEdit(m_form);
+    m_titleField->setPlaceholderText(QStringLiteral("Maintenance Title"));
+    m_titleField->setAccessibleName(QStringLiteral("Maintenance Title"));
+    addSection(form, QStringLiteral("Title"), m_form)->addWidget(m_titleField);
+
+    m_messageEditor = new QPlainTextEdit(m_form);
+    m_messageEditor->setAccessibleName(QStringLiteral("Message"));
+    m_messageEditor->setMinimumHeight(100);
+    m_messageEditor->setFont(textStyleFont(TextStyle::body));
+    addSection(form, QStringLiteral("Message (Optional)"), m_form)->addWidget(m_messageEditor);
+    addSection(form, QStringLiteral("Affected Components"), m_form)->addWidget(buildComponentChoice());
+
+    const MaintenanceDraft fresh = MaintenanceDraft::fresh(Clock::now());
+    m_startPicker = new DateTimePicker(QStringLiteral("Start"), m_form);
+    m_startPicker->setDateTime(fresh.start);
+    addSection(form, QStringLiteral("Scheduled Start"), m_form)->addWidget(m_startPicker);
+    m_endPicker = new DateTimePicker(QStringLiteral("End"), m_form);
+    m_endPicker->setDateTime(fresh.end);
+    QVBoxLayout* end = addSection(form, QStringLiteral("Scheduled End"), m_form);
+    end->addWidget(m_endPicker);
+    m_rangeHint = new QLabel(QStringLiteral("The end must be later than the start."), m_form);
+    m_rangeHint->setTextFormat(Qt::PlainText);
+    m_rangeHint->setFont(textStyleFont(TextStyle::caption));
+    setTextColour(m_rangeHint, tintColor(Tint::secondary, this));
+    end->addWidget(m_rangeHint);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(m_form);
+    m_overlay = new BusyOverlay(scroll);
+
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancelButton->setAutoDefault(false);
+    connect(m_cancelButton, &QPushButton::clicked, this, &CreateMaintenanceView::reject);
+    m_saveButton = new QPushButton(QStringLiteral("Save"), this);
+    m_saveButton->setAutoDefault(false);
+    m_saveButton->setDefault(true);
+    connect(m_saveButton, &QPushButton::clicked, this, &CreateMaintenanceView::create);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_cancelButton);
+    buttons->addStretch(1);
+    buttons->addWidget(m_saveButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(buttons);
+
+    connect(m_loader, &ComponentChoiceLoader::componentsChanged, this, &CreateMaintenanceView::updateControls);
+    connect(m_loader, &ComponentChoiceLoader::monitorsChanged, this, &CreateMaintenanceView::updateControls);
+    connect(m_loader, &ComponentChoiceLoader::componentsLoadFailed, this, [this](const QString& description) {
+        showError(QStringLiteral("Could not load components: ") + description);
+    });
+    connect(m_loader, &ComponentChoiceLoader::monitorsLoadFailed, this, [this](const QString& description) {
+        showError(QStringLiteral("Could not load monitors for this component: ") + description);
+    });
+    connect(m_titleField, &QLineEdit::textChanged, this, &CreateMaintenanceView::updateControls);
+    connect(m_startPicker, &DateTimePicker::dateTimeChanged, this, &CreateMaintenanceView::updateControls);
+    connect(m_endPicker, &DateTimePicker::dateTimeChanged, this, &CreateMaintenanceView::updateControls);
+    updateControls();
+}
+
+CreateMaintenanceView::~CreateMaintenanceView()
+{
+    // Before the widgets go: the loader's ended requests must find nothing to update.
+    m_loader->abort();
+}
+
+QWidget* CreateMaintenanceView::buildComponentChoice()
+{
+    auto* choice = new QWidget(m_form);
+    auto* layout = new QVBoxLayout(choice);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_groupPicker = new OptionPicker(choice);
+    layout->addWidget(pickerRow(QStringLiteral("Component Group"), m_groupPicker, choice));
+    m_componentPicker = new OptionPicker(choice);
+    m_componentRow = pickerRow(QStringLiteral("Component"), m_componentPicker, choice);
+    layout->addWidget(m_componentRow);
+    m_componentsLoadingRow = loadingRow(QStringLiteral("Loading components\u2026"), choice);
+    layout->addWidget(m_componentsLoadingRow);
+    m_monitorsLoadingRow = loadingRow(QStringLiteral("Loading monitors\u2026"), choice);
+    layout->addWidget(m_monitorsLoadingRow);
+    m_monitorPicker = new OptionPicker(choice);
+    m_monitorRow = pickerRow(QStringLiteral("Monitor"), m_monitorPicker, choice);
+    layout->addWidget(m_monitorRow);
+    m_hintLabel = plainLabel(QString(), choice);
+    m_hintLabel->setWordWrap(true);
+    m_hintLabel->setFont(textStyleFont(TextStyle::caption));
+    setTextColour(m_hintLabel, tintColor(Tint::secondary, this));
+    layout->addWidget(m_hintLabel);
+
+    connect(m_groupPicker, &OptionPicker::tagChosen, this, &CreateMaintenanceView::groupChosen);
+    connect(m_componentPicker, &OptionPicker::tagChosen, this, &CreateMaintenanceView::componentChosen);
+    connect(m_monitorPicker, &OptionPicker::tagChosen, this, [this](const QString& monitorId) {
+        m_selectedMonitorID = monitorId;
+        updateControls();
+    });
+    return choice;
+}
+
+void CreateMaintenanceView::groupChosen(const QString& groupId)
+{
+    if (groupId == m_selectedComponentGroupID)
+        return;
+    m_selectedComponentGroupID = groupId;
+    m_selectedComponentID.clear();
+    m_selectedMonitorID.clear();
+    m_loader->clearMonitors();
+    updateControls();
+}
+
+void CreateMaintenanceView::componentChosen(const QString& componentId)
+{
+    if (componentId == m_selectedComponentID)
+        return;
+    m_selectedComponentID = componentId;
+    m_selectedMonitorID.clear();
+    // "Select a component" loads nothing; an answer still coming for the previous component is
+    // dropped.
+    m_loader->loadMonitors(componentId);
+    updateControls();
+}
+
+bool CreateMaintenanceView::isComponentSelectionValid() const
+{
+    return m_selectedComponentGroupID.isEmpty() || !m_selectedComponentID.isEmpty();
+}
+
+std::optional<QStringList> CreateMaintenanceView::affectedComponents() const
+{
+    // A group only narrows the choice; without one the window is the whole page's.
+    if (m_selectedComponentGroupID.isEmpty() || m_selectedComponentID.isEmpty())
+        return std::nullopt;
+    return QStringList{m_selectedComponentID};
+}
+
+std::optional<QStringList> CreateMaintenanceView::affectedMonitorIds() const
+{
+    // A monitor goes out only beside the component it belongs to.
+    if (!affectedComponents() || m_selectedMonitorID.isEmpty()
+        || m_loader->monitorsComponentId() != m_selectedComponentID)
+        return std::nullopt;
+    return QStringList{m_selectedMonitorID};
+}
+
+CreateMaintenanceView* CreateMaintenanceView::present(const QString& pageId, StatusPageAPI* api,
+                                                      CreatedHandler onCreated, QWidget* parent)
+{
+    auto* sheet = new CreateMaintenanceView(pageId, api, std::move(onCreated), parent);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    sheet->open();
+    return sheet;
+}
+
+MaintenanceDraft CreateMaintenanceView::draft() const
+{
+    return {m_titleField->text(), m_messageEditor->toPlainText(), m_startPicker->dateTime(), m_endPicker->dateTime()};
+}
+
+bool CreateMaintenanceView::canSave() const
+{
+    return !m_isCreating && draft().isSaveable() && isComponentSelectionValid();
+}
+
+void CreateMaintenanceView::updateControls()
+{
+    const bool loadingComponents = m_loader->isLoadingComponents();
+    const QList<Component>& components = m_loader->components();
+    const QList<ComponentGroup>& groups = m_loader->componentGroups();
+    const bool groupChosen = !m_selectedComponentGroupID.isEmpty();
+
+    m_groupPicker->setOptions(ComponentChoice::groupOptions(components, groups), m_selectedComponentGroupID);
+    m_groupPicker->setEnabled(!loadingComponents);
+    const QList<PickerOption> componentOptions =
+        ComponentChoice::componentOptions(components, groups, m_selectedComponentGroupID);
+    m_componentPicker->setOptions(componentOptions, m_selectedComponentID);
+    m_componentPicker->setEnabled(!loadingComponents && componentOptions.size() > 1);
+    m_componentRow->setVisible(groupChosen);
+
+    const bool loadingMonitors = m_loader->isLoadingMonitors();
+    const QList<ComponentMonitor>& monitors = m_loader->componentMonitors();
+    m_componentsLoadingRow->setVisible(loadingComponents);
+    m_monitorsLoadingRow->setVisible(!loadingComponents && loadingMonitors);
+    m_monitorPicker->setOptions(
+        ComponentChoice::monitorOptions(monitors, QStringLiteral("All monitors on this component")),
+        m_selectedMonitorID);
+    m_monitorRow->setVisible(!loadingComponents && !loadingMonitors && !monitors.isEmpty());
+    m_hintLabel->setText(groupChosen
+                             ? QStringLiteral("Choose the affected component and, optionally, one monitor.")
+                             : QStringLiteral("Leave this as Entire status page for page-wide maintenance."));
+
+    m_rangeHint->setVisible(!draft().endsAfterStart());
+    m_saveButton->setEnabled(canSave());
+    m_cancelButton->setEnabled(!m_isCreating);
+}
+
+void CreateMaintenanceView::setCreating(bool creating)
+{
+    m_isCreating = creating;
+    m_overlay->setBusy(creating, QStringLiteral("Creating..."));
+    updateControls();
+}
+
+void CreateMaintenanceView::showError(const QString& message)
+{
+    m_errorMessage = message;
+    // One alert at a time: a second failure while it is up replaces its text.
+    if (m_alert) {
+        m_alert->setInformativeText(message);
+        return;
+    }
+    m_alert = Alerts::showError(this, message);
+    const QPointer<QMessageBox> shown = m_alert;
+    connect(m_alert, &QMessageBox::finished, this, [this, shown] {
+        if (m_alert == shown)
+            m_errorMessage.reset();
+    });
+}
+
+void CreateMaintenanceView::create()
+{
+    if (!canSave())
+        return;
+    setCreating(true);
+    m_errorMessage.reset();
+    send(draft(), affectedComponents(), affectedMonitorIds());
+}
+
+QCoro::Task<> CreateMaintenanceView::send(MaintenanceDraft values, std::optional<QStringList> componentIds,
+                                          std::optional<QStringList> monitorIds)
+{
+    const QPointer<CreateMaintenanceView> self(this);
+    const QPointer<StatusPageAPI> api = m_api;
+    const QString pageId = m_pageId;
+    const CreatedHandler onCreated = m_onCreated;
+
+    std::optional<Maintenance> created;
+    QString failure;
+    try {
+        if (!api)
+            throw std::runtime_error("The service client is gone.");
+        created = co_await api->createMaintenance(values.title, values.sentMessage(), values.start, values.end,
+                                                  pageId, componentIds, monitorIds);
+    } catch (...) {
+        failure = errorDescription(std::current_exception());
+    }
+
+    if (created && onCreated)
+        onCreated(*created);
+    if (!self)
+        co_return;
+    if (created) {
+        setCreating(false);
+        accept();
+        co_return;
+    }
+    setCreating(false);
+    showError(failure);
+}
+
+void CreateMaintenanceView::reject()
+{
+    // Escape and the window's close button end here too: no closing while a creation runs.
+    if (m_isCreating)
+        return;
+    QDialog::reject();
+}
+
+void CreateMaintenanceView::done(int result)
+{
+    // Cancel, Escape and a successful creation end here; the component loads end with the sheet.
+    if (m_isCreating)
+        return;
+    m_loader->abort();
+    QDialog::done(result);
+}
+
+void CreateMaintenanceView::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        m_loader->loadComponents();
+}
+
+void CreateMaintenanceView::closeEvent(QCloseEvent* event)
+{
+    if (m_isCreating) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Maintenance.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// What the edit form and the new-maintenance form hold: a title, a message and the window's
+// start and end. Both forms save only a draft whose title is not blank and whose end comes after
+// its start; the service is never sent a window that ends before it begins.
+struct MaintenanceDraft
+{
+    QString title;
+    QString message;
+    QDateTime start;
+    QDateTime end;
+
+    bool operator==(const MaintenanceDraft&) const = default;
+
+    // A new window: starting `now`, ending one hour later.
+    static MaintenanceDraft fresh(const QDateTime& now);
+    // The edit form's values for `m`: its title and message; its start, else `now`; its end,
+    // else one hour after `now` (not after the start, which may lie days ahead).
+    static MaintenanceDraft editing(const Maintenance& m, const QDateTime& now);
+
+    // Blank: nothing but tabs and space separators at both ends; line breaks are not blanks.
+    bool hasTitle() const;
+    bool endsAfterStart() const;
+    bool isSaveable() const { return hasTitle() && endsAfterStart(); }
+
+    // The message as sent: absent when empty; otherwise as typed, spaces included.
+    std::optional<QString> sentMessage() const;
+};

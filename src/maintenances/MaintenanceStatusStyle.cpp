@@ -1,0 +1,26 @@
+#include "MaintenanceStatusStyle.h"
+
+#include "Maintenance.h"
+#include "TextFormat.h"
+
+QString maintenanceStatusLabel(const QString& status)
+{
+    if (status == Maintenance::scheduledStatus)
+        return QStringLiteral("Scheduled");
+    if (status == Maintenance::inProgressStatus)
+        return QStringLiteral("In Progress");
+    if (status == Maintenance::completedStatus)
+        return QStringLiteral("Completed");
+    return capitalizeWords(status);
+}
+
+Tint maintenanceStatusColor(const QString& status)
+{
+    if (status == Maintenance::scheduledStatus)
+        return Tint::blue;
+    if (status == Maintenance::inProgressStatus)
+        return Tint::yellow;
+    if (status == Maintenance::completedStatus)
+        return Tint::green;
+    return Tint::gray;
+}
