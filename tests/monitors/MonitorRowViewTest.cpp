@@ -190,6 +190,37 @@ private Q_SLOTS:
         QCOMPARE(regions, (QStringList{"Frankfurt: UP, 120ms", "us-1: maintenance, 80ms"}));
     }
 
+    void theHeaderSymbolsFollowAThemeChange()
+    {
+        MonitorsFixture f;
+        QWidget host;
+        auto* row = new MonitorRowView(monitorM1(), &f.api, &host);
+        host.show();
+        // The colour of the most opaque pixel of an icon.
+        auto inkOf = [](const QIcon& icon) {
+            const QImage image = icon.pixmap(24).toImage();
+            QColor ink(0, 0, 0, 0);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (pixel.alpha() > ink.alpha())
+                        ink = pixel;
+                }
+            }
+            return ink;
+        };
+        const QPalette before = QApplication::palette();
+        QPalette dark = before;
+        dark.setColor(QPalette::WindowText, Qt::white);
+        QApplication::setPalette(dark);
+        QApplication::processEvents();
+        const QColor details = inkOf(row->detailsButton()->icon());
+        const QColor latency = inkOf(row->latencyButton()->icon());
+        QApplication::setPalette(before);
+        QVERIFY2(details.lightness() > 200, qPrintable(details.name()));
+        QVERIFY2(latency.lightness() > 200, qPrintable(latency.name()));
+    }
+
     void thePanelShowsLoadingThenWhyThereIsNoWindowWithRetry()
     {
         MonitorsFixture f;
