@@ -7,6 +7,7 @@
 #include "ListStatePanel.h"
 #include "NavigationStack.h"
 #include "SymbolIcon.h"
+#include "TabRefresh.h"
 #include "TextStyle.h"
 #include "Tint.h"
 
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -65,8 +67,6 @@ StatusPageComponentsView::StatusPageComponentsView(const StatusPage& page, Statu
     m_panel = new ListStatePanel(panelTexts(), listArea, this);
     connect(m_panel, &ListStatePanel::retryRequested, m_viewModel, &StatusPageComponentsViewModel::loadComponents);
 
-    // The desktop's stand-in for pulling the list down: "Refresh" in the tab's toolbar, and F5
-    // while the focus is inside the tab (see event()); the window's own F5 stays the app's.
     auto* toolbar = new QToolBar(this);
     toolbar->setObjectName(QStringLiteral("componentsToolbar"));
     toolbar->setMovable(false);
@@ -74,12 +74,11 @@ StatusPageComponentsView::StatusPageComponentsView(const StatusPage& page, Statu
     auto* spacer = new QWidget(toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar->addWidget(spacer);
-    QAction* refresh = toolbar->addAction(SymbolIcon::icon(QStringLiteral("arrow.clockwise")), QStringLiteral("Refresh"),
-                                          m_viewModel, &StatusPageComponentsViewModel::loadComponents);
-    refresh->setObjectName(QStringLiteral("refreshComponents"));
-    refresh->setToolTip(QStringLiteral("Refresh (F5)"));
-    if (QWidget* button = toolbar->widgetForAction(refresh))
-        button->setAccessibleName(refresh->text());
+    auto* refresh = new TabRefresh(this, [model = QPointer(m_viewModel)] {
+        if (model)
+            model->loadComponents();
+    });
+    toolbar->addWidget(refresh->makeButton(toolbar));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -96,28 +95,6 @@ StatusPageComponentsView::StatusPageComponentsView(const StatusPage& page, Statu
     connect(m_viewModel, &StatusPageComponentsViewModel::showErrorAlertChanged, this,
             &StatusPageComponentsView::syncErrorAlert);
     updateContent();
-}
-
-bool StatusPageComponentsView::event(QEvent* event)
-{
-    // Claims F5 while the focus is inside the tab, so the key reaches keyPressEvent instead of
-    // the window's refresh shortcut.
-    if (event->type() == QEvent::ShortcutOverride
-        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Refresh)) {
-        event->accept();
-        return true;
-    }
-    return QWidget::event(event);
-}
-
-void StatusPageComponentsView::keyPressEvent(QKeyEvent* event)
-{
-    if (event->matches(QKeySequence::Refresh)) {
-        m_viewModel->loadComponents();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void StatusPageComponentsView::showEvent(QShowEvent* event)

@@ -51,8 +51,6 @@ public:
     QMessageBox* errorAlert() const { return m_alert; }
 
 protected:
-    bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

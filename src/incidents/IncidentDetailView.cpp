@@ -65,7 +65,8 @@ void clearLayout(QLayout* layout)
     }
 }
 
-// A group box whose title is a symbol and a bold text; its content goes below the title row.
+// A group box whose title is a symbol (if any) and a bold text; its content goes below the title
+// row.
 QGroupBox* titledBox(const QString& symbol, const QString& title, const QString& objectName, QWidget* parent)
 {
     auto* box = new QGroupBox(parent);
@@ -75,7 +76,8 @@ QGroupBox* titledBox(const QString& symbol, const QString& title, const QString&
     column->setSpacing(10);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    titleRow->addWidget(symbolLabel(symbol, SymbolIcon::defaultColor(), 16, title, box));
+    if (!symbol.isEmpty())
+        titleRow->addWidget(symbolLabel(symbol, SymbolIcon::defaultColor(), 16, title, box));
     QLabel* titleLabel = plainLabel(title, box, TextStyle::headline, true);
     titleLabel->setObjectName(QStringLiteral("boxTitle"));
     titleRow->addWidget(titleLabel);
@@ -84,15 +86,27 @@ QGroupBox* titledBox(const QString& symbol, const QString& title, const QString&
     return box;
 }
 
+// A button with a symbol that calls `onClick`; `prominent` draws it as the default button.
 QPushButton* actionButton(const QString& symbol, const QString& text, const QString& objectName, QWidget* parent,
-                          const QColor& tint = QColor())
+                          std::function<void()> onClick, bool prominent = false, const QColor& tint = QColor())
 {
     auto* button = new QPushButton(SymbolIcon::icon(symbol, tint), text, parent);
     button->setObjectName(objectName);
     button->setAutoDefault(false);
+    button->setDefault(prominent);
     if (tint.isValid())
         setTextColour(button, tint);
+    QObject::connect(button, &QPushButton::clicked, button, std::move(onClick));
     return button;
+}
+
+// A row of buttons in `parent`, without margins.
+QHBoxLayout* buttonRow(QWidget* parent)
+{
+    auto* row = new QHBoxLayout(parent);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    return row;
 }
 
 } // namespace
@@ -174,6 +188,7 @@ IncidentDetailView::IncidentDetailView(const Incident& incident, StatusPageAPI* 
                               QStringLiteral("assignedBox"), m_scrollContent);
     m_assignedText = plainLabel(QString(), m_assignedBox);
     m_assignedText->setObjectName(QStringLiteral("assignee"));
+    m_assignedText->setWordWrap(true);
     m_assignedBox->layout()->addWidget(m_assignedText);
     sections->addWidget(m_assignedBox);
 
@@ -187,16 +202,23 @@ IncidentDetailView::IncidentDetailView(const Incident& incident, StatusPageAPI* 
     m_editor->setAccessibleName(QStringLiteral("Update"));
     m_editor->setFont(textStyleFont(TextStyle::body));
     m_editor->setMinimumHeight(100);
+    // Outlined by a faint rounded line instead of the platform's sunken frame.
+    const QColor outline = SystemColor::secondary();
+    m_editor->setStyleSheet(
+        QStringLiteral("QPlainTextEdit#updateEditor { border: 1px solid rgba(%1, %2, %3, %4); border-radius: 4px; }")
+            .arg(outline.red())
+            .arg(outline.green())
+            .arg(outline.blue())
+            .arg(qRound(outline.alpha() * 0.3)));
     m_editor->setTabChangesFocus(true);
     connect(m_editor, &QPlainTextEdit::textChanged, this, &IncidentDetailView::updateEnabled);
     m_descriptionBox->layout()->addWidget(m_message);
     m_descriptionBox->layout()->addWidget(m_editor);
     sections->addWidget(m_descriptionBox);
 
-    auto* actionsBox = new QGroupBox(QStringLiteral("Actions"), m_scrollContent);
-    actionsBox->setObjectName(QStringLiteral("actionsBox"));
-    auto* actionsLayout = new QVBoxLayout(actionsBox);
-    actionsLayout->addWidget(actionsContent());
+    // Titled like the other boxes, in the frame, but with its text alone.
+    QGroupBox* actionsBox = titledBox(QString(), QStringLiteral("Actions"), QStringLiteral("actionsBox"), m_scrollContent);
+    actionsBox->layout()->addWidget(actionsContent());
     sections->addWidget(actionsBox);
     sections->addStretch(1);
     scroll->setWidget(m_scrollContent);
@@ -219,35 +241,32 @@ QWidget* IncidentDetailView::actionsContent()
     column->setContentsMargins(0, 0, 0, 0);
 
     m_viewingActions = new QWidget(content);
-    auto* row = new QHBoxLayout(m_viewingActions);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    QHBoxLayout* row = buttonRow(m_viewingActions);
     m_acknowledgeButton = actionButton(QStringLiteral("eye"), QStringLiteral("Acknowledge"),
-                                       QStringLiteral("acknowledgeButton"), m_viewingActions);
+                                       QStringLiteral("acknowledgeButton"), m_viewingActions,
+                                       [this] { performAction(DetailAction::acknowledge); });
     m_resolveButton = actionButton(QStringLiteral("checkmark.seal"), QStringLiteral("Resolve"),
-                                   QStringLiteral("resolveButton"), m_viewingActions, SystemColor::green());
+                                   QStringLiteral("resolveButton"), m_viewingActions,
+                                   [this] { performAction(DetailAction::resolve); }, false, SystemColor::green());
     m_escalateButton = actionButton(QStringLiteral("arrow.up.doc"), QStringLiteral("Escalate"),
-                                    QStringLiteral("escalateButton"), m_viewingActions);
+                                    QStringLiteral("escalateButton"), m_viewingActions,
+                                    [this] { performAction(DetailAction::escalate); });
     m_addUpdateButton = actionButton(QStringLiteral("plus.bubble"), QStringLiteral("Add Update"),
-                                     QStringLiteral("addUpdateButton"), m_viewingActions);
+                                     QStringLiteral("addUpdateButton"), m_viewingActions, [this] { beginUpdate(); },
+                                     true);
     row->addWidget(m_acknowledgeButton);
     row->addWidget(m_resolveButton);
     row->addWidget(m_escalateButton);
     row->addStretch(1);
     row->addWidget(m_addUpdateButton);
-    connect(m_acknowledgeButton, &QPushButton::clicked, this, [this] { performAction(DetailAction::acknowledge); });
-    connect(m_resolveButton, &QPushButton::clicked, this, [this] { performAction(DetailAction::resolve); });
-    connect(m_escalateButton, &QPushButton::clicked, this, [this] { performAction(DetailAction::escalate); });
-    connect(m_addUpdateButton, &QPushButton::clicked, this, &IncidentDetailView::beginUpdate);
 
     m_editingActions = new QWidget(content);
-    auto* editRow = new QHBoxLayout(m_editingActions);
-    editRow->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout* editRow = buttonRow(m_editingActions);
     editRow->addStretch(1);
     m_saveUpdateButton = actionButton(QStringLiteral("checkmark"), QStringLiteral("Save Update"),
-                                      QStringLiteral("saveUpdateButton"), m_editingActions);
+                                      QStringLiteral("saveUpdateButton"), m_editingActions, [this] { saveUpdate(); },
+                                      true);
     editRow->addWidget(m_saveUpdateButton);
-    connect(m_saveUpdateButton, &QPushButton::clicked, this, &IncidentDetailView::saveUpdate);
 
     column->addWidget(m_viewingActions);
     column->addWidget(m_editingActions);
@@ -406,8 +425,12 @@ void IncidentDetailView::updateEnabled()
 
 void IncidentDetailView::performAction(DetailAction action)
 {
+    static_assert(int(Request::acknowledge) == int(DetailAction::acknowledge)
+                  && int(Request::resolve) == int(DetailAction::resolve)
+                  && int(Request::escalate) == int(DetailAction::escalate)
+                  && int(Request::deleteIncident) == int(DetailAction::deleteIncident));
     startBusy();
-    runAction(action);
+    runRequest(static_cast<Request>(action));
 }
 
 void IncidentDetailView::beginUpdate()
@@ -432,7 +455,7 @@ void IncidentDetailView::saveUpdate()
     if (message.isEmpty() || m_actionInProgress)
         return;
     startBusy();
-    runSave(message);
+    runRequest(Request::appendUpdate, message);
 }
 
 void IncidentDetailView::confirmDelete()
@@ -488,34 +511,38 @@ void IncidentDetailView::dismiss()
 
 // The callbacks and the incident's id are copied before the first wait, so the task never needs
 // the screen again; the screen itself is touched only while it still exists.
-QCoro::Task<void> IncidentDetailView::runAction(DetailAction action)
+QCoro::Task<void> IncidentDetailView::runRequest(Request request, QString message)
 {
     QPointer<IncidentDetailView> self(this);
     QPointer<StatusPageAPI> api = m_api;
     const QString id = m_incident.id;
     const UpdateHandler onUpdate = m_onUpdate;
     const DeleteHandler onDeleted = m_onDeleted;
+    const auto client = [&api]() -> StatusPageAPI* {
+        if (!api)
+            throw std::runtime_error("The service client is not available.");
+        return api.data();
+    };
     std::optional<Incident> updated;
     std::optional<QString> failure;
     try {
-        if (!api)
-            throw std::runtime_error("The service client is not available.");
-        switch (action) {
-        case DetailAction::acknowledge:
-        case DetailAction::escalate:
-            if (action == DetailAction::acknowledge)
-                co_await api->acknowledgeIncident(id);
-            else
-                co_await api->escalateIncident(id);
-            if (!api)
-                throw std::runtime_error("The service client is not available.");
-            updated = co_await api->fetchIncident(id);
+        switch (request) {
+        case Request::acknowledge:
+            co_await client()->acknowledgeIncident(id);
+            updated = co_await client()->fetchIncident(id);
             break;
-        case DetailAction::resolve:
-            updated = co_await api->resolveIncident(id);
+        case Request::escalate:
+            co_await client()->escalateIncident(id);
+            updated = co_await client()->fetchIncident(id);
             break;
-        case DetailAction::deleteIncident:
-            co_await api->deleteIncident(id);
+        case Request::resolve:
+            updated = co_await client()->resolveIncident(id);
+            break;
+        case Request::deleteIncident:
+            co_await client()->deleteIncident(id);
+            break;
+        case Request::appendUpdate:
+            updated = co_await client()->appendIncidentUpdate(id, message);
             break;
         }
     } catch (...) {
@@ -523,7 +550,7 @@ QCoro::Task<void> IncidentDetailView::runAction(DetailAction action)
     }
 
     if (!failure) {
-        if (action == DetailAction::deleteIncident) {
+        if (request == Request::deleteIncident) {
             if (onDeleted)
                 onDeleted(id);
         } else if (updated && onUpdate) {
@@ -533,40 +560,12 @@ QCoro::Task<void> IncidentDetailView::runAction(DetailAction action)
     if (!self)
         co_return;
     if (failure) {
-        endBusy();
         showActionError(*failure);
-        co_return;
-    }
-    if (action == DetailAction::deleteIncident)
+    } else if (request == Request::deleteIncident) {
         dismiss();
-    endBusy();
-}
-
-QCoro::Task<void> IncidentDetailView::runSave(QString message)
-{
-    QPointer<IncidentDetailView> self(this);
-    QPointer<StatusPageAPI> api = m_api;
-    const QString id = m_incident.id;
-    const UpdateHandler onUpdate = m_onUpdate;
-    std::optional<Incident> updated;
-    std::optional<QString> failure;
-    try {
-        if (!api)
-            throw std::runtime_error("The service client is not available.");
-        updated = co_await api->appendIncidentUpdate(id, message);
-    } catch (...) {
-        failure = errorDescription(std::current_exception());
+    } else if (request == Request::appendUpdate) {
+        m_isEditing = false;
+        updateEditing();
     }
-    if (!failure && onUpdate)
-        onUpdate(*updated);
-    if (!self)
-        co_return;
-    if (failure) {
-        endBusy();
-        showActionError(*failure);
-        co_return;
-    }
-    m_isEditing = false;
-    updateEditing();
     endBusy();
 }

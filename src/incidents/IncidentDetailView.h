@@ -78,8 +78,11 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
-    QCoro::Task<void> runAction(DetailAction action);
-    QCoro::Task<void> runSave(QString message);
+    // The actions in DetailAction's order, then posting an update.
+    enum class Request { acknowledge, resolve, escalate, deleteIncident, appendUpdate };
+
+    // Sends one action or update and applies its outcome.
+    QCoro::Task<void> runRequest(Request request, QString message = QString());
     void startBusy();
     void endBusy();
     void showActionError(const QString& description);

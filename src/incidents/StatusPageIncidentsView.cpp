@@ -9,6 +9,7 @@
 #include "NavigationStack.h"
 #include "StatusDot.h"
 #include "SymbolIcon.h"
+#include "TabRefresh.h"
 #include "SystemColor.h"
 #include "TextStyle.h"
 #include "Tint.h"
@@ -71,11 +72,8 @@ StatusPageIncidentsView::StatusPageIncidentsView(const QString& pageID, StatusPa
     auto* spacer = new QWidget(toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar->addWidget(spacer);
-    // F5 inside the tab reloads the list (see event()); the window's own F5 stays the app's.
-    m_refreshAction = toolbar->addAction(SymbolIcon::icon(QStringLiteral("arrow.clockwise")), QStringLiteral("Refresh"),
-                                         this, &StatusPageIncidentsView::refresh);
-    m_refreshAction->setObjectName(QStringLiteral("refreshIncidents"));
-    m_refreshAction->setToolTip(QStringLiteral("Refresh (F5)"));
+    m_refreshAction = (new TabRefresh(this, [this] { refresh(); }))->action();
+    toolbar->addAction(m_refreshAction);
     m_newIncidentAction = toolbar->addAction(SymbolIcon::icon(QStringLiteral("plus")), QStringLiteral("New Incident"),
                                              this, &StatusPageIncidentsView::newIncident);
     m_newIncidentAction->setObjectName(QStringLiteral("newIncident"));
@@ -111,28 +109,6 @@ StatusPageIncidentsView::StatusPageIncidentsView(const QString& pageID, StatusPa
     layout->addWidget(toolbar);
     layout->addWidget(m_panel, 1);
     render();
-}
-
-bool StatusPageIncidentsView::event(QEvent* event)
-{
-    // Claims F5 while the focus is inside the tab, so the key reaches keyPressEvent instead of
-    // the window's refresh shortcut.
-    if (event->type() == QEvent::ShortcutOverride
-        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Refresh)) {
-        event->accept();
-        return true;
-    }
-    return QWidget::event(event);
-}
-
-void StatusPageIncidentsView::keyPressEvent(QKeyEvent* event)
-{
-    if (event->matches(QKeySequence::Refresh)) {
-        refresh();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void StatusPageIncidentsView::showEvent(QShowEvent* event)

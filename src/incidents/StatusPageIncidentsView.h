@@ -72,8 +72,6 @@ Q_SIGNALS:
     void createIncidentRequested();
 
 protected:
-    bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "StatusPageMaintenancesView.h"
 
+#include "TabRefresh.h"
+
 #include "CreateMaintenanceView.h"
 #include "ListStatePanel.h"
 #include "MaintenanceDetailView.h"
@@ -55,14 +57,10 @@ StatusPageMaintenancesView::StatusPageMaintenancesView(const StatusPage& page, S
     m_newButton->setAutoRaise(true);
     connect(m_newButton, &QToolButton::clicked, this, &StatusPageMaintenancesView::showCreateSheet);
 
-    // The desktop's stand-in for pulling the list down: "Refresh" in the tab's context menu, in
-    // every state. No shortcut: the window's refresh keys belong to the dashboard, and a second
-    // owner would leave both dead.
-    auto* refresh = new QAction(QStringLiteral("Refresh"), this);
-    refresh->setObjectName(QStringLiteral("refresh"));
-    connect(refresh, &QAction::triggered, m_viewModel, &StatusPageMaintenancesViewModel::loadMaintenances);
-    addAction(refresh);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* refresh = new TabRefresh(this, [model = QPointer(m_viewModel)] {
+        if (model)
+            model->loadMaintenances();
+    });
     connect(m_panel, &ListStatePanel::retryRequested, m_viewModel,
             &StatusPageMaintenancesViewModel::loadMaintenances);
     connect(m_viewModel, &StatusPageMaintenancesViewModel::changed, this, &StatusPageMaintenancesView::render);
@@ -70,6 +68,7 @@ StatusPageMaintenancesView::StatusPageMaintenancesView(const StatusPage& page, S
     auto* toolbar = new QHBoxLayout;
     toolbar->setContentsMargins(12, 0, 12, 0);
     toolbar->addStretch(1);
+    toolbar->addWidget(refresh->makeButton(this));
     toolbar->addWidget(m_newButton);
 
     auto* layout = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "ExternalLink.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -91,6 +92,8 @@ private:
                 i += 2;
             } else if (c == u'`') {
                 i = scanCode(i);
+            } else if (c == u'&' && scanEntity(i)) {
+                i = m_resume;
             } else if (c == u'<' && scanAutolink(i)) {
                 i = m_resume;
             } else if (c == u'[' && m_allowLinks && scanLink(i)) {
@@ -194,6 +197,50 @@ private:
         code.text = content;
         appendNode(std::move(code));
         return after;
+    }
+
+    // A character reference: "&#9731;", "&#x2603;" or one of the common named ones ("&amp;").
+    // What it stands for is plain text (a decoded "*" opens no emphasis); an unknown name stays
+    // as written.
+    bool scanEntity(qsizetype i)
+    {
+        static const QRegularExpression reference(
+            QStringLiteral("&(?:#([0-9]{1,7})|#[xX]([0-9A-Fa-f]{1,6})|([A-Za-z][A-Za-z0-9]{1,31}));"));
+        static const QHash<QString, char32_t> named{
+            {QStringLiteral("amp"), U'&'},      {QStringLiteral("lt"), U'<'},       {QStringLiteral("gt"), U'>'},
+            {QStringLiteral("quot"), U'"'},     {QStringLiteral("apos"), U'\''},   {QStringLiteral("nbsp"), U'\u00a0'},
+            {QStringLiteral("copy"), U'\u00a9'}, {QStringLiteral("reg"), U'\u00ae'}, {QStringLiteral("trade"), U'\u2122'},
+            {QStringLiteral("deg"), U'\u00b0'},  {QStringLiteral("plusmn"), U'\u00b1'}, {QStringLiteral("times"), U'\u00d7'},
+            {QStringLiteral("divide"), U'\u00f7'}, {QStringLiteral("middot"), U'\u00b7'}, {QStringLiteral("sect"), U'\u00a7'},
+            {QStringLiteral("para"), U'\u00b6'}, {QStringLiteral("laquo"), U'\u00ab'}, {QStringLiteral("raquo"), U'\u00bb'},
+            {QStringLiteral("euro"), U'\u20ac'}, {QStringLiteral("pound"), U'\u00a3'}, {QStringLiteral("yen"), U'\u00a5'},
+            {QStringLiteral("cent"), U'\u00a2'}, {QStringLiteral("ndash"), U'\u2013'}, {QStringLiteral("mdash"), U'\u2014'},
+            {QStringLiteral("lsquo"), U'\u2018'}, {QStringLiteral("rsquo"), U'\u2019'}, {QStringLiteral("ldquo"), U'\u201c'},
+            {QStringLiteral("rdquo"), U'\u201d'}, {QStringLiteral("bull"), U'\u2022'}, {QStringLiteral("hellip"), U'\u2026'},
+            {QStringLiteral("larr"), U'\u2190'}, {QStringLiteral("rarr"), U'\u2192'}, {QStringLiteral("uarr"), U'\u2191'},
+            {QStringLiteral("darr"), U'\u2193'}, {QStringLiteral("harr"), U'\u2194'}, {QStringLiteral("le"), U'\u2264'},
+            {QStringLiteral("ge"), U'\u2265'},   {QStringLiteral("ne"), U'\u2260'},  {QStringLiteral("infin"), U'\u221e'},
+        };
+        const QRegularExpressionMatch match = reference.match(m_text, i, QRegularExpression::NormalMatch,
+                                                              QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!match.hasMatch())
+            return false;
+        char32_t code = 0;
+        if (match.hasCaptured(3)) {
+            const auto found = named.constFind(match.captured(3));
+            if (found == named.constEnd())
+                return false;
+            code = *found;
+        } else {
+            const bool decimal = match.hasCaptured(1);
+            code = char32_t(match.captured(decimal ? 1 : 2).toUInt(nullptr, decimal ? 10 : 16));
+            // No character, a surrogate or past Unicode: the replacement character.
+            if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+                code = 0xFFFD;
+        }
+        m_pending += QString::fromUcs4(&code, 1);
+        m_resume = i + match.capturedLength(0);
+        return true;
     }
 
     bool scanAutolink(qsizetype i)

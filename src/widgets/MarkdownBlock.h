@@ -13,10 +13,10 @@ struct MarkdownBlock
 
     Kind kind = Kind::paragraph;
     int level = 0;            // heading: 1 to 6
-    QString text;             // heading, paragraph, quote
-    QStringList items;        // unorderedList, orderedList
-    QStringList headers;      // table
-    QList<QStringList> rows;  // table: each row may have more or fewer cells than `headers`
+    QString text{};           // heading, paragraph, quote
+    QStringList items{};      // unorderedList, orderedList
+    QStringList headers{};    // table
+    QList<QStringList> rows{}; // table: each row may have more or fewer cells than `headers`
 
     bool operator==(const MarkdownBlock&) const = default;
 

@@ -30,57 +30,36 @@ bool startsWithBullet(const QString& trimmed)
         || trimmed.startsWith(QLatin1String("+ "));
 }
 
-MarkdownBlock make(MarkdownBlock::Kind kind)
-{
-    MarkdownBlock block;
-    block.kind = kind;
-    return block;
-}
-
 } // namespace
 
 MarkdownBlock MarkdownBlock::heading(int level, const QString& text)
 {
-    MarkdownBlock block = make(Kind::heading);
-    block.level = level;
-    block.text = text;
-    return block;
+    return {.kind = Kind::heading, .level = level, .text = text};
 }
 
 MarkdownBlock MarkdownBlock::paragraph(const QString& text)
 {
-    MarkdownBlock block = make(Kind::paragraph);
-    block.text = text;
-    return block;
+    return {.kind = Kind::paragraph, .text = text};
 }
 
 MarkdownBlock MarkdownBlock::unorderedList(const QStringList& items)
 {
-    MarkdownBlock block = make(Kind::unorderedList);
-    block.items = items;
-    return block;
+    return {.kind = Kind::unorderedList, .items = items};
 }
 
 MarkdownBlock MarkdownBlock::orderedList(const QStringList& items)
 {
-    MarkdownBlock block = make(Kind::orderedList);
-    block.items = items;
-    return block;
+    return {.kind = Kind::orderedList, .items = items};
 }
 
 MarkdownBlock MarkdownBlock::quote(const QString& text)
 {
-    MarkdownBlock block = make(Kind::quote);
-    block.text = text;
-    return block;
+    return {.kind = Kind::quote, .text = text};
 }
 
 MarkdownBlock MarkdownBlock::table(const QStringList& headers, const QList<QStringList>& rows)
 {
-    MarkdownBlock block = make(Kind::table);
-    block.headers = headers;
-    block.rows = rows;
-    return block;
+    return {.kind = Kind::table, .headers = headers, .rows = rows};
 }
 
 bool MarkdownBlock::isTableDelimiterCell(const QString& cell)
@@ -288,6 +267,11 @@ QLabel* StatusMarkdownContent::inlineLabel(const QString& text, QWidget* parent,
     label->setText(InlineMarkdown::toHtml(runs));
     label->setAccessibleName(InlineMarkdown::plainText(runs));
     label->setWordWrap(wrap);
+    // A wrapping label would otherwise be at least as wide as its longest word: an unbroken address
+    // would widen the whole screen past its edge. It is cut at the label's edge instead (and can
+    // still be selected and copied whole).
+    if (wrap)
+        label->setMinimumWidth(1);
     label->setOpenExternalLinks(false);
     label->setTextInteractionFlags(Qt::TextBrowserInteraction);
     label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
@@ -407,6 +391,8 @@ QWidget* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     }
     layout->setColumnStretch(int(qMax<qsizetype>(1, columns)), 1);
     scroll->setWidget(grid);
+    // setWidget() makes the grid paint its own background; the table shows on its container's.
+    grid->setAutoFillBackground(false);
     scroll->setMinimumHeight(grid->sizeHint().height());
     return scroll;
 }

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include <atomic>
@@ -71,7 +72,11 @@ QStringList shownTexts(QWidget* panel)
 
 QWidget* refreshButton(StatusPageComponentsView* tab)
 {
-    return tab->findChild<QToolBar*>()->widgetForAction(tab->findChild<QAction*>("refreshComponents"));
+    for (auto* button : tab->findChildren<QToolButton*>()) {
+        if (button->defaultAction() && button->defaultAction()->objectName() == QStringLiteral("refresh"))
+            return button;
+    }
+    return nullptr;
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolBar>
 
@@ -179,6 +180,35 @@ private Q_SLOTS:
         QCOMPARE(s.view->findChild<MarqueeText*>("title")->text(), hostile.title);
     }
 
+    // The screen scrolls only vertically: a long assignee or an unbroken word in the message stays
+    // within the screen's width instead of pushing the whole screen past its edge.
+    void longTextStaysWithinTheWidth_data()
+    {
+        QTest::addColumn<QString>("assignee");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a long assignee wraps")
+            << "Integrations on-call rotation for webhooks, merchant notifications, partner callbacks and payouts "
+               "in the EU, US and APAC regions"
+            << "short";
+        QTest::newRow("an unbroken address in the message")
+            << "ana" << QStringLiteral("Trace: https://logs.example.com/search/") + QString(120, u'x');
+    }
+
+    void longTextStaysWithinTheWidth()
+    {
+        QFETCH(QString, assignee);
+        QFETCH(QString, message);
+        IncidentsFixture f;
+        Incident shown = incident();
+        shown.assignedTo = assignee;
+        shown.message = message;
+        Screen s(&f.api, shown);
+        s.stack.resize(480, 600);
+        QTest::qWait(50);
+        auto* scroll = s.view->findChild<QScrollArea*>("incidentScroll");
+        QVERIFY(scroll->widget()->width() <= scroll->viewport()->width());
+    }
+
     void optionalSections_data()
     {
         QTest::addColumn<std::optional<QString>>("assignee");
@@ -320,8 +350,15 @@ private Q_SLOTS:
         f.fake.on("GET", "/user/api/incident-states",
                   FakeService::Reply::json(IncidentsFixture::json("{'data': {'incident_states': [{'id': 1, 'name': 'Open', 'stage': 'Investigating', 'sort_order': 1}]}}").constData()));
         Screen s(&f.api);
+        // The error is there by the time the screen stops being busy.
+        std::optional<std::optional<QString>> errorWhenIdle;
+        connect(s.view, &IncidentDetailView::stateChanged, this, [&] {
+            if (!s.view->actionInProgress() && !errorWhenIdle)
+                errorWhenIdle = s.view->actionError();
+        });
         QTest::mouseClick(s.button(button.toLatin1().constData()), Qt::LeftButton);
         QTRY_VERIFY(!s.view->actionInProgress());
+        QCOMPARE(errorWhenIdle, std::optional<std::optional<QString>>(message));
         QCOMPARE(s.view->actionError(), message);
         QMessageBox* alert = Alerts::current(s.view);
         QVERIFY(alert);
@@ -339,6 +376,8 @@ private Q_SLOTS:
     {
         IncidentsFixture f;
         Screen s(&f.api);
+        QVERIFY(s.button("addUpdateButton")->isDefault()); // the prominent button of each state
+        QVERIFY(s.button("saveUpdateButton")->isDefault());
         QTest::mouseClick(s.button("addUpdateButton"), Qt::LeftButton);
         QVERIFY(s.view->isEditing());
         QCOMPARE(s.view->windowTitle(), QStringLiteral("Add Update"));
@@ -457,27 +496,37 @@ private Q_SLOTS:
 
     // Closing during an action does not stop it: its result still reaches the presenter, but the
     // screen is gone and nothing touches it.
-    void anActionOutlivesItsClosedScreen()
+    void anActionOutlivesItsClosedScreen_data()
     {
-        IncidentsFixture f;
-        f.fake.on("POST", "/user/api/incidents/i1/acknowledge", FakeService::Reply::empty().after(200ms));
-        Screen s(&f.api);
-        s.view->performAction(IncidentDetailView::DetailAction::acknowledge);
-        s.action("close")->trigger();
-        QTRY_VERIFY(!s.view);
-        QTRY_COMPARE(s.updates.size(), 1);
-        QCOMPARE(s.stack.depth(), 1);
+        QTest::addColumn<IncidentDetailView::DetailAction>("action");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("an acknowledge still hands on the incident")
+            << IncidentDetailView::DetailAction::acknowledge << QByteArray("POST")
+            << QByteArray("/user/api/incidents/i1/acknowledge");
+        QTest::newRow("a deletion is still reported")
+            << IncidentDetailView::DetailAction::deleteIncident << QByteArray("DELETE")
+            << QByteArray("/user/api/v1/incidents/i1");
     }
 
-    void aDeletionOutlivesItsClosedScreen()
+    void anActionOutlivesItsClosedScreen()
     {
+        QFETCH(IncidentDetailView::DetailAction, action);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
         IncidentsFixture f;
-        f.fake.on("DELETE", "/user/api/v1/incidents/i1", FakeService::Reply::empty().after(200ms));
+        f.fake.on(method, path, FakeService::Reply::empty().after(200ms));
         Screen s(&f.api);
-        s.view->performAction(IncidentDetailView::DetailAction::deleteIncident);
+        s.view->performAction(action);
         s.action("close")->trigger();
         QTRY_VERIFY(!s.view);
-        QTRY_COMPARE(s.deleted, QStringList{"i1"});
+        QCOMPARE(s.stack.depth(), 1);
+        if (action == IncidentDetailView::DetailAction::deleteIncident) {
+            QTRY_COMPARE(s.deleted, QStringList{"i1"});
+            QVERIFY(s.updates.isEmpty());
+        } else {
+            QTRY_COMPARE(s.updates.size(), 1);
+        }
     }
 };
 

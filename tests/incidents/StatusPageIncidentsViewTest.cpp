@@ -201,8 +201,8 @@ private Q_SLOTS:
         QTest::keyClick(t.view->list(), Qt::Key_F5);
         QTRY_COMPARE(f.fake.requestCount(), 2);
         QCOMPARE(windowRefreshed.size(), 0);
-        QCOMPARE(t.toolButton("refreshIncidents")->accessibleName(), QStringLiteral("Refresh"));
-        QTest::mouseClick(t.toolButton("refreshIncidents"), Qt::LeftButton);
+        QCOMPARE(t.toolButton("refresh")->accessibleName(), QStringLiteral("Refresh"));
+        QTest::mouseClick(t.toolButton("refresh"), Qt::LeftButton);
         QTRY_COMPARE(f.fake.requestCount(), 3);
     }
 

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -176,12 +177,21 @@ private slots:
         QTRY_COMPARE(t.view->list()->count(), 2);
         t.f.fake.addRecord(QStringLiteral("maintenances"), maintenanceRecord("m4", "p1", {{"title", "Late"}}));
         auto* refresh = t.view->findChild<QAction*>(QStringLiteral("refresh"));
-        QCOMPARE(t.view->contextMenuPolicy(), Qt::ActionsContextMenu);
-        QVERIFY(t.view->actions().contains(refresh));
-        QVERIFY(refresh->shortcuts().isEmpty()); // the window's refresh keys are the dashboard's
+        QCOMPARE(refresh->toolTip(), QStringLiteral("Refresh (F5)"));
         refresh->trigger();
         QTRY_COMPARE(t.view->list()->count(), 3);
         QCOMPARE(t.f.fake.requestCount(), 2);
+
+        // F5 inside the tab reloads it, ahead of a window-wide F5 of the app's own.
+        QAction windowRefresh;
+        windowRefresh.setShortcut(QKeySequence::Refresh);
+        t.view->window()->addAction(&windowRefresh);
+        QSignalSpy windowRefreshed(&windowRefresh, &QAction::triggered);
+        t.view->activateWindow();
+        t.view->list()->setFocus();
+        QTest::keyClick(t.view->list(), Qt::Key_F5);
+        QTRY_COMPARE(t.f.fake.requestCount(), 3);
+        QCOMPARE(windowRefreshed.size(), 0);
     }
 
     void aRowOpensItsWindowsScreenAndItsUpdatePatchesTheRow()

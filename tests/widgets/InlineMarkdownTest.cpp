@@ -76,6 +76,14 @@ private Q_SLOTS:
         QTest::newRow("line breaks and spaces are kept") << "a  b\n  c" << QStringList{":a  b\n  c"};
         QTest::newRow("block syntax stays literal") << "# not a heading\n- nor a list" << QStringList{":# not a heading\n- nor a list"};
         QTest::newRow("emphasis across a line break") << "*a\nb*" << QStringList{"i:a\nb"};
+        QTest::newRow("a named reference is its character") << "Fish &amp; Chips" << QStringList{":Fish & Chips"};
+        QTest::newRow("decimal and hex references") << "&#35; &#x41;&#X42;" << QStringList{":# AB"};
+        QTest::newRow("an unknown name stays as written") << "&bogus; &amp" << QStringList{":&bogus; &amp"};
+        QTest::newRow("a referenced star opens no emphasis") << "&#42;a&#42;" << QStringList{":*a*"};
+        QTest::newRow("references in code stay literal") << "`&amp;`" << QStringList{"c:&amp;"};
+        QTest::newRow("an escaped ampersand is no reference") << "\\&amp;" << QStringList{":&amp;"};
+        QTest::newRow("no character, a surrogate or past Unicode is the replacement")
+            << "&#0;&#xD800;&#x110000;" << QStringList{":\ufffd\ufffd\ufffd"};
     }
 
     void runs()
@@ -93,7 +101,7 @@ private Q_SLOTS:
         QTest::newRow("a tag inside emphasis") << "*<script>x</script>*" << "<script>";
         QTest::newRow("a tag inside code") << "`<img src=x>`" << "<img";
         QTest::newRow("a quote in a link destination") << "[a](https://e.com/\"onmouseover=\"x)" << "\"onmouseover";
-        QTest::newRow("an entity") << "&lt;b&gt;" << "&lt;b";
+        QTest::newRow("a tag written with references") << "&lt;b&gt;x&lt;/b&gt;" << "<b";
     }
 
     void everyTextIsEscaped()

@@ -190,6 +190,7 @@ private Q_SLOTS:
         auto* table = view.findChild<QScrollArea*>("markdownTable");
         QVERIFY(table);
         QCOMPARE(table->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY(!table->widget()->autoFillBackground()); // no lighter strip behind the table
         QStringList cells;
         for (QLabel* cell : table->findChildren<QLabel*>("tableCell"))
             cells << cell->accessibleName();

@@ -2,6 +2,8 @@
 // account and saves a picture of the window, so its look can be checked by eye.
 //   dashboard_screenshot out.png [page-id [tab-name]]
 //   dashboard_screenshot out.png p1 Components [component-id [edit]]   (a component's screen)
+//   dashboard_screenshot out.png p1 Incidents [incident-id [edit]]     (an incident's screen, or
+//                                                                       writing an update to it)
 //   dashboard_screenshot out.png --no-key     (the error panel)
 //   dashboard_screenshot out.png --failing    (a failed refresh over shown pages)
 //   dashboard_screenshot out.png p1 Monitors --metrics   (the first row's metrics panel open,
@@ -12,8 +14,10 @@
 //   a row number after the option (from 0) takes that row instead of the first;
 //   SHOT_WIDTH=480 in the environment narrows the window
 #include "AppStateManager.h"
+#include "ComponentDetailView.h"
 #include "DashboardView.h"
 #include "FakeService.h"
+#include "IncidentDetailView.h"
 #include "InMemoryKeyStore.h"
 #include "LatencyChartView.h"
 #include "MonitorMetricsPanel.h"
@@ -21,13 +25,14 @@
 #include "MonitorRowView.h"
 #include "NotificationSink.h"
 #include "ReachabilityWatch.h"
-#include "ComponentDetailView.h"
 #include "StatusPageAPI.h"
 #include "StatusPageComponentsView.h"
 #include "StatusPageDetailView.h"
+#include "StatusPageIncidentsView.h"
 #include "StatusPageMonitorsView.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -56,7 +61,21 @@ const char* sampleAccount = R"json({
     {"id": "i1", "title": "Elevated search latency", "status_page_id": "p2", "created_at": "2025-03-01T10:00:00Z"},
     {"id": "i2", "title": "Login failures for EU customers", "status_page_id": "p3",
      "created_at": "2025-03-01T10:05:00Z", "acknowledged_at": "2025-03-01T10:07:00Z"},
-    {"id": "i3", "title": "Card declines on checkout", "status_page_id": "p1", "created_at": "2025-03-01T10:05:00Z"}
+    {"id": "i3", "title": "Card declines on checkout", "status_page_id": "p1", "created_at": "2025-03-01T10:05:00Z",
+     "severity_name": "critical", "assigned_to_user_id": "Ana Pereira (payments on-call)",
+     "updated_at": "2025-03-01T10:40:00Z",
+     "message": "# Card declines\nSome card payments are declined at the **last step** of checkout.\n\n## What we know\n- Only *Visa* and *Mastercard* are affected\n- Wallet payments work\n- See the [provider status](https://status.example.net/) and `error 402`\n\n1. Retries were paused\n2. The provider was called\n\n> Customers are not charged twice.\n\n| Region | Declines | Since |\n|---|---:|---|\n| EU | 12 % | 10:05 |\n| US | 3 % | 10:20 |\n| APAC | ~~1 %~~ none | - |\n\nNext update in 30 minutes."},
+    {"id": "i4", "title": "Webhook deliveries to merchant endpoints are delayed by up to forty minutes for merchants in the EU and US regions",
+     "status_page_id": "p1", "created_at": "2025-02-28T16:00:00Z", "severity_name": "major",
+     "acknowledged_at": "2025-02-28T16:02:00Z",
+     "assigned_to_user_id": "Integrations on-call rotation (webhooks, merchant notifications and partner callbacks, EU, US and APAC regions)",
+     "message": "Queue backlog; draining. Trace: https://logs.example.com/search/webhook_delivery_delay_eu_us_merchant_endpoints_backlog_2025_02_28_full_trace_of_every_attempt_and_retry\n\n| Merchant endpoint | Delay |\n|---|---|\n| https://merchant-one.example.com/hooks/payments/v2/notifications | 40 min |"},
+    {"id": "i5", "title": "Slow receipts", "status_page_id": "p1", "created_at": "2025-02-27T08:00:00Z",
+     "severity_name": "minor", "incident_state_id": "4", "ended_at": "2025-02-27T10:05:00Z"},
+    {"id": "i6", "title": "Planned failover of the card vault", "status_page_id": "p1",
+     "created_at": "2025-02-20T22:00:00Z", "severity_name": "Maintenance", "incident_state_id": "2"},
+    {"id": "i7", "title": "Refund & chargeback exports", "status_page_id": "p1", "created_at": "2025-02-10T12:00:00Z",
+     "severity_name": "", "acknowledged_at": "2025-02-10T12:30:00Z", "incident_state_id": "2"}
   ],
   "component_groups": [
     {"id": "g1", "name": "Payments", "status_page_id": "p1"},
@@ -177,6 +196,27 @@ int main(int argc, char* argv[])
                 QTest::mouseRelease(chart->viewport(), Qt::LeftButton, {}, at);
             } else if (extra == u"--details") {
                 row->detailsButton()->click();
+            }
+            QTest::qWait(200);
+        }
+        // An incident's screen over the Incidents tab, in its reading mode or writing an update.
+        auto* incidents = view.detailView() ? view.detailView()->findChild<StatusPageIncidentsView*>() : nullptr;
+        if (argc > 4 && incidents) {
+            if (!QTest::qWaitFor([&] { return incidents->viewModel() && !incidents->viewModel()->isLoading(); }, 5000))
+                return 1;
+            view.resize(view.width(), 1300); // the whole screen of one incident, without scrolling
+            const QString id = QString::fromLocal8Bit(argv[4]);
+            for (const Incident& incident : incidents->viewModel()->incidents()) {
+                if (incident.id == id)
+                    incidents->selectIncident(incident);
+            }
+            IncidentDetailView* screen = incidents->presentedView();
+            if (!screen)
+                return 1;
+            if (argc > 5) {
+                screen->beginUpdate();
+                screen->findChild<QPlainTextEdit*>()->setPlainText(
+                    QStringLiteral("The provider rolled back its change; declines are falling."));
             }
             QTest::qWait(200);
         }
