@@ -80,7 +80,9 @@ LatencyChartView::LatencyChartView(QWidget* parent)
     m_capsule->setZValue(11);
     m_capsule->setPen(Qt::NoPen);
     m_capsule->setBrush(palette().color(QPalette::Base));
-    m_valueText->setFont(textStyleFont(TextStyle::caption, true));
+    QFont valueFont = textStyleFont(TextStyle::caption);
+    valueFont.setWeight(QFont::Medium);
+    m_valueText->setFont(valueFont);
     m_valueText->setBrush(palette().color(QPalette::Text));
     m_timeText->setFont(textStyleFont(TextStyle::caption2));
     m_timeText->setBrush(tintColor(Tint::secondary, this));
@@ -112,6 +114,11 @@ void LatencyChartView::setSelectedIndex(std::optional<int> index)
 {
     m_selectedIndex = index;
     placeSelection();
+}
+
+QRectF LatencyChartView::annotationBox() const
+{
+    return m_capsule->isVisible() ? m_capsule->sceneBoundingRect() : QRectF();
 }
 
 QStringList LatencyChartView::annotationLines() const
@@ -147,12 +154,15 @@ void LatencyChartView::placeSelection()
     m_rule->setLine(x, plot.top(), x, plot.bottom());
     m_rule->show();
 
+    // Sized from the point itself: while the capsule is still hidden its lines report themselves
+    // hidden too, which would leave the time line outside the capsule.
+    const bool timed = bool(selected->timestamp);
     m_valueText->setText(MonitorMetricsPresentation::annotationValue(*selected));
-    m_timeText->setVisible(bool(selected->timestamp));
-    if (selected->timestamp)
+    m_timeText->setVisible(timed);
+    if (timed)
         m_timeText->setText(MonitorMetricsPresentation::annotationTime(*selected->timestamp));
     const QRectF valueBox = m_valueText->boundingRect();
-    const QRectF timeBox = m_timeText->isVisible() ? m_timeText->boundingRect() : QRectF();
+    const QRectF timeBox = timed ? m_timeText->boundingRect() : QRectF();
     const qreal innerWidth = std::max(valueBox.width(), timeBox.width());
     const qreal innerHeight = valueBox.height() + (timeBox.isEmpty() ? 0 : annotationLineGap + timeBox.height());
     const QSizeF size(innerWidth + 2 * annotationHInset, innerHeight + 2 * annotationVInset);
@@ -167,7 +177,7 @@ void LatencyChartView::placeSelection()
     m_capsule->show();
 
     QString description = m_valueText->text();
-    if (m_timeText->isVisible())
+    if (timed)
         description += QStringLiteral(", ") + m_timeText->text();
     setAccessibleDescription(description);
 }

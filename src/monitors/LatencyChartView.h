@@ -34,6 +34,8 @@ public:
     std::optional<int> selectedIndex() const { return m_selectedIndex; }
     // The annotation's lines as shown; empty without a selection.
     QStringList annotationLines() const;
+    // The annotation's capsule in scene coordinates; empty without a selection.
+    QRectF annotationBox() const;
     // The chart's x value at a point of this view; none before the chart has a plot area.
     std::optional<double> xValueAt(const QPoint& viewPos) const;
 

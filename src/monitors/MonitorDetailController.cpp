@@ -1,6 +1,7 @@
 #include "MonitorDetailController.h"
 
 #include "ErrorDescription.h"
+#include "MonitorRequests.h"
 #include "ExternalLink.h"
 #include "StatusPageAPI.h"
 
@@ -26,29 +27,17 @@ QCoro::Task<> MonitorDetailController::run(DetailAction action)
     // deleted with a parent.
     QPointer<MonitorDetailController> self(this);
     const QString id = m_currentMonitor.id;
-    const bool resume = m_currentMonitor.isPaused;
+    const MonitorAction request = action == DetailAction::checkNow ? MonitorAction::runCheck
+        : m_currentMonitor.isPaused                                 ? MonitorAction::resume
+                                                                    : MonitorAction::pause;
+    // The client as it was when the action started; `this` is not read while a request runs.
+    const QPointer<StatusPageAPI> api = m_api;
     std::exception_ptr failure;
     std::optional<Monitor> fresh;
     try {
-        if (!m_api)
-            throw StatusPageAPI::APIError::custom(QStringLiteral("The service is not available."));
-        QPointer<StatusPageAPI> api = m_api;
-        if (action == DetailAction::checkNow)
-            co_await api->runMonitorCheck(id);
-        else if (resume)
-            co_await api->resumeMonitor(id);
-        else
-            co_await api->pauseMonitor(id);
-        if (!api)
-            throw StatusPageAPI::APIError::custom(QStringLiteral("The service is not available."));
+        co_await sendMonitorAction(api, request, id);
         // Not filtered by page: the monitor may have moved, and the tab replaces it by id.
-        const QList<Monitor> all = co_await api->fetchMonitors();
-        for (const Monitor& monitor : all) {
-            if (monitor.id == id) {
-                fresh = monitor;
-                break;
-            }
-        }
+        fresh = firstMonitorWithId(co_await availableAPI(api).fetchMonitors(), id);
     } catch (...) {
         failure = std::current_exception();
     }

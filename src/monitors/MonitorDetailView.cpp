@@ -8,6 +8,7 @@
 #include "MonitorLook.h"
 #include "NavigationStack.h"
 #include "StatusPageAPI.h"
+#include "SymbolBadge.h"
 #include "SymbolIcon.h"
 #include "TextStyle.h"
 #include "Tint.h"
@@ -22,6 +23,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Wide enough for a usual address beside its row name in a screen of the smallest width.
+constexpr int maxAddressWidth = 280;
 
 QLabel* subheadline(const QString& text, QWidget* parent, Tint tint = Tint::primary)
 {
@@ -59,7 +63,7 @@ MonitorDetailView::MonitorDetailView(const Monitor& monitor, StatusPageAPI* api,
     , m_controller(new MonitorDetailController(monitor, api))
     , m_sections(nullptr)
     , m_name(new MarqueeText({}, 34))
-    , m_statusBadge(new Badge)
+    , m_statusBadge(new SymbolBadge)
     , m_typeBadge(new Badge)
     , m_details(new QGroupBox)
     , m_detailRows(new QFormLayout)
@@ -74,13 +78,9 @@ MonitorDetailView::MonitorDetailView(const Monitor& monitor, StatusPageAPI* api,
     m_close->setAutoDefault(false);
     auto* toolbar = new QHBoxLayout;
     toolbar->setContentsMargins(12, 8, 12, 8);
+    // The title is the navigation bar's, from the window title; the toolbar holds only "Close".
     toolbar->addWidget(m_close);
     toolbar->addStretch(1);
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setFont(textStyleFont(TextStyle::headline));
-    toolbar->addWidget(heading);
-    toolbar->addStretch(1);
-    toolbar->addSpacing(m_close->sizeHint().width());
 
     auto* content = new QWidget;
     m_sections = new QVBoxLayout(content);
@@ -93,8 +93,6 @@ MonitorDetailView::MonitorDetailView(const Monitor& monitor, StatusPageAPI* api,
     badges->setSpacing(8);
     m_statusBadge->setParent(content);
     m_typeBadge->setParent(content);
-    m_statusSymbol = new QLabel(content);
-    badges->addWidget(m_statusSymbol);
     badges->addWidget(m_statusBadge);
     badges->addWidget(m_typeBadge);
     badges->addStretch(1);
@@ -204,11 +202,9 @@ void MonitorDetailView::render()
     m_name->setText(m.name);
 
     const Tint statusTint = monitorStatusColor(m.status);
-    const int symbolSize = QFontMetrics(textStyleFont(TextStyle::subheadline)).height();
-    m_statusSymbol->setPixmap(symbolPixmap({monitorStatusSymbol(m.status), statusTint}, symbolSize, this));
-    m_statusSymbol->setAccessibleName(monitorStatusWord(m.status));
-    m_statusBadge->setBadge(monitorStatusWord(m.status), tintColor(statusTint, this), 0.15, 10, 5, 6,
-                            TextStyle::subheadline);
+    // The status symbol and word together on the status colour made faint.
+    m_statusBadge->setBadge(monitorStatusSymbol(m.status), monitorStatusWord(m.status), tintColor(statusTint, this), 0.15,
+                            10, 5, 6, textStyleFont(TextStyle::subheadline));
     m_typeBadge->setBadge(monitorTypeBadgeText(m.type), tintColor(Tint::secondary, this), 0.15, 10, 5, 6,
                           TextStyle::subheadline);
 
@@ -222,18 +218,23 @@ void MonitorDetailView::render()
     };
     if (const auto address = m_controller->addressRow()) {
         auto* value = new QLabel(m_details);
+        // One line: a long address is shortened in its middle rather than widening the screen;
+        // the tooltip and the accessible name have it whole.
+        const QString shown = QFontMetrics(textStyleFont(TextStyle::subheadline))
+                                  .elidedText(address->text, Qt::ElideMiddle, maxAddressWidth);
+        value->setToolTip(address->text.toHtmlEscaped());
         if (address->link) {
             // A web address opens in the browser; its text is escaped, never markup.
             const QString href = QString::fromUtf8(address->link->toEncoded()).toHtmlEscaped();
             value->setTextFormat(Qt::RichText);
-            value->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(href, address->text.toHtmlEscaped()));
+            value->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(href, shown.toHtmlEscaped()));
             value->setOpenExternalLinks(false);
             value->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
             const QUrl url = *address->link;
             connect(value, &QLabel::linkActivated, value, [url] { ExternalLink::open(url); });
         } else {
             value->setTextFormat(Qt::PlainText);
-            value->setText(address->text);
+            value->setText(shown);
         }
         addRow(QStringLiteral("URL"), value);
         value->setAccessibleName(QStringLiteral("URL: ") + address->text);

@@ -17,6 +17,7 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class StatusPageAPI;
+class SymbolBadge;
 
 // The screen of one monitor, pushed by the Monitors tab: its name with status and type badges,
 // the "Details" box, and Pause or Resume and Run Check with a busy overlay over the screen.
@@ -40,7 +41,7 @@ public:
     QPushButton* pauseResumeButton() const { return m_pauseResume; }
     QPushButton* runCheckButton() const { return m_runCheck; }
     BusyOverlay* busyOverlay() const { return m_overlay; }
-    Badge* statusBadge() const { return m_statusBadge; }
+    SymbolBadge* statusBadge() const { return m_statusBadge; }
     Badge* typeBadge() const { return m_typeBadge; }
     MarqueeText* title() const { return m_name; }
     QGroupBox* detailsBox() const { return m_details; }
@@ -60,8 +61,7 @@ private:
     MonitorDetailController* m_controller;
     QVBoxLayout* m_sections;
     MarqueeText* m_name;
-    QLabel* m_statusSymbol = nullptr;
-    Badge* m_statusBadge;
+    SymbolBadge* m_statusBadge;
     Badge* m_typeBadge;
     QGroupBox* m_details;
     QFormLayout* m_detailRows;

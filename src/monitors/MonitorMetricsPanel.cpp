@@ -15,7 +15,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// The widest a no-data message grows before it wraps.
+constexpr int maxMessageWidth = 360;
 
 QFrame* divider(QWidget* parent)
 {
@@ -104,8 +109,13 @@ void MonitorMetricsPanel::render()
     m_noData->setVisible(state == MonitorRowController::PanelState::noData);
     m_data->setVisible(state == MonitorRowController::PanelState::data);
     if (state == MonitorRowController::PanelState::noData) {
-        m_noDataLabel->setText(m_row->noDataText());
-        m_noDataLabel->setAccessibleName(m_row->noDataText());
+        const QString text = m_row->noDataText();
+        m_noDataLabel->setText(text);
+        m_noDataLabel->setAccessibleName(text);
+        // Between stretches a wrapping label asks for a narrow width and breaks even a short
+        // message; it may take its whole line, up to a readable width, and wraps only beyond.
+        const int oneLine = m_noDataLabel->fontMetrics().horizontalAdvance(text) + 1;
+        m_noDataLabel->setMinimumWidth(std::min(oneLine, maxMessageWidth));
     }
     if (state == MonitorRowController::PanelState::data && m_row->metrics() != m_shownWindow)
         renderWindow(*m_row->metrics());

@@ -2,6 +2,7 @@
 
 #include "ErrorDescription.h"
 #include "MonitorLook.h"
+#include "MonitorRequests.h"
 #include "StatusPageAPI.h"
 
 MonitorRowController::MonitorRowController(const Monitor& monitor, StatusPageAPI* api, QObject* parent)
@@ -57,10 +58,9 @@ QCoro::Task<> MonitorRowController::runLoad()
     std::exception_ptr failure;
     std::optional<MonitorMetricsWindow> window;
     try {
-        if (!m_api)
-            throw StatusPageAPI::APIError::custom(QStringLiteral("The service is not available."));
         const QStringList ids(id);
-        const MonitorMetricsMap answer = co_await m_api->fetchMonitorMetrics(ids, QString::fromLatin1(metricsRange));
+        const MonitorMetricsMap answer =
+            co_await availableAPI(m_api).fetchMonitorMetrics(ids, QString::fromLatin1(metricsRange));
         const auto entry = answer.constFind(id);
         if (entry != answer.constEnd())
             window = *entry;

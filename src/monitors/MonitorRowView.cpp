@@ -82,9 +82,6 @@ MonitorRowView::MonitorRowView(const Monitor& monitor, StatusPageAPI* api, QWidg
     m_latencySpinner->hide();
     m_detailsButton->setAutoRaise(true);
     m_detailsButton->setIconSize(QSize(captionSize(), captionSize()));
-    QColor tertiary = tintColor(Tint::secondary, this);
-    tertiary.setAlphaF(tertiary.alphaF() * 0.7f);
-    m_detailsButton->setIcon(SymbolIcon::icon(QStringLiteral("info.circle"), tertiary));
     m_detailsButton->setToolTip(QStringLiteral("Monitor Details"));
     m_detailsButton->setAccessibleName(QStringLiteral("Monitor Details"));
 
@@ -121,6 +118,7 @@ MonitorRowView::MonitorRowView(const Monitor& monitor, StatusPageAPI* api, QWidg
     connect(m_controller, &MonitorRowController::metricsStateChanged, this, &MonitorRowView::renderMetricsState);
 
     renderMonitor();
+    renderDetailsIcon();
     renderBusy();
     renderMetricsState();
 }
@@ -155,6 +153,13 @@ void MonitorRowView::renderMonitor()
     m_pauseResume->setText(m_controller->pauseResumeText());
     m_pauseResume->setIcon(symbolIcon(m_controller->pauseResumeSymbol()));
     setAccessibleName(m_controller->accessibleSummary());
+}
+
+void MonitorRowView::renderDetailsIcon()
+{
+    QColor tertiary = tintColor(Tint::secondary, this);
+    tertiary.setAlphaF(tertiary.alphaF() * 0.7f);
+    m_detailsButton->setIcon(SymbolIcon::icon(QStringLiteral("info.circle"), tertiary));
 }
 
 void MonitorRowView::renderBusy()
@@ -216,8 +221,12 @@ void MonitorRowView::renderBadges()
 void MonitorRowView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    // A light or dark theme: the symbols take the new colours.
+    if (event->type() == QEvent::PaletteChange) {
         renderMonitor();
+        renderDetailsIcon();
+        renderMetricsState();
+    }
 }
 
 void MonitorRowView::paintEvent(QPaintEvent*)

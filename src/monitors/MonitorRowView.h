@@ -56,6 +56,7 @@ protected:
 
 private:
     void renderMonitor();
+    void renderDetailsIcon();
     void renderBusy();
     void renderMetricsState();
     void renderBadges();

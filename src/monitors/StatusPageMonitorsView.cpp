@@ -151,9 +151,17 @@ void StatusPageMonitorsView::renderAlert()
 {
     if (!m_viewModel->showErrorAlert())
         return;
-    QMessageBox* box = Alerts::showError(this, m_viewModel->errorMessage().value_or(QString()));
+    const QString message = m_viewModel->errorMessage().value_or(QString());
+    // Actions on several monitors may fail while the alert is up: the one alert shows the latest
+    // failure, so a single "OK" closes it and the model's flag matches what is on screen.
+    if (m_alert) {
+        m_alert->setInformativeText(message);
+        return;
+    }
+    m_alert = Alerts::showError(this, message);
     QPointer<StatusPageMonitorsViewModel> model(m_viewModel);
-    connect(box, &QMessageBox::finished, this, [model] {
+    connect(m_alert, &QMessageBox::finished, this, [this, model] {
+        m_alert.clear();
         if (model)
             model->dismissErrorAlert();
     });

@@ -14,6 +14,7 @@
 
 class ListStatePanel;
 class MonitorRowView;
+class QMessageBox;
 class QScrollArea;
 class QVBoxLayout;
 class StatusPageAPI;
@@ -65,4 +66,5 @@ private:
     QList<MonitorRowView*> m_rows;
     std::optional<Monitor> m_presentedMonitor;
     QPointer<MonitorDetailView> m_detailView;
+    QPointer<QMessageBox> m_alert;
 };

@@ -1,6 +1,7 @@
 #include "StatusPageMonitorsViewModel.h"
 
 #include "ErrorDescription.h"
+#include "MonitorRequests.h"
 #include "StatusPageAPI.h"
 
 StatusPageMonitorsViewModel::StatusPageMonitorsViewModel(const QString& pageId, StatusPageAPI* api, QObject* parent)
@@ -22,9 +23,7 @@ QList<Monitor> StatusPageMonitorsViewModel::monitorsOfPage(const QList<Monitor>&
 
 QCoro::Task<QList<Monitor>> StatusPageMonitorsViewModel::fetchMonitors()
 {
-    if (!m_api)
-        throw StatusPageAPI::APIError::custom(QStringLiteral("The service is not available."));
-    co_return co_await m_api->fetchMonitors();
+    co_return co_await availableAPI(m_api).fetchMonitors();
 }
 
 void StatusPageMonitorsViewModel::loadMonitors()
@@ -58,34 +57,22 @@ QCoro::Task<> StatusPageMonitorsViewModel::runLoad()
 
 QCoro::Task<> StatusPageMonitorsViewModel::togglePause(Monitor monitor)
 {
-    co_await perform(monitor.isPaused ? Action::resume : Action::pause, monitor);
+    co_await perform(monitor.isPaused ? MonitorAction::resume : MonitorAction::pause, monitor);
 }
 
 QCoro::Task<> StatusPageMonitorsViewModel::runCheck(Monitor monitor)
 {
-    co_await perform(Action::check, monitor);
+    co_await perform(MonitorAction::runCheck, monitor);
 }
 
-QCoro::Task<> StatusPageMonitorsViewModel::perform(Action action, Monitor monitor)
+QCoro::Task<> StatusPageMonitorsViewModel::perform(MonitorAction action, Monitor monitor)
 {
     QPointer<StatusPageMonitorsViewModel> self(this);
     const QString id = monitor.id;
     setPerforming(id, true);
     std::exception_ptr failure;
     try {
-        if (!m_api)
-            throw StatusPageAPI::APIError::custom(QStringLiteral("The service is not available."));
-        switch (action) {
-        case Action::pause:
-            co_await m_api->pauseMonitor(id);
-            break;
-        case Action::resume:
-            co_await m_api->resumeMonitor(id);
-            break;
-        case Action::check:
-            co_await m_api->runMonitorCheck(id);
-            break;
-        }
+        co_await sendMonitorAction(m_api, action, id);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -114,12 +101,8 @@ QCoro::Task<> StatusPageMonitorsViewModel::refreshMonitor(QString id)
     }
     if (!self)
         co_return;
-    for (const Monitor& fresh : std::as_const(kept)) {
-        if (fresh.id == id) {
-            replaceMonitor(fresh);
-            co_return;
-        }
-    }
+    if (const auto fresh = firstMonitorWithId(kept, id))
+        replaceMonitor(*fresh);
 }
 
 void StatusPageMonitorsViewModel::replaceMonitor(const Monitor& updated)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Monitor.h"
+#include "MonitorRequests.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -66,10 +67,8 @@ Q_SIGNALS:
     void errorMessageChanged();
 
 private:
-    enum class Action { pause, resume, check };
-
     QCoro::Task<> runLoad();
-    QCoro::Task<> perform(Action action, Monitor monitor);
+    QCoro::Task<> perform(MonitorAction action, Monitor monitor);
     QCoro::Task<QList<Monitor>> fetchMonitors();
 
     void setMonitors(QList<Monitor> monitors);

@@ -7,6 +7,8 @@
 #include "MonitorDetailView.h"
 #include "MonitorsFixture.h"
 #include "NavigationStack.h"
+#include "SymbolBadge.h"
+#include "TextStyle.h"
 #include "Tint.h"
 
 #include <QAbstractButton>
@@ -45,16 +47,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("paused");
         QTest::addColumn<QString>("status");
+        QTest::addColumn<Tint>("statusTint");
         QTest::addColumn<QString>("button");
         QTest::addColumn<Tint>("buttonTint");
-        QTest::newRow("a running monitor offers Pause in orange") << false << "Degraded" << "Pause Monitor" << Tint::orange;
-        QTest::newRow("a paused monitor offers Resume in green") << true << "Paused" << "Resume Monitor" << Tint::green;
+        QTest::newRow("a running monitor offers Pause in orange") << false << "Degraded" << Tint::orange << "Pause Monitor" << Tint::orange;
+        QTest::newRow("a paused monitor offers Resume in green") << true << "Paused" << Tint::secondary << "Resume Monitor" << Tint::green;
     }
 
     void theHeaderShowsNameStatusAndType()
     {
         QFETCH(bool, paused);
         QFETCH(QString, status);
+        QFETCH(Tint, statusTint);
         QFETCH(QString, button);
         QFETCH(Tint, buttonTint);
         MonitorDetailView view(monitor(paused), nullptr, {});
@@ -62,6 +66,11 @@ private Q_SLOTS:
         QCOMPARE(view.title()->text(), QStringLiteral("Checkout API"));
         QCOMPARE(view.title()->height(), 34);
         QCOMPARE(view.statusBadge()->accessibleName(), status);
+        // The status symbol sits inside the badge, on the status colour made faint.
+        QCOMPARE(view.statusBadge()->colour(), tintColor(statusTint, &view));
+        QCOMPARE(view.statusBadge()->symbol(), statusTint == Tint::orange ? QStringLiteral("exclamationmark.triangle.fill")
+                                                                            : QStringLiteral("pause.circle.fill"));
+        QCOMPARE(view.statusBadge()->text(), status);
         QCOMPARE(view.typeBadge()->accessibleName(), QStringLiteral("TCP"));
         QCOMPARE(view.pauseResumeButton()->text(), button);
         QCOMPARE(view.pauseResumeButton()->palette().color(QPalette::Button), tintColor(buttonTint, &view));
@@ -97,6 +106,18 @@ private Q_SLOTS:
         QTest::newRow("a file address is plain text") << "file:///etc/passwd" << Qt::PlainText << "file:///etc/passwd";
         QTest::newRow("a tcp target is plain text") << "tcp://db:5432" << Qt::PlainText << "tcp://db:5432";
         QTest::newRow("markup does not parse as an address: no row") << "https://x.test/<b>" << Qt::PlainText << "";
+        const QString longAddress = "https://shop.example.com/health/checks/storefront/eu-west-1/primary?probe=full"
+                                    "&include=cdn,search,cart,checkout&timeout=30";
+        const QString shortened = QFontMetrics(textStyleFont(TextStyle::subheadline))
+                                      .elidedText(longAddress, Qt::ElideMiddle, 280)
+                                      .toHtmlEscaped();
+        QTest::newRow("a long address is shortened in its middle, not widening the screen")
+            << longAddress << Qt::RichText
+            << "<a href=\"" + QString::fromUtf8(QUrl(longAddress).toEncoded()).toHtmlEscaped() + "\">" + shortened + "</a>";
+        QTest::newRow("a long plain address is shortened too")
+            << "tcp://db.internal:5432/" + QString(120, u'a') << Qt::PlainText
+            << QFontMetrics(textStyleFont(TextStyle::subheadline))
+                   .elidedText("tcp://db.internal:5432/" + QString(120, u'a'), Qt::ElideMiddle, 280);
     }
 
     void onlyWebAddressesAreLinks()
@@ -117,6 +138,9 @@ private Q_SLOTS:
         QCOMPARE(value->text(), text);
         QVERIFY(!value->openExternalLinks());
         QCOMPARE(value->accessibleName(), QStringLiteral("URL: ") + url);
+        QCOMPARE(value->toolTip(), url.toHtmlEscaped());
+        // Fits the screen at its smallest width.
+        QVERIFY(view.detailsBox()->minimumSizeHint().width() <= 400);
     }
 
     void anActionCoversTheScreenAndAFailureShowsTheAlert()

@@ -12,15 +12,6 @@ using PanelState = MonitorRowController::PanelState;
 
 namespace {
 
-Monitor monitorM1()
-{
-    Monitor m;
-    m.id = "m1";
-    m.name = "API";
-    m.status = Monitor::MonitorStatus::operational;
-    return m;
-}
-
 const QJsonObject window{{"avg_ms", 245}, {"uptime_percentage", 99.95}, {"latency", QJsonArray{100, 200, 150, 120, 90}}};
 
 } // namespace

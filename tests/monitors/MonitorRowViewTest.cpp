@@ -7,9 +7,11 @@
 #include "MonitorRowController.h"
 #include "MonitorRowView.h"
 #include "MonitorsFixture.h"
+#include "TextStyle.h"
 
 #include <QAccessible>
 #include <QChart>
+#include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -19,15 +21,6 @@ using namespace std::chrono_literals;
 using Reply = FakeService::Reply;
 
 namespace {
-
-Monitor monitorM1()
-{
-    Monitor m;
-    m.id = "m1";
-    m.name = "API";
-    m.status = Monitor::MonitorStatus::operational;
-    return m;
-}
 
 // A row, shown, whose panel is open on the given window.
 struct OpenRow
@@ -100,6 +93,18 @@ private Q_SLOTS:
         QCOMPARE(chart->annotationLines().size(), 2);
         QCOMPARE(chart->annotationLines().last(),
                  MonitorMetricsPresentation::annotationTime(QDateTime(QDate(2025, 3, 5), QTime(14, 2), Qt::UTC)));
+        // The capsule holds both lines, also when the first selection made it appear; the value
+        // is in medium weight, not bold.
+        QFont valueFont = textStyleFont(TextStyle::caption);
+        valueFont.setWeight(QFont::Medium);
+        QVERIFY(chart->annotationBox().height()
+                >= QFontMetricsF(valueFont).height() + QFontMetricsF(textStyleFont(TextStyle::caption2)).height());
+        bool valueInMedium = false;
+        for (QGraphicsItem* item : chart->scene()->items()) {
+            if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item); text && text->text() == u"150 ms")
+                valueInMedium = text->font().weight() == QFont::Medium;
+        }
+        QVERIFY(valueInMedium);
 
         QMouseEvent drag(QEvent::MouseMove, open.pointAt(3.7), chart->viewport()->mapToGlobal(open.pointAt(3.7)),
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
@@ -185,6 +190,37 @@ private Q_SLOTS:
         QCOMPARE(regions, (QStringList{"Frankfurt: UP, 120ms", "us-1: maintenance, 80ms"}));
     }
 
+    void theHeaderSymbolsFollowAThemeChange()
+    {
+        MonitorsFixture f;
+        QWidget host;
+        auto* row = new MonitorRowView(monitorM1(), &f.api, &host);
+        host.show();
+        // The colour of the most opaque pixel of an icon.
+        auto inkOf = [](const QIcon& icon) {
+            const QImage image = icon.pixmap(24).toImage();
+            QColor ink(0, 0, 0, 0);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (pixel.alpha() > ink.alpha())
+                        ink = pixel;
+                }
+            }
+            return ink;
+        };
+        const QPalette before = QApplication::palette();
+        QPalette dark = before;
+        dark.setColor(QPalette::WindowText, Qt::white);
+        QApplication::setPalette(dark);
+        QApplication::processEvents();
+        const QColor details = inkOf(row->detailsButton()->icon());
+        const QColor latency = inkOf(row->latencyButton()->icon());
+        QApplication::setPalette(before);
+        QVERIFY2(details.lightness() > 200, qPrintable(details.name()));
+        QVERIFY2(latency.lightness() > 200, qPrintable(latency.name()));
+    }
+
     void thePanelShowsLoadingThenWhyThereIsNoWindowWithRetry()
     {
         MonitorsFixture f;
@@ -202,6 +238,11 @@ private Q_SLOTS:
         QCOMPARE(panel->noDataLabel()->text(), QStringLiteral("The server returned no metrics for this monitor."));
         QVERIFY(panel->retryButton()->isVisible());
         QVERIFY(row->latencyButton()->isEnabled());
+        // A short message stays on one line in a row that has the room.
+        row->resize(600, row->heightForWidth(600) > 0 ? row->heightForWidth(600) : 300);
+        QApplication::processEvents();
+        QVERIFY2(panel->noDataLabel()->height() < 2 * panel->noDataLabel()->fontMetrics().lineSpacing(),
+                 qPrintable(QString::number(panel->noDataLabel()->height())));
 
         panel->retryButton()->click();
         QVERIFY(panel->loadingState()->isVisible());

@@ -67,6 +67,16 @@ struct MonitorsFixture
     }
 };
 
+// A running monitor "API" with the id m1, as a row or the detail view is handed it.
+inline Monitor monitorM1()
+{
+    Monitor m;
+    m.id = "m1";
+    m.name = "API";
+    m.status = Monitor::MonitorStatus::operational;
+    return m;
+}
+
 inline QStringList idsOf(const QList<Monitor>& monitors)
 {
     QStringList ids;

@@ -215,6 +215,29 @@ private Q_SLOTS:
         QCOMPARE(tab.view->viewModel()->errorMessage(), QStringLiteral("Server returned HTTP status code 409."));
     }
 
+    void failuresOfTwoRowsShareOneAlertShowingTheLatest()
+    {
+        MonitorsFixture f;
+        Tab tab(f);
+        tab.waitLoaded();
+        f.fake.on("POST", "/user/api/monitors/m1/run", Reply::json("{}", 409));
+        f.fake.on("POST", "/user/api/monitors/m5/run", Reply::json("{}", 503).after(150ms));
+        tab.row("m1")->checkButton()->click();
+        tab.row("m5")->checkButton()->click();
+        QTRY_COMPARE(tab.view->viewModel()->errorMessage(), QStringLiteral("Server returned HTTP status code 503."));
+        QApplication::processEvents();
+        QList<QMessageBox*> shown;
+        for (QMessageBox* box : tab.view->window()->findChildren<QMessageBox*>()) {
+            if (box->isVisible())
+                shown << box;
+        }
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first()->informativeText(), QStringLiteral("Server returned HTTP status code 503."));
+        okButton(shown.first())->click();
+        QTRY_VERIFY(!tab.view->viewModel()->showErrorAlert());
+        QTRY_VERIFY(!Alerts::current(tab.view));
+    }
+
     void theDetailsButtonPushesTheDetailViewWhoseUpdatesReachTheRow()
     {
         MonitorsFixture f;
@@ -312,6 +335,13 @@ private Q_SLOTS:
         QCOMPARE(badgeNames, (QStringList{"Avg 245ms", "Uptime 99.9%", "RT Up"}));
         QCOMPARE(m1->badgeLine()->findChildren<MetricBadge*>().first()->content().colour, Tint::blue);
         QCOMPARE(m1->badgeLine()->findChildren<TrendBadge*>().first()->content().colour, Tint::green);
+        // Each badge is painted on its own colour; the symbols keep the text colour.
+        const QList<MetricBadge*> metricBadges = m1->badgeLine()->findChildren<MetricBadge*>();
+        QCOMPARE(metricBadges.at(0)->fill(), Tint::blue);
+        QCOMPARE(metricBadges.at(1)->fill(), Tint::green); // 99.9 is the least that is green
+        QCOMPARE(m1->badgeLine()->findChildren<TrendBadge*>().first()->fill(), Tint::green);
+        QCOMPARE(metricBadges.at(0)->symbolLabel()->accessibleName(), QStringLiteral("Avg"));
+        QVERIFY(!metricBadges.at(0)->symbolLabel()->pixmap().isNull());
 
         // Every symbol and button of the tab, its open panel and its detail view has a name.
         m1->latencyButton()->click();

@@ -6,22 +6,35 @@
 //                                                                       writing an update to it)
 //   dashboard_screenshot out.png --no-key     (the error panel)
 //   dashboard_screenshot out.png --failing    (a failed refresh over shown pages)
+//   dashboard_screenshot out.png p1 Monitors --metrics   (the first row's metrics panel open,
+//                                                          a chart point selected)
+//   dashboard_screenshot out.png p1 Monitors --details   (the first monitor's detail view)
+//   dashboard_screenshot out.png p1 Monitors --badges    (the panel closed again over a loaded
+//                                                          window: the compact badges)
+//   a row number after the option (from 0) takes that row instead of the first;
+//   SHOT_WIDTH=480 in the environment narrows the window
 #include "AppStateManager.h"
 #include "ComponentDetailView.h"
 #include "DashboardView.h"
 #include "FakeService.h"
 #include "IncidentDetailView.h"
 #include "InMemoryKeyStore.h"
+#include "LatencyChartView.h"
+#include "MonitorMetricsPanel.h"
+#include "MonitorRowController.h"
+#include "MonitorRowView.h"
 #include "NotificationSink.h"
 #include "ReachabilityWatch.h"
 #include "StatusPageAPI.h"
 #include "StatusPageComponentsView.h"
 #include "StatusPageDetailView.h"
 #include "StatusPageIncidentsView.h"
+#include "StatusPageMonitorsView.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -85,7 +98,32 @@ const char* sampleAccount = R"json({
   ],
   "maintenances": [
     {"id": "m1", "title": "Database upgrade", "status_page_id": "p4", "status": "in_progress"}
-  ]
+  ],
+  "monitors": [
+    {"id": "mon1", "name": "Checkout API", "type": "http", "target": "https://api.example.com/checkout/health",
+     "enabled": true, "state": "up", "interval_seconds": 60, "status_page_id": "p1",
+     "updated_at": "2025-02-20T08:00:00Z"},
+    {"id": "mon2", "name": "Payment gateway (card processing, wallets and the 3-D Secure callback endpoint)",
+     "type": "tcp", "target": "payments.internal:443", "enabled": true, "state": "down", "interval_seconds": 30,
+     "status_page_id": "p1"},
+    {"id": "mon3", "name": "Nightly reconciliation", "type": "custom", "enabled": false, "status_page_id": "p1"},
+    {"id": "mon4", "name": "Storefront", "type": "http", "target": "https://shop.example.com/health/checks/storefront/eu-west-1/primary?probe=full&include=cdn,search,cart,checkout&timeout=30", "enabled": true,
+     "state": "degraded", "status_page_id": "p1"}
+  ],
+  "metrics": {
+    "mon1": {"avg_ms": 245, "uptime_percentage": 99.89, "response_time_change": 3.24, "response_time_trend": "up",
+             "uptime_trend": "stable",
+             "latency": [180, 210, 260, 240, 320, 290, 230, 250, 410, 270, 220, 245],
+             "latency_points": [
+               {"value": 180, "timestamp": "2025-03-05T02:00:00Z"}, {"value": 210, "timestamp": "2025-03-05T04:00:00Z"},
+               {"value": 260, "timestamp": "2025-03-05T06:00:00Z"}, {"value": 240, "timestamp": "2025-03-05T08:00:00Z"},
+               {"value": 320, "timestamp": "2025-03-05T10:00:00Z"}, {"value": 290, "timestamp": "2025-03-05T12:00:00Z"},
+               {"value": 230, "timestamp": "2025-03-05T14:00:00Z"}, {"value": 250, "timestamp": "2025-03-05T16:00:00Z"},
+               {"value": 410, "timestamp": "2025-03-05T18:00:00Z"}, {"value": 270, "timestamp": "2025-03-05T20:00:00Z"},
+               {"value": 220, "timestamp": "2025-03-05T22:00:00Z"}, {"value": 245, "timestamp": "2025-03-06T00:00:00Z"}],
+             "region_states": [{"region_id": "eu-1", "region_name": "Frankfurt", "status": "up", "avg_ms": 120},
+                               {"region_id": "us-east-2", "status": "degraded", "avg_ms": 380.4}]}
+  }
 })json";
 
 } // namespace
@@ -105,6 +143,8 @@ int main(int argc, char* argv[])
     AppStateManager state(&api, &keys, &sink, &reachability);
     DashboardView view(&state);
     view.show();
+    if (qEnvironmentVariableIsSet("SHOT_WIDTH"))
+        view.resize(qEnvironmentVariableIntValue("SHOT_WIDTH"), view.height());
 
     state.refreshNow();
     if (!QTest::qWaitFor([&] { return state.lastRefresh() || state.refreshError(); }, 5000))
@@ -124,6 +164,41 @@ int main(int argc, char* argv[])
                 view.detailView()->selectTab(*tab);
         }
         QTest::qWait(200);
+        const QString extra = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
+        auto* monitors = view.detailView() ? qobject_cast<StatusPageMonitorsView*>(view.detailView()->tabView()) : nullptr;
+        if (monitors && !extra.isEmpty()) {
+            if (!QTest::qWaitFor([&] { return !monitors->rows().isEmpty(); }, 5000))
+                return 1;
+            const int rowIndex = argc > 5 ? QString::fromLocal8Bit(argv[5]).toInt() : 0;
+            if (rowIndex < 0 || rowIndex >= monitors->rows().size())
+                return 2;
+            MonitorRowView* row = monitors->rows().at(rowIndex);
+            if (extra == u"--badges") {
+                row->latencyButton()->click();
+                if (!QTest::qWaitFor([&] { return row->controller()->metrics().has_value(); }, 5000))
+                    return 1;
+                row->latencyButton()->click();
+            } else if (extra == u"--metrics") {
+                row->latencyButton()->click();
+                if (!QTest::qWaitFor([&] { return !row->controller()->isLoadingMetrics(); }, 5000))
+                    return 1;
+                QTest::qWait(100);
+                LatencyChartView* chart = row->metricsPanel()->chartView();
+                if (!chart) {
+                    QTest::qWait(100);
+                    return view.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+                }
+                const QRectF plot = chart->chart()->plotArea();
+                const QPoint at = chart->mapFromScene(chart->chart()->mapToScene(
+                                                          QPointF(plot.left() + plot.width() * 8 / 11, plot.center().y())))
+                                  + QPoint(1, 0);
+                QTest::mousePress(chart->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseRelease(chart->viewport(), Qt::LeftButton, {}, at);
+            } else if (extra == u"--details") {
+                row->detailsButton()->click();
+            }
+            QTest::qWait(200);
+        }
         // An incident's screen over the Incidents tab, in its reading mode or writing an update.
         auto* incidents = view.detailView() ? view.detailView()->findChild<StatusPageIncidentsView*>() : nullptr;
         if (argc > 4 && incidents) {
