@@ -1,5 +1,7 @@
 #include "StatusPageMonitorsView.h"
 
+#include "TabRefresh.h"
+
 #include "Alerts.h"
 #include "ListStatePanel.h"
 #include "StatusPageAPI.h"
@@ -9,8 +11,10 @@
 
 #include <QMessageBox>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QShowEvent>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -41,14 +45,20 @@ StatusPageMonitorsView::StatusPageMonitorsView(const StatusPage& page, StatusPag
     texts.emptyMessage = QStringLiteral("No monitors configured for this status page.");
     m_panel = new ListStatePanel(texts, m_scroll, this);
 
+    auto* refresh = new TabRefresh(this, [model = QPointer(m_viewModel)] {
+        if (model)
+            model->loadMonitors();
+    });
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setContentsMargins(12, 0, 12, 0);
+    toolbar->addStretch(1);
+    toolbar->addWidget(refresh->makeButton(this));
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_panel);
+    layout->addLayout(toolbar);
+    layout->addWidget(m_panel, 1);
 
-    // Pull-to-refresh has no desktop gesture; the refresh key does the same.
-    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
-    refresh->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refresh, &QShortcut::activated, m_viewModel, &StatusPageMonitorsViewModel::loadMonitors);
     connect(m_panel, &ListStatePanel::retryRequested, m_viewModel, &StatusPageMonitorsViewModel::loadMonitors);
 
     connect(m_viewModel, &StatusPageMonitorsViewModel::monitorsChanged, this, &StatusPageMonitorsView::syncRows);

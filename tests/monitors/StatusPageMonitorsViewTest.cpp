@@ -13,6 +13,10 @@
 #include "MonitorRowController.h"
 #include "MonitorRowView.h"
 #include "MonitorsFixture.h"
+
+#include <QSignalSpy>
+
+#include <QAction>
 #include "NavigationStack.h"
 #include "StatusPageMonitorsView.h"
 #include "TrendBadge.h"
@@ -105,6 +109,31 @@ private Q_SLOTS:
         QCOMPARE(tab.view->statePanel()->state(), State::loading);
         QTRY_COMPARE(tab.view->statePanel()->state(), State::content);
         QCOMPARE(tab.rowIds(), (QStringList{"m1", "m3", "m5"}));
+    }
+
+    void refreshReloadsFromItsButtonAndWithF5InsideTheTab()
+    {
+        MonitorsFixture f;
+        Tab tab(f);
+        tab.waitLoaded();
+        const qsizetype before = f.fake.requestCount();
+        auto* refresh = tab.view->findChild<QAction*>(QStringLiteral("refresh"));
+        QVERIFY(refresh);
+        QCOMPARE(refresh->toolTip(), QStringLiteral("Refresh (F5)"));
+        refresh->trigger();
+        QTRY_COMPARE(f.fake.requestCount(), before + 1);
+        tab.waitLoaded();
+
+        // A window-wide F5 of the app's own does not take the key from inside the tab.
+        QAction windowRefresh;
+        windowRefresh.setShortcut(QKeySequence::Refresh);
+        tab.stack.addAction(&windowRefresh);
+        QSignalSpy windowRefreshed(&windowRefresh, &QAction::triggered);
+        tab.stack.activateWindow();
+        tab.view->setFocus();
+        QTest::keyClick(tab.view, Qt::Key_F5);
+        QTRY_COMPARE(f.fake.requestCount(), before + 2);
+        QCOMPARE(windowRefreshed.size(), 0);
     }
 
     void aFailedFirstLoadShowsTheErrorAndRetryLoadsAgain()
