@@ -1,5 +1,7 @@
 #include "CreateIncidentView.h"
 
+#include "PickerRows.h"
+
 #include "Alerts.h"
 #include "BusyIndicator.h"
 #include "BusyOverlay.h"
@@ -44,37 +46,6 @@ QLabel *captionLabel(const QString &text, QWidget *parent)
     applyTextStyle(label, TextStyle::caption);
     setTextColour(label, SystemColor::secondary());
     return label;
-}
-
-// A spinner beside its text, as one row of the form.
-QWidget *loadingRow(const QString &text, QWidget *parent)
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    auto *spinner = new BusyIndicator(16, row);
-    spinner->setAccessibleName(text);
-    layout->addWidget(spinner);
-    layout->addWidget(plainLabel(text, row));
-    layout->addStretch(1);
-    row->setAccessibleName(text);
-    return row;
-}
-
-// A picker behind its label; the labels of one form share a width so the pickers line up.
-QWidget *pickerRow(const QString &label, OptionPicker *picker, QWidget *parent)
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *caption = plainLabel(label, row);
-    caption->setBuddy(picker);
-    caption->setMinimumWidth(caption->fontMetrics().horizontalAdvance(
-                                 QStringLiteral("Component Group")) + 12);
-    layout->addWidget(caption);
-    layout->addWidget(picker, 1);
-    return row;
 }
 
 QPushButton *toolbarButton(const QString &text, QWidget *parent)
@@ -164,18 +135,18 @@ void CreateIncidentView::buildUi()
     auto *choice = new QVBoxLayout(choiceBox);
     m_groupPicker = new OptionPicker(choiceBox);
     m_groupPicker->setAccessibleName(QStringLiteral("Component Group"));
-    choice->addWidget(pickerRow(QStringLiteral("Component Group"), m_groupPicker, choiceBox));
+    choice->addWidget(PickerRows::pickerRow(QStringLiteral("Component Group"), m_groupPicker, choiceBox));
     m_componentPicker = new OptionPicker(choiceBox);
     m_componentPicker->setAccessibleName(QStringLiteral("Component"));
-    m_componentRow = pickerRow(QStringLiteral("Component"), m_componentPicker, choiceBox);
+    m_componentRow = PickerRows::pickerRow(QStringLiteral("Component"), m_componentPicker, choiceBox);
     choice->addWidget(m_componentRow);
-    m_monitorsLoadingRow = loadingRow(QStringLiteral("Loading monitors\u2026"), choiceBox);
+    m_monitorsLoadingRow = PickerRows::loadingRow(QStringLiteral("Loading monitors\u2026"), choiceBox);
     choice->addWidget(m_monitorsLoadingRow);
     m_monitorPicker = new OptionPicker(choiceBox);
     m_monitorPicker->setAccessibleName(QStringLiteral("Monitor"));
-    m_monitorRow = pickerRow(QStringLiteral("Monitor"), m_monitorPicker, choiceBox);
+    m_monitorRow = PickerRows::pickerRow(QStringLiteral("Monitor"), m_monitorPicker, choiceBox);
     choice->addWidget(m_monitorRow);
-    m_componentsLoadingRow = loadingRow(QStringLiteral("Loading components\u2026"), choiceBox);
+    m_componentsLoadingRow = PickerRows::loadingRow(QStringLiteral("Loading components\u2026"), choiceBox);
     choice->addWidget(m_componentsLoadingRow);
     m_hintLabel = captionLabel(QString(), choiceBox);
     choice->addWidget(m_hintLabel);

@@ -1,5 +1,7 @@
 #include "CreateMaintenanceView.h"
 
+#include "PickerRows.h"
+
 #include "Alerts.h"
 #include "BusyIndicator.h"
 #include "BusyOverlay.h"
@@ -41,37 +43,6 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-// A spinner beside its text, as one row of the form.
-QWidget* loadingRow(const QString& text, QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    auto* spinner = new BusyIndicator(16, row);
-    spinner->setAccessibleName(text);
-    layout->addWidget(spinner);
-    layout->addWidget(plainLabel(text, row));
-    layout->addStretch(1);
-    row->setAccessibleName(text);
-    return row;
-}
-
-// A picker behind its label; the labels share a width so the pickers line up.
-QWidget* pickerRow(const QString& label, OptionPicker* picker, QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QLabel* caption = plainLabel(label, row);
-    caption->setBuddy(picker);
-    caption->setMinimumWidth(caption->fontMetrics().horizontalAdvance(QStringLiteral("Component Group")) + 12);
-    picker->setAccessibleName(label);
-    layout->addWidget(caption);
-    layout->addWidget(picker, 1);
-    return row;
 }
 
 } // namespace
@@ -168,16 +139,16 @@ QWidget* CreateMaintenanceView::buildComponentChoice()
     layout->setContentsMargins(0, 0, 0, 0);
 
     m_groupPicker = new OptionPicker(choice);
-    layout->addWidget(pickerRow(QStringLiteral("Component Group"), m_groupPicker, choice));
+    layout->addWidget(PickerRows::pickerRow(QStringLiteral("Component Group"), m_groupPicker, choice));
     m_componentPicker = new OptionPicker(choice);
-    m_componentRow = pickerRow(QStringLiteral("Component"), m_componentPicker, choice);
+    m_componentRow = PickerRows::pickerRow(QStringLiteral("Component"), m_componentPicker, choice);
     layout->addWidget(m_componentRow);
-    m_componentsLoadingRow = loadingRow(QStringLiteral("Loading components\u2026"), choice);
+    m_componentsLoadingRow = PickerRows::loadingRow(QStringLiteral("Loading components\u2026"), choice);
     layout->addWidget(m_componentsLoadingRow);
-    m_monitorsLoadingRow = loadingRow(QStringLiteral("Loading monitors\u2026"), choice);
+    m_monitorsLoadingRow = PickerRows::loadingRow(QStringLiteral("Loading monitors\u2026"), choice);
     layout->addWidget(m_monitorsLoadingRow);
     m_monitorPicker = new OptionPicker(choice);
-    m_monitorRow = pickerRow(QStringLiteral("Monitor"), m_monitorPicker, choice);
+    m_monitorRow = PickerRows::pickerRow(QStringLiteral("Monitor"), m_monitorPicker, choice);
     layout->addWidget(m_monitorRow);
     m_hintLabel = plainLabel(QString(), choice);
     m_hintLabel->setWordWrap(true);
