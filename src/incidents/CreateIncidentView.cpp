@@ -63,6 +63,7 @@ CreateIncidentView::CreateIncidentView(QString pageId, StatusPageAPI *api, QWidg
     , m_pageId(std::move(pageId))
     , m_api(api)
     , m_loader(new ComponentChoiceLoader(api, m_pageId, this))
+    , m_selection(m_loader)
 {
     setWindowTitle(QStringLiteral("New Incident"));
     buildUi();
@@ -155,7 +156,7 @@ void CreateIncidentView::buildUi()
     connect(m_componentPicker, &OptionPicker::tagChosen, this,
             &CreateIncidentView::componentChosen);
     connect(m_monitorPicker, &OptionPicker::tagChosen, this, [this](const QString &monitorId) {
-        m_selectedMonitorID = monitorId;
+        m_selection.chooseMonitor(monitorId);
         updateUi();
     });
 
@@ -177,15 +178,15 @@ void CreateIncidentView::buildUi()
 
 bool CreateIncidentView::isSelectionComplete() const
 {
-    if (m_selectedComponentGroupID.isEmpty())
-        return true;
-    if (m_selectedComponentID.isEmpty())
+    if (!m_selection.isValid())
         return false;
+    if (m_selection.groupId().isEmpty())
+        return true;
     if (m_loader->isLoadingMonitors())
         return false;
     if (m_loader->componentMonitors().isEmpty())
         return true;
-    return !m_selectedMonitorID.isEmpty();
+    return !m_selection.monitorId().isEmpty();
 }
 
 bool CreateIncidentView::canSave() const
@@ -201,14 +202,12 @@ CreateIncidentRequest CreateIncidentView::request() const
     if (!message.isEmpty())
         body.message = message;
     body.statusPageId = m_pageId;
-    // A group only narrows the choice; without one the incident is the whole page's, whatever
-    // was picked before. A monitor goes out only beside the component it belongs to.
-    if (!m_selectedComponentGroupID.isEmpty() && !m_selectedComponentID.isEmpty()) {
-        body.componentId = m_selectedComponentID;
-        if (!m_selectedMonitorID.isEmpty()
-            && m_loader->monitorsComponentId() == m_selectedComponentID)
-            body.monitorId = m_selectedMonitorID;
-    }
+    const QString componentId = m_selection.affectedComponentId();
+    if (!componentId.isEmpty())
+        body.componentId = componentId;
+    const QString monitorId = m_selection.affectedMonitorId();
+    if (!monitorId.isEmpty())
+        body.monitorId = monitorId;
     body.notifySubscribers = m_notifyBox->isChecked();
     return body;
 }
@@ -216,17 +215,17 @@ CreateIncidentRequest CreateIncidentView::request() const
 void CreateIncidentView::updateUi()
 {
     const bool loadingComponents = m_loader->isLoadingComponents();
-    const bool groupChosen = !m_selectedComponentGroupID.isEmpty();
+    const bool groupChosen = !m_selection.groupId().isEmpty();
     const QList<Component> &components = m_loader->components();
     const QList<ComponentGroup> &groups = m_loader->componentGroups();
 
     m_groupPicker->setOptions(ComponentChoice::groupOptions(components, groups),
-                              m_selectedComponentGroupID);
+                              m_selection.groupId());
     m_groupPicker->setEnabled(!loadingComponents && !m_isCreating);
 
     const QList<PickerOption> componentOptions =
-        ComponentChoice::componentOptions(components, groups, m_selectedComponentGroupID);
-    m_componentPicker->setOptions(componentOptions, m_selectedComponentID);
+        ComponentChoice::componentOptions(components, groups, m_selection.groupId());
+    m_componentPicker->setOptions(componentOptions, m_selection.componentId());
     m_componentPicker->setEnabled(!loadingComponents && componentOptions.size() > 1
                                   && !m_isCreating);
     m_componentRow->setVisible(groupChosen);
@@ -237,7 +236,7 @@ void CreateIncidentView::updateUi()
     m_monitorsLoadingRow->setVisible(loadingMonitors);
     m_monitorPicker->setOptions(
         ComponentChoice::monitorOptions(monitors, QStringLiteral("Select a monitor")),
-        m_selectedMonitorID);
+        m_selection.monitorId());
     m_monitorPicker->setEnabled(!m_isCreating);
     m_monitorRow->setVisible(showMonitors);
 
@@ -253,25 +252,14 @@ void CreateIncidentView::updateUi()
 
 void CreateIncidentView::groupChosen(const QString &groupId)
 {
-    if (groupId == m_selectedComponentGroupID)
-        return;
-    m_selectedComponentGroupID = groupId;
-    m_selectedComponentID.clear();
-    m_selectedMonitorID.clear();
-    m_loader->clearMonitors();
-    updateUi();
+    if (m_selection.chooseGroup(groupId))
+        updateUi();
 }
 
 void CreateIncidentView::componentChosen(const QString &componentId)
 {
-    if (componentId == m_selectedComponentID)
-        return;
-    m_selectedComponentID = componentId;
-    m_selectedMonitorID.clear();
-    // "Select a component" loads nothing; a real component loads its own monitors, and any
-    // answer still coming for the previous one is dropped.
-    m_loader->loadMonitors(componentId);
-    updateUi();
+    if (m_selection.chooseComponent(componentId))
+        updateUi();
 }
 
 void CreateIncidentView::showError(const QString &message)

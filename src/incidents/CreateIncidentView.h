@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ComponentSelection.h"
 #include "CreateIncidentRequest.h"
 #include "Incident.h"
 
@@ -46,9 +47,9 @@ public:
     static CreateIncidentView *present(QString pageId, StatusPageAPI *api, QWidget *parent);
 
     QString pageId() const { return m_pageId; }
-    QString selectedComponentGroupID() const { return m_selectedComponentGroupID; }
-    QString selectedComponentID() const { return m_selectedComponentID; }
-    QString selectedMonitorID() const { return m_selectedMonitorID; }
+    QString selectedComponentGroupID() const { return m_selection.groupId(); }
+    QString selectedComponentID() const { return m_selection.componentId(); }
+    QString selectedMonitorID() const { return m_selection.monitorId(); }
     bool isCreating() const { return m_isCreating; }
     std::optional<QString> errorMessage() const { return m_errorMessage; }
     ComponentChoiceLoader *loader() const { return m_loader; }
@@ -86,10 +87,8 @@ private:
     QString m_pageId;
     QPointer<StatusPageAPI> m_api;
     ComponentChoiceLoader *m_loader = nullptr;
-
-    QString m_selectedComponentGroupID;
-    QString m_selectedComponentID;
-    QString m_selectedMonitorID;
+    // Built after the loader it drives.
+    ComponentSelection m_selection;
     bool m_isCreating = false;
     std::optional<QString> m_errorMessage;
     QPointer<QMessageBox> m_alert;

@@ -54,6 +54,7 @@ CreateMaintenanceView::CreateMaintenanceView(const QString& pageId, StatusPageAP
     , m_api(api)
     , m_onCreated(std::move(onCreated))
     , m_loader(new ComponentChoiceLoader(api, pageId, this))
+    , m_selection(m_loader)
 {
     setWindowTitle(QStringLiteral("New Maintenance"));
     setMinimumSize(480, 560);
@@ -159,7 +160,7 @@ QWidget* CreateMaintenanceView::buildComponentChoice()
     connect(m_groupPicker, &OptionPicker::tagChosen, this, &CreateMaintenanceView::groupChosen);
     connect(m_componentPicker, &OptionPicker::tagChosen, this, &CreateMaintenanceView::componentChosen);
     connect(m_monitorPicker, &OptionPicker::tagChosen, this, [this](const QString& monitorId) {
-        m_selectedMonitorID = monitorId;
+        m_selection.chooseMonitor(monitorId);
         updateControls();
     });
     return choice;
@@ -167,47 +168,35 @@ QWidget* CreateMaintenanceView::buildComponentChoice()
 
 void CreateMaintenanceView::groupChosen(const QString& groupId)
 {
-    if (groupId == m_selectedComponentGroupID)
-        return;
-    m_selectedComponentGroupID = groupId;
-    m_selectedComponentID.clear();
-    m_selectedMonitorID.clear();
-    m_loader->clearMonitors();
-    updateControls();
+    if (m_selection.chooseGroup(groupId))
+        updateControls();
 }
 
 void CreateMaintenanceView::componentChosen(const QString& componentId)
 {
-    if (componentId == m_selectedComponentID)
-        return;
-    m_selectedComponentID = componentId;
-    m_selectedMonitorID.clear();
-    // "Select a component" loads nothing; an answer still coming for the previous component is
-    // dropped.
-    m_loader->loadMonitors(componentId);
-    updateControls();
+    if (m_selection.chooseComponent(componentId))
+        updateControls();
 }
 
 bool CreateMaintenanceView::isComponentSelectionValid() const
 {
-    return m_selectedComponentGroupID.isEmpty() || !m_selectedComponentID.isEmpty();
+    return m_selection.isValid();
 }
 
 std::optional<QStringList> CreateMaintenanceView::affectedComponents() const
 {
-    // A group only narrows the choice; without one the window is the whole page's.
-    if (m_selectedComponentGroupID.isEmpty() || m_selectedComponentID.isEmpty())
+    const QString componentId = m_selection.affectedComponentId();
+    if (componentId.isEmpty())
         return std::nullopt;
-    return QStringList{m_selectedComponentID};
+    return QStringList{componentId};
 }
 
 std::optional<QStringList> CreateMaintenanceView::affectedMonitorIds() const
 {
-    // A monitor goes out only beside the component it belongs to.
-    if (!affectedComponents() || m_selectedMonitorID.isEmpty()
-        || m_loader->monitorsComponentId() != m_selectedComponentID)
+    const QString monitorId = m_selection.affectedMonitorId();
+    if (monitorId.isEmpty())
         return std::nullopt;
-    return QStringList{m_selectedMonitorID};
+    return QStringList{monitorId};
 }
 
 CreateMaintenanceView* CreateMaintenanceView::present(const QString& pageId, StatusPageAPI* api,
@@ -235,13 +224,13 @@ void CreateMaintenanceView::updateControls()
     const bool loadingComponents = m_loader->isLoadingComponents();
     const QList<Component>& components = m_loader->components();
     const QList<ComponentGroup>& groups = m_loader->componentGroups();
-    const bool groupChosen = !m_selectedComponentGroupID.isEmpty();
+    const bool groupChosen = !m_selection.groupId().isEmpty();
 
-    m_groupPicker->setOptions(ComponentChoice::groupOptions(components, groups), m_selectedComponentGroupID);
+    m_groupPicker->setOptions(ComponentChoice::groupOptions(components, groups), m_selection.groupId());
     m_groupPicker->setEnabled(!loadingComponents);
     const QList<PickerOption> componentOptions =
-        ComponentChoice::componentOptions(components, groups, m_selectedComponentGroupID);
-    m_componentPicker->setOptions(componentOptions, m_selectedComponentID);
+        ComponentChoice::componentOptions(components, groups, m_selection.groupId());
+    m_componentPicker->setOptions(componentOptions, m_selection.componentId());
     m_componentPicker->setEnabled(!loadingComponents && componentOptions.size() > 1);
     m_componentRow->setVisible(groupChosen);
 
@@ -251,7 +240,7 @@ void CreateMaintenanceView::updateControls()
     m_monitorsLoadingRow->setVisible(!loadingComponents && loadingMonitors);
     m_monitorPicker->setOptions(
         ComponentChoice::monitorOptions(monitors, QStringLiteral("All monitors on this component")),
-        m_selectedMonitorID);
+        m_selection.monitorId());
     m_monitorRow->setVisible(!loadingComponents && !loadingMonitors && !monitors.isEmpty());
     m_hintLabel->setText(groupChosen
                              ? QStringLiteral("Choose the affected component and, optionally, one monitor.")

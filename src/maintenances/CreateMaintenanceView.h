@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ComponentSelection.h"
 #include "Maintenance.h"
 #include "MaintenanceDraft.h"
 
@@ -46,9 +47,9 @@ public:
     // The text of the open error alert, if any.
     std::optional<QString> errorMessage() const { return m_errorMessage; }
     MaintenanceDraft draft() const;
-    QString selectedComponentGroupID() const { return m_selectedComponentGroupID; }
-    QString selectedComponentID() const { return m_selectedComponentID; }
-    QString selectedMonitorID() const { return m_selectedMonitorID; }
+    QString selectedComponentGroupID() const { return m_selection.groupId(); }
+    QString selectedComponentID() const { return m_selection.componentId(); }
+    QString selectedMonitorID() const { return m_selection.monitorId(); }
     ComponentChoiceLoader* loader() const { return m_loader; }
     // A chosen group needs a component; a monitor is never required.
     bool isComponentSelectionValid() const;
@@ -98,9 +99,8 @@ private:
     std::optional<QString> m_errorMessage;
     QPointer<QMessageBox> m_alert;
     ComponentChoiceLoader* m_loader = nullptr;
-    QString m_selectedComponentGroupID;
-    QString m_selectedComponentID;
-    QString m_selectedMonitorID;
+    // Built after the loader it drives.
+    ComponentSelection m_selection;
 
     QWidget* m_form = nullptr;
     QLineEdit* m_titleField = nullptr;
