@@ -2,22 +2,12 @@
 
 #include "BusyIndicator.h"
 #include "OptionPicker.h"
+#include "PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 
 namespace PickerRows {
-
-namespace {
-
-QLabel* plainLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-} // namespace
 
 QWidget* pickerRow(const QString& label, OptionPicker* picker, QWidget* parent)
 {

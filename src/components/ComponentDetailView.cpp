@@ -7,6 +7,7 @@
 #include "ErrorDescription.h"
 #include "ExternalLink.h"
 #include "NavigationStack.h"
+#include "PlainLabel.h"
 #include "StatusPageAPI.h"
 #include "SymbolIcon.h"
 #include "SystemColor.h"
@@ -33,13 +34,6 @@ namespace {
 constexpr int contentInset = 16;
 // The widest a value of the "Details" box gets, so a long address never widens the screen.
 constexpr int maxValueWidth = 280;
-
-QLabel* plainLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 void clearLayout(QLayout* layout)
 {

@@ -1,6 +1,7 @@
 #include "CreateIncidentView.h"
 
 #include "PickerRows.h"
+#include "PlainLabel.h"
 
 #include "Alerts.h"
 #include "BusyIndicator.h"
@@ -31,13 +32,6 @@
 #include <utility>
 
 namespace {
-
-QLabel *plainLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QLabel *captionLabel(const QString &text, QWidget *parent)
 {

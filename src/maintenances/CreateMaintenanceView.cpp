@@ -1,6 +1,7 @@
 #include "CreateMaintenanceView.h"
 
 #include "PickerRows.h"
+#include "PlainLabel.h"
 
 #include "Alerts.h"
 #include "BusyIndicator.h"
@@ -36,13 +37,6 @@ QVBoxLayout* addSection(QVBoxLayout* into, const QString& title, QWidget* owner)
     auto* layout = new QVBoxLayout(box);
     into->addWidget(box);
     return layout;
-}
-
-QLabel* plainLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "MaintenanceTimeline.h"
 #include "MarqueeText.h"
 #include "NavigationStack.h"
+#include "PlainLabel.h"
 #include "StatusMarkdownContent.h"
 #include "StatusPageAPI.h"
 #include "TextStyle.h"
@@ -54,13 +55,6 @@ QVBoxLayout* addSection(QVBoxLayout* into, const QString& title, const QString& 
 
     into->addWidget(box);
     return layout;
-}
-
-QLabel* plainLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 QPushButton* actionButton(const QString& text, const QString& symbol, QWidget* parent)

@@ -3,6 +3,7 @@
 #include "AppIcon.h"
 #include "AppVersion.h"
 #include "ExternalLink.h"
+#include "PlainLabel.h"
 #include "SymbolIcon.h"
 #include "SystemColor.h"
 
@@ -14,13 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *plainLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 void setPointSize(QLabel *label, qreal factor, bool semibold = false)
 {

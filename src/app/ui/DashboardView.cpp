@@ -6,6 +6,7 @@
 #include "DashboardOperationalSummary.h"
 #include "NavigationStack.h"
 #include "NotificationCenter.h"
+#include "PlainLabel.h"
 #include "SettingsView.h"
 #include "StatusPageDetailView.h"
 #include "StatusPageRow.h"
@@ -31,13 +32,6 @@ namespace {
 
 constexpr int summaryRole = Qt::UserRole + 1;
 constexpr int pageIdRole = Qt::UserRole + 2;
-
-QLabel* plainLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QFont scaled(const QFont& base, qreal factor, QFont::Weight weight = QFont::Normal)
 {

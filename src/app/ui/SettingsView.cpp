@@ -1,6 +1,7 @@
 #include "SettingsView.h"
 
 #include "APIKeyStore.h"
+#include "PlainLabel.h"
 #include "SymbolIcon.h"
 #include "SystemColor.h"
 
@@ -15,13 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *plainLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 void scaleFont(QWidget *widget, qreal factor, bool semibold = false)
 {
