@@ -6,6 +6,7 @@
 #include "FakeService.h"
 #include "InMemoryKeyStore.h"
 #include "OptionPicker.h"
+#include "PickerDriver.h"
 #include "StatusPageAPI.h"
 #include "StatusPageIncidentsView.h"
 #include "NavigationStack.h"
@@ -66,27 +67,8 @@ T *named(QWidget *root, const QString &name)
     return nullptr;
 }
 
-QStringList entryNames(OptionPicker *picker)
-{
-    QStringList names;
-    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(picker->view());
-    for (int i = 0; list && i < list->childCount(); ++i)
-        names << list->child(i)->text(QAccessible::Name);
-    return names;
-}
-
-// Chooses an entry as the user does: the picker reports it through activated().
-void choose(OptionPicker *picker, const QString &tag)
-{
-    for (int i = 0; i < picker->count(); ++i) {
-        if (picker->itemData(i).toString() == tag) {
-            picker->setCurrentIndex(i);
-            Q_EMIT picker->activated(i);
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no entry tagged %1").arg(tag)));
-}
+using PickerDriver::choose;
+using PickerDriver::entryNames;
 
 } // namespace
 

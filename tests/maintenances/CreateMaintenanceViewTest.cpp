@@ -8,6 +8,7 @@
 #include "CreateMaintenanceView.h"
 #include "DateTimePicker.h"
 #include "OptionPicker.h"
+#include "PickerDriver.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -50,27 +51,8 @@ const char* const componentAccount = R"({
 const QByteArray monitorsPath = "/user/api/monitors";
 const QByteArray componentsPath = "/user/api/components";
 
-QStringList entryNames(OptionPicker* picker)
-{
-    QStringList names;
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(picker->view());
-    for (int i = 0; list && i < list->childCount(); ++i)
-        names << list->child(i)->text(QAccessible::Name);
-    return names;
-}
-
-// Chooses an entry as the user does: the picker reports it through activated().
-void choose(OptionPicker* picker, const QString& tag)
-{
-    for (int i = 0; i < picker->count(); ++i) {
-        if (picker->itemData(i).toString() == tag) {
-            picker->setCurrentIndex(i);
-            Q_EMIT picker->activated(i);
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no entry tagged %1").arg(tag)));
-}
+using PickerDriver::choose;
+using PickerDriver::entryNames;
 
 struct Sheet
 {
