@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QEvent>
 #include <QHash>
 #include <QScopeGuard>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -36,6 +38,14 @@ bool isScheduledOrRunning(const Maintenance &maintenance)
 bool hasControlCharacter(const QString &key)
 {
     return std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+template<typename Record>
+bool haveSameIds(const QList<Record> &list, const QList<Record> &other)
+{
+    return list.size() == other.size()
+        && std::equal(list.cbegin(), list.cend(), other.cbegin(),
+                      [](const Record &a, const Record &b) { return a.id == b.id; });
 }
 
 // Each page the summary lists takes the status of its entry's code; the others keep the status
@@ -256,12 +266,18 @@ QCoro::Task<> AppStateManager::refresh()
         if (summary)
             pages = withSummaryStatuses(std::move(pages), *summary);
 
+        // Held until everything is published: freeing thousands of records costs more than
+        // publishing them, and nothing waits for it.
+        ReplacedLists replaced{m_statusPages, m_incidents, m_maintenances};
         setStatusPages(std::move(pages));
         setIncidents(incidents);
         setMaintenances(maintenances);
         if (m_hasCompletedInitialFetch && !m_recordIdsOnly) {
-            checkForNewIncidents(incidents);
-            checkForNewMaintenances(maintenances);
+            // Every id published before is known; a list that repeats them in order has nothing new.
+            if (!haveSameIds(incidents, replaced.incidents))
+                checkForNewIncidents(incidents);
+            if (!haveSameIds(maintenances, replaced.maintenances))
+                checkForNewMaintenances(maintenances);
         } else {
             m_lastKnownIncidentIds.clear();
             for (const Incident &incident : std::as_const(incidents))
@@ -275,11 +291,45 @@ QCoro::Task<> AppStateManager::refresh()
         setLastRefresh(Clock::now());
         setHasCompletedInitialFetch(true);
         setIsLoading(false);
+        releaseLater(std::move(replaced));
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure && stillCurrent())
         failRefresh(errorDescription(failure));
+}
+
+namespace {
+
+// Carries lists to their release: Qt deletes a posted event once it has been delivered, or with
+// its receiver.
+class ReleaseEvent : public QEvent
+{
+public:
+    template<typename Lists>
+    explicit ReleaseEvent(Lists &&lists)
+        : QEvent(type())
+        , m_lists(std::make_shared<std::decay_t<Lists>>(std::forward<Lists>(lists)))
+    {
+    }
+
+    static QEvent::Type type()
+    {
+        static const auto registered = QEvent::Type(QEvent::registerEventType());
+        return registered;
+    }
+
+private:
+    std::shared_ptr<void> m_lists;
+};
+
+} // namespace
+
+void AppStateManager::releaseLater(ReplacedLists lists)
+{
+    // Low priority: whatever else is waiting in the event loop (a repaint, the start of the next
+    // request) goes first. The last reference usually goes with the event.
+    QCoreApplication::postEvent(this, new ReleaseEvent(std::move(lists)), Qt::LowEventPriority);
 }
 
 void AppStateManager::failRefresh(const QString &error)

@@ -137,6 +137,15 @@ private:
     void setIsReachable(bool reachable);
     void setHasCompletedInitialFetch(bool done);
 
+    // The lists a refresh replaced.
+    struct ReplacedLists
+    {
+        QList<StatusPage> statusPages;
+        QList<Incident> incidents;
+        QList<Maintenance> maintenances;
+    };
+    void releaseLater(ReplacedLists lists);
+
     void failRefresh(const QString &error);
     void updateOverallStatus();
     void checkForNewIncidents(const QList<Incident> &incidents);

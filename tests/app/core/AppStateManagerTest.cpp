@@ -455,6 +455,33 @@ private Q_SLOTS:
         QVERIFY(f.state.hasCompletedInitialFetch());
     }
 
+    void onlyUnknownIdsAreNewWhateverTheOrder()
+    {
+        Fixture f;
+        const QJsonArray pages{pageJson("p1", "operational")};
+        f.serve(pages, {incidentJson("i1"), incidentJson("i2")},
+                {maintenanceJson("m1", "scheduled"), maintenanceJson("m2", "scheduled")});
+        f.refresh();
+        f.refresh();
+
+        f.serve(pages, {incidentJson("i2"), incidentJson("i1")},
+                {maintenanceJson("m2", "scheduled"), maintenanceJson("m1", "scheduled")});
+        f.refresh();
+        QVERIFY(f.notifications.posted.isEmpty());
+
+        // As many items as before, in the same places, one of each list new.
+        f.serve(pages, {incidentJson("i2"), incidentJson("i3")},
+                {maintenanceJson("m2", "scheduled"), maintenanceJson("m3", "scheduled")});
+        f.refresh();
+        QStringList identifiers;
+        for (const LocalNotification &n : std::as_const(f.notifications.posted))
+            identifiers.append(n.identifier);
+        QCOMPARE(identifiers, (QStringList{"incident-i3", "maintenance-m3"}));
+        QCOMPARE(f.state.incidents().size(), 2);
+        QCOMPARE(f.state.incidents().last().id, QStringLiteral("i3"));
+        QCOMPARE(f.state.maintenances().last().id, QStringLiteral("m3"));
+    }
+
     void aReplacedKeysFirstRefreshOnlyRecords()
     {
         Fixture f;
