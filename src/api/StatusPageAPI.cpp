@@ -18,19 +18,25 @@
 
 namespace {
 
-// The whole body, with room behind its bytes for the answer parser, which then parses them where
-// they lie instead of copying them.
-QByteArray readBody(QNetworkReply *reply)
+// Appends what has arrived so far to `body`.
+void takeAvailable(QNetworkReply *reply, QByteArray &body)
 {
-    QByteArray body;
-    qint64 size = 0;
     for (qint64 available = reply->bytesAvailable(); available > 0; available = reply->bytesAvailable()) {
-        body.resize(size + available + JsonParser::padding);
+        const qsizetype size = body.size();
+        body.resize(size + available);
         const qint64 read = reply->read(body.data() + size, available);
+        body.truncate(size + std::max<qint64>(read, 0));
         if (read <= 0)
             break;
-        size += read;
     }
+}
+
+// The whole body, with room behind its bytes for the answer parser, which then parses them where
+// they lie instead of copying them.
+QByteArray finishedBody(QNetworkReply *reply, QByteArray body)
+{
+    takeAvailable(reply, body);
+    const qsizetype size = body.size();
     body.resize(size + JsonParser::padding);
     std::fill(body.begin() + size, body.end(), ' ');
     body.truncate(size);
@@ -243,13 +249,19 @@ QCoro::Task<QByteArray> StatusPageAPI::exchange(QNetworkRequest request, QByteAr
             sent->abort();
         });
     }
-    connect(sent, &QNetworkReply::metaDataChanged, sent, [sent, limits, maxBytes] {
+    // The body is taken as it arrives, while the rest is still on its way, rather than copied
+    // whole after the last byte.
+    const auto arrived = std::make_shared<QByteArray>();
+    connect(sent, &QNetworkReply::metaDataChanged, sent, [sent, limits, maxBytes, arrived] {
         const QVariant length = sent->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxBytes) {
             limits->tooLarge = true;
             sent->abort();
+        } else if (length.isValid() && length.toLongLong() > 0) {
+            arrived->reserve(qsizetype(length.toLongLong()) + JsonParser::padding);
         }
     });
+    connect(sent, &QNetworkReply::readyRead, sent, [sent, arrived] { takeAvailable(sent, *arrived); });
     connect(sent, &QNetworkReply::downloadProgress, sent,
             [sent, limits, maxBytes](qint64 received, qint64) {
                 if (received > maxBytes && !limits->tooLarge) {
@@ -284,7 +296,7 @@ QCoro::Task<QByteArray> StatusPageAPI::exchange(QNetworkRequest request, QByteAr
                                       limits->tooLarge);
     if (!status.isValid())
         throw APIError::invalidResponse();
-    QByteArray received = readBody(sent);
+    QByteArray received = finishedBody(sent, std::move(*arrived));
     if (received.size() > maxBytes)
         throw NetworkError(NetworkError::Kind::ResponseTooLarge, QNetworkReply::NoError);
     co_return received;

@@ -3,6 +3,7 @@
 #include "APITestSupport.h"
 #include "ErrorDescription.h"
 #include "KeychainHelper.h"
+#include "RawServer.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -257,6 +258,46 @@ private Q_SLOTS:
     }
 
     // --- The raw GET ----------------------------------------------------------------------
+
+    // The body is taken as it arrives; however it is cut, the answer reads whole.
+    void bodyArrivingInPiecesReadsWhole_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<int>("pieceSize");
+        QTest::newRow("with a length, one byte at a time") << QByteArray("Content-Length: LENGTH\r\n") << false << 1;
+        QTest::newRow("with a length, in uneven pieces") << QByteArray("Content-Length: LENGTH\r\n") << false << 37;
+        QTest::newRow("chunked") << QByteArray("Transfer-Encoding: chunked\r\n") << true << 29;
+        QTest::newRow("ended by the connection's close") << QByteArray("Connection: close\r\n") << false << 41;
+    }
+
+    void bodyArrivingInPiecesReadsWhole()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(bool, chunked);
+        QFETCH(int, pieceSize);
+        const QByteArray body = "{\"data\": [{\"id\": \"p1\", \"name\": \"Caf\\u00e9 \\\"API\\\"\", "
+                                "\"status\": \"degraded\"}, {\"id\": \"p2\", "
+                                "\"name\": \"Zweite Seite \u2013 \u00dcn\u00efcode\", \"status\": \"operational\"}]}";
+        QByteArray payload = body;
+        if (chunked) {
+            const qsizetype half = body.size() / 2;
+            payload = QByteArray::number(half, 16) + "\r\n" + body.left(half) + "\r\n"
+                + QByteArray::number(body.size() - half, 16) + "\r\n" + body.mid(half) + "\r\n0\r\n\r\n";
+        }
+        head.replace("LENGTH", QByteArray::number(body.size()));
+        RawServer raw(RawServer::Mode::Pieces,
+                      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" + head + "\r\n" + payload);
+        raw.setPieceSize(pieceSize);
+        InMemoryKeyStore store(ClientFixture::key);
+        StatusPageAPI api(raw.origin(), &store);
+
+        const QList<StatusPage> pages = runTask(api.fetchStatusPages(), std::chrono::seconds(20));
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages[0].name, QStringLiteral("Caf\u00e9 \"API\""));
+        QCOMPARE(pages[0].status, StatusPage::StatusPageStatus::degraded);
+        QCOMPARE(pages[1].name, QStringLiteral("Zweite Seite \u2013 \u00dcn\u00efcode"));
+    }
 
     void rawGetPaths_data()
     {
