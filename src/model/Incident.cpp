@@ -17,11 +17,11 @@ QString Incident::textForm(IncidentStatus status)
     return QStringLiteral("completed");
 }
 
-Incident::IncidentStatus Incident::deriveStatus(const std::optional<QString>& incidentStateId, bool acknowledged)
+Incident::IncidentStatus Incident::deriveStatus(std::optional<std::string_view> incidentStateId, bool acknowledged)
 {
-    if (incidentStateId == u"4")
+    if (incidentStateId == "4")
         return IncidentStatus::resolved;
-    if (incidentStateId == u"2" || incidentStateId == u"3")
+    if (incidentStateId == "2" || incidentStateId == "3")
         return IncidentStatus::acknowledged;
     return acknowledged ? IncidentStatus::acknowledged : IncidentStatus::active;
 }
@@ -37,13 +37,13 @@ Incident JsonDecoder<Incident>::decode(const JsonValue& value, const CodingPath&
     incident.createdAt = r.requiredDate(u"createdAt");
     incident.updatedAt = r.optionalDate(u"updatedAt");
     incident.resolvedAt = r.optionalDate(u"endedAt");
-    const std::optional<QString> acknowledgedAt = r.optionalString(u"acknowledgedAt");
-    incident.acknowledged = acknowledgedAt && !acknowledgedAt->isEmpty();
+    const std::optional<std::string_view> acknowledgedAt = r.optionalUtf8(u"acknowledgedAt");
+    incident.acknowledged = acknowledgedAt && !acknowledgedAt->empty();
     incident.assignedTo = r.optionalString(u"assignedToUserId");
     incident.componentId = r.optionalString(u"componentId");
     incident.statusPageId = r.optionalString(u"statusPageId");
     incident.severityName = r.optionalString(u"severityName");
     incident.incidentState = r.optionalString(u"incidentState");
-    incident.status = Incident::deriveStatus(r.optionalString(u"incidentStateId"), incident.acknowledged);
+    incident.status = Incident::deriveStatus(r.optionalUtf8(u"incidentStateId"), incident.acknowledged);
     return incident;
 }

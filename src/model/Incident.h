@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 // One incident of the account. `status` and `acknowledged` are derived once, while reading,
 // from the state id and the acknowledgement time.
@@ -33,7 +34,7 @@ struct Incident
     static QString textForm(IncidentStatus status);
     // The status an incident reads with: state "4" resolved; "2" or "3" acknowledged; otherwise
     // acknowledged when `acknowledged`, else active. The state id is compared exactly.
-    static IncidentStatus deriveStatus(const std::optional<QString>& incidentStateId, bool acknowledged);
+    static IncidentStatus deriveStatus(std::optional<std::string_view> incidentStateId, bool acknowledged);
 };
 
 template <>

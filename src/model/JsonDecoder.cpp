@@ -1,5 +1,16 @@
 #include "JsonDecoder.h"
 
+#include <QRunnable>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <mutex>
+
 namespace JsonDecoding {
 
 void requireArray(const JsonValue& value, const CodingPath& path)
@@ -20,6 +31,82 @@ void requireObject(const JsonValue& value, const CodingPath& path)
     if (type == JsonValue::Type::Null || type == JsonValue::Type::Undefined)
         throw DecodingError::valueNotFound(path, u"an object");
     throw DecodingError::typeMismatch(path, u"an object", value);
+}
+
+namespace {
+
+// Set while a thread reads ranges of a list: a list inside one of its records is read in order.
+thread_local bool readingInParallel = false;
+
+constexpr qsizetype parallelThreshold = 512;
+constexpr int maxThreads = 4;
+
+int threadCount()
+{
+    static const int count = std::clamp(QThread::idealThreadCount(), 1, maxThreads);
+    return count;
+}
+
+} // namespace
+
+bool worthReadingInParallel(qsizetype count)
+{
+    return count >= parallelThreshold && !readingInParallel && threadCount() > 1;
+}
+
+void readInParallel(qsizetype count, qsizetype rangeSize, const std::function<void(qsizetype, qsizetype)>& readRange)
+{
+    constexpr qsizetype none = std::numeric_limits<qsizetype>::max();
+    std::atomic<qsizetype> next{0};
+    std::atomic<qsizetype> firstFailure{none};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+
+    // Every thread, the caller included, takes the next range until none is left.
+    const auto work = [&] {
+        readingInParallel = true;
+        const auto done = qScopeGuard([] { readingInParallel = false; });
+        for (;;) {
+            const qsizetype begin = next.fetch_add(rangeSize);
+            if (begin >= count || begin > firstFailure.load())
+                return;
+            try {
+                readRange(begin, std::min(begin + rangeSize, count));
+            } catch (...) {
+                const std::lock_guard lock(failureMutex);
+                if (begin < firstFailure.load()) {
+                    firstFailure.store(begin);
+                    failure = std::current_exception();
+                }
+            }
+        }
+    };
+
+    QThreadPool* const pool = QThreadPool::globalInstance();
+    QSemaphore finished;
+    QList<QRunnable*> helpers;
+    for (int i = 1; i < threadCount(); ++i) {
+        QRunnable* helper = QRunnable::create([&work, &finished] {
+            work();
+            finished.release();
+        });
+        helpers.append(helper);
+        pool->start(helper);
+    }
+    work();
+    // A helper that has not started by now is not needed; the others are waited for, as they
+    // refer to this frame.
+    int running = 0;
+    for (QRunnable* helper : std::as_const(helpers)) {
+        if (pool->tryTake(helper))
+            delete helper;
+        else
+            ++running;
+    }
+    finished.acquire(running);
+
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace JsonDecoding

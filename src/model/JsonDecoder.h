@@ -8,7 +8,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <type_traits>
+#include <vector>
 
 // The uniform entry point of the reading layer.
 //
@@ -40,6 +42,22 @@ namespace JsonDecoding {
 // type mismatch).
 void requireArray(const JsonValue& value, const CodingPath& path);
 void requireObject(const JsonValue& value, const CodingPath& path);
+
+// Whether the records of a list of `count` are worth reading on several threads: a long list on
+// a machine with more than one core, and not a list inside a record that is already being read
+// that way.
+bool worthReadingInParallel(qsizetype count);
+
+// Calls `readRange(begin, end)` for consecutive ranges that cover [0, count), on the calling
+// thread and on up to three helper threads, and returns when all are done. When ranges fail,
+// the exception of the first failing range is rethrown; ranges past it may be skipped.
+void readInParallel(qsizetype count, qsizetype rangeSize, const std::function<void(qsizetype, qsizetype)>& readRange);
+
+// Whether a record's decoder reads nothing but its JSON, so records of a list can be read on
+// several threads at once. A decoder that asks the application for anything (the clock, say)
+// opts out beside its declaration.
+template <typename T>
+inline constexpr bool readsOnAnyThread = true;
 } // namespace JsonDecoding
 
 template <typename T>
@@ -56,6 +74,10 @@ struct JsonDecoder<QList<T>>
     {
         JsonDecoding::requireArray(value, path);
         const JsonValue::Elements elements = value.elements();
+        if constexpr (JsonDecoding::readsOnAnyThread<T>) {
+            if (JsonDecoding::worthReadingInParallel(elements.size()))
+                return decodeInParallel(elements, path);
+        }
         QList<T> result;
         result.reserve(elements.size());
         qsizetype index = 0;
@@ -66,6 +88,24 @@ struct JsonDecoder<QList<T>>
             result.emplace_back(Decoded{element, elementPath});
             ++index;
         }
+        return result;
+    }
+
+    // A long list is read on several threads, each filling its own slots of the result; the
+    // outcome, and the error of the first unreadable element, are those of reading in order.
+    static QList<T> decodeInParallel(const JsonValue::Elements& elements, const CodingPath& path)
+    {
+        std::vector<JsonValue> items;
+        items.reserve(size_t(elements.size()));
+        for (const JsonValue element : elements)
+            items.push_back(element);
+        const qsizetype count = qsizetype(items.size());
+        QList<T> result(count);
+        T* const out = result.data();
+        JsonDecoding::readInParallel(count, 64, [&items, &path, out](qsizetype begin, qsizetype end) {
+            for (qsizetype i = begin; i < end; ++i)
+                out[i] = JsonDecoder<T>::decode(items[size_t(i)], path.borrowingIndex(i));
+        });
         return result;
     }
 };

@@ -279,6 +279,17 @@ struct ReadString
     }
 };
 
+struct ReadUtf8
+{
+    std::string_view operator()(const JsonValue& value, const CodingPath& path) const
+    {
+        std::string_view text;
+        if (!JsonValueAccess::element(value).get_string().get(text))
+            return text;
+        refuse(value, path, u"a text");
+    }
+};
+
 struct ReadInteger
 {
     qint64 operator()(const JsonValue& value, const CodingPath& path) const
@@ -390,6 +401,11 @@ QString RecordReader::requiredString(QStringView key) const
 std::optional<QString> RecordReader::optionalString(QStringView key) const
 {
     return optionalMember<QString>(key, ReadString());
+}
+
+std::optional<std::string_view> RecordReader::optionalUtf8(QStringView key) const
+{
+    return optionalMember<std::string_view>(key, ReadUtf8());
 }
 
 qint64 RecordReader::requiredInteger(QStringView key) const

@@ -86,6 +86,9 @@ public:
 
     QString requiredString(QStringView key) const;
     std::optional<QString> optionalString(QStringView key) const;
+    // The same text read in place, as UTF-8 that lives as long as the parse: for a value that is
+    // only looked at, never kept, so reading it costs no copy.
+    std::optional<std::string_view> optionalUtf8(QStringView key) const;
 
     qint64 requiredInteger(QStringView key) const;
     std::optional<qint64> optionalInteger(QStringView key) const;

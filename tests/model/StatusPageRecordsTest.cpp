@@ -9,6 +9,27 @@
 Q_DECLARE_METATYPE(StatusPage::StatusPageStatus)
 Q_DECLARE_METATYPE(Incident::IncidentStatus)
 
+namespace {
+
+// `count` incidents, numbered from 0; the ones listed in `untitled` lack their title.
+QByteArray incidentList(int count, const QList<int>& untitled)
+{
+    QByteArray bytes = "[";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            bytes += ',';
+        bytes += QStringLiteral(R"({"id":"i%1",%2"created_at":"2025-03-01T14:30:%3Z","incident_state_id":"%4"})")
+                     .arg(i)
+                     .arg(untitled.contains(i) ? QString() : QStringLiteral(R"("title":"Incident %1",)").arg(i))
+                     .arg(i % 60, 2, 10, QLatin1Char('0'))
+                     .arg(i % 5)
+                     .toUtf8();
+    }
+    return bytes + ']';
+}
+
+} // namespace
+
 // Status pages and incidents.
 class StatusRecordsTest : public QObject
 {
@@ -95,6 +116,7 @@ private slots:
         QTest::newRow("state 3 is acknowledged without acknowledgement time") << R"("incident_state_id":"3")" << S::acknowledged << false;
         QTest::newRow("another state with acknowledgement is acknowledged") << R"("incident_state_id":"1","acknowledged_at":"yes")" << S::acknowledged << true;
         QTest::newRow("another state without acknowledgement is active") << R"("incident_state_id":"5")" << S::active << false;
+        QTest::newRow("escaped state 4 is state 4") << R"("incident_state_id":"\u0034")" << S::resolved << false;
         QTest::newRow("state 4 with a leading blank is another text") << R"("incident_state_id":" 4")" << S::active << false;
         QTest::newRow("no state and no acknowledgement is active") << R"("x":0)" << S::active << false;
         QTest::newRow("null state and null acknowledgement is active") << R"("incident_state_id":null,"acknowledged_at":null)" << S::active << false;
@@ -152,6 +174,59 @@ private slots:
         expected.severityName = QStringLiteral("Critical");
         expected.incidentState = QStringLiteral("Investigating");
         QCOMPARE(incident, expected);
+    }
+
+    // Long lists are read on several threads at once; the outcome must be that of reading in
+    // order, element for element.
+    void longListsReadAsInOrder_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("just short of a long list") << 511;
+        QTest::newRow("a long list") << 512;
+        QTest::newRow("thousands") << 5003;
+    }
+    void longListsReadAsInOrder()
+    {
+        QFETCH(int, count);
+        const QList<Incident> incidents = decodeJson<QList<Incident>>(parsed(incidentList(count, {})));
+        QCOMPARE(incidents.size(), count);
+        for (int i = 0; i < count; ++i) {
+            const Incident& incident = incidents[i];
+            const bool same = incident.id == QStringLiteral("i%1").arg(i)
+                && incident.title == QStringLiteral("Incident %1").arg(i)
+                && incident.createdAt == utc("2025-03-01T14:30:00Z").addSecs(i % 60)
+                && incident.status == (i % 5 == 4 ? Incident::IncidentStatus::resolved
+                                       : i % 5 >= 2 ? Incident::IncidentStatus::acknowledged
+                                                    : Incident::IncidentStatus::active);
+            QVERIFY2(same, qPrintable(QStringLiteral("element %1 reads wrong").arg(i)));
+        }
+    }
+
+    void longListReportsItsFirstUnreadableElement_data()
+    {
+        QTest::addColumn<QList<int>>("broken");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("the last") << QList<int>{2999} << QStringLiteral("[2999].title");
+        QTest::newRow("the first") << QList<int>{0} << QStringLiteral("[0].title");
+        QTest::newRow("an early and a late one") << QList<int>{70, 2500} << QStringLiteral("[70].title");
+        QTest::newRow("neighbours") << QList<int>{1601, 1600, 1602} << QStringLiteral("[1600].title");
+        QTest::newRow("every one past the middle") << QList<int>{} << QStringLiteral("[1500].title");
+    }
+    void longListReportsItsFirstUnreadableElement()
+    {
+        QFETCH(QList<int>, broken);
+        QFETCH(QString, path);
+        if (broken.isEmpty()) {
+            for (int i = 1500; i < 3000; ++i)
+                broken.append(i);
+        }
+        try {
+            decodeJson<QList<Incident>>(parsed(incidentList(3000, broken)));
+            QFAIL("an unreadable list was read");
+        } catch (const DecodingError& error) {
+            QCOMPARE(error.kind(), DecodingError::Kind::KeyNotFound);
+            QCOMPARE(error.path().toString(), path);
+        }
     }
 
     void resolvedAtComesOnlyFromEndedAt()
