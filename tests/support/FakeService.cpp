@@ -53,7 +53,7 @@ struct FakeService::Shared
     void serve(const httplib::Request &in, httplib::Response &out);
     Reply answer(const Request &request);
     Reply accountAnswer(const Request &request);
-    void waitFor(std::chrono::milliseconds delay);
+    void waitUntil(std::chrono::steady_clock::time_point deadline);
 };
 
 // --- Reply -----------------------------------------------------------------------------------
@@ -314,10 +314,19 @@ void FakeService::clearRequests()
     d->log.clear();
 }
 
-void FakeService::Shared::waitFor(std::chrono::milliseconds delay)
+void FakeService::Shared::waitUntil(std::chrono::steady_clock::time_point deadline)
 {
+    // A sleeping thread wakes a fraction of a millisecond late, which a client measured against
+    // the delay would be charged for; the last stretch is spent awake instead.
+    constexpr auto awake = std::chrono::milliseconds(2);
     std::unique_lock lock(mutex);
-    stopping.wait_for(lock, delay, [this] { return stopped; });
+    if (stopping.wait_until(lock, deadline - awake, [this] { return stopped; }))
+        return;
+    while (!stopped && std::chrono::steady_clock::now() < deadline) {
+        lock.unlock();
+        std::this_thread::yield();
+        lock.lock();
+    }
 }
 
 void FakeService::Shared::serve(const httplib::Request &in, httplib::Response &out)
@@ -345,9 +354,9 @@ void FakeService::Shared::serve(const httplib::Request &in, httplib::Response &o
         std::lock_guard lock(mutex);
         reply.delay = defaultDelay;
     }
-    if (reply.delay.count() > 0)
-        waitFor(reply.delay);
 
+    // The answer is ready before the wait, so it leaves when the delay ends rather than after
+    // the copying.
     out.status = reply.status;
     for (const auto &[name, value] : reply.headers)
         out.set_header(name.toStdString(), value.toStdString());
@@ -358,10 +367,11 @@ void FakeService::Shared::serve(const httplib::Request &in, httplib::Response &o
                                      sink.write(body.data(), body.size() / 2);
                                      return false;
                                  });
-        return;
-    }
-    if (!reply.body.isEmpty() || !reply.contentType.isEmpty())
+    } else if (!reply.body.isEmpty() || !reply.contentType.isEmpty()) {
         out.set_content(reply.body.toStdString(), reply.contentType.toStdString());
+    }
+    if (reply.delay.count() > 0)
+        waitUntil(request.arrivedAt + reply.delay);
 }
 
 FakeService::Reply FakeService::Shared::answer(const Request &request)
