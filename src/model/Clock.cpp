@@ -1,24 +1,31 @@
 #include "Clock.h"
 
+#include <memory>
+#include <mutex>
+
 namespace {
 
-Clock::Source& currentSource()
-{
-    static Clock::Source source;
-    return source;
-}
+// Long lists are read on several threads, and reading a maintenance asks for the time.
+std::mutex sourceMutex;
+std::shared_ptr<const Clock::Source> source; // null: the system clock
 
 } // namespace
 
 QDateTime Clock::now()
 {
-    const Source& source = currentSource();
-    return source ? source().toUTC() : QDateTime::currentDateTimeUtc();
+    std::shared_ptr<const Source> current;
+    {
+        const std::lock_guard lock(sourceMutex);
+        current = source;
+    }
+    return current ? (*current)().toUTC() : QDateTime::currentDateTimeUtc();
 }
 
-void Clock::setSource(Source source)
+void Clock::setSource(Source newSource)
 {
-    currentSource() = std::move(source);
+    auto replacement = newSource ? std::make_shared<const Source>(std::move(newSource)) : nullptr;
+    const std::lock_guard lock(sourceMutex);
+    source = std::move(replacement);
 }
 
 void Clock::setFixed(const QDateTime& instant)
@@ -28,5 +35,5 @@ void Clock::setFixed(const QDateTime& instant)
 
 void Clock::reset()
 {
-    currentSource() = nullptr;
+    setSource(nullptr);
 }

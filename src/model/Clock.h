@@ -6,7 +6,8 @@
 
 // The app's one source of "now" for rules that depend on it (a maintenance's status while it is
 // read, relative times, staleness). Tests fix it; production reads the system clock.
-// Main thread only, like everything that asks it.
+// Any thread may read it (records are read on several threads); a source set by a test must be
+// safe to call from any thread too.
 class Clock
 {
 public:

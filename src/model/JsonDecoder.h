@@ -19,7 +19,9 @@
 //   QList<Incident> all = decodeJson<QList<Incident>>(answer);
 //
 // Every record type has a JsonDecoder<T> specialisation beside its declaration (in the record's
-// header), with `static T decode(const JsonValue&, const CodingPath&)`. Lists are read as a
+// header), with `static T decode(const JsonValue&, const CodingPath&)`. A decoder reads nothing
+// but its JSON (and the clock, which any thread may read): the records of a long list are read
+// on several threads at once. Lists are read as a
 // whole: one unreadable element throws, and nothing is returned. All failures throw
 // DecodingError naming the kind and the path (`data[3].created_at`).
 template <typename T>
@@ -52,12 +54,6 @@ bool worthReadingInParallel(qsizetype count);
 // thread and on up to three helper threads, and returns when all are done. When ranges fail,
 // the exception of the first failing range is rethrown; ranges past it may be skipped.
 void readInParallel(qsizetype count, qsizetype rangeSize, const std::function<void(qsizetype, qsizetype)>& readRange);
-
-// Whether a record's decoder reads nothing but its JSON, so records of a list can be read on
-// several threads at once. A decoder that asks the application for anything (the clock, say)
-// opts out beside its declaration.
-template <typename T>
-inline constexpr bool readsOnAnyThread = true;
 } // namespace JsonDecoding
 
 template <typename T>
@@ -74,10 +70,8 @@ struct JsonDecoder<QList<T>>
     {
         JsonDecoding::requireArray(value, path);
         const JsonValue::Elements elements = value.elements();
-        if constexpr (JsonDecoding::readsOnAnyThread<T>) {
-            if (JsonDecoding::worthReadingInParallel(elements.size()))
-                return decodeInParallel(elements, path);
-        }
+        if (JsonDecoding::worthReadingInParallel(elements.size()))
+            return decodeInParallel(elements, path);
         QList<T> result;
         result.reserve(elements.size());
         qsizetype index = 0;

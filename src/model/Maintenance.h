@@ -46,7 +46,3 @@ struct JsonDecoder<Maintenance>
 {
     static Maintenance decode(const JsonValue& value, const CodingPath& path);
 };
-
-// Its status depends on the application's clock, which belongs to the main thread.
-template <>
-inline constexpr bool JsonDecoding::readsOnAnyThread<Maintenance> = false;

@@ -76,6 +76,26 @@ private slots:
         QCOMPARE(decodeJson<Maintenance>(object).status, status);
     }
 
+    // A long list is read on several threads; every one of them reads the fixed clock.
+    void aLongListReadsTheClockOnEveryThread()
+    {
+        QJsonArray list;
+        const QStringList offsets{"-2h", "+1h", ""};
+        for (int i = 0; i < 3000; ++i) {
+            QJsonObject object{{"id", i}, {"title", "Upgrade"}, {"end_at", at("+3h")}};
+            if (!offsets[i % 3].isEmpty())
+                object.insert(QStringLiteral("start_at"), at(offsets[i % 3]));
+            list.append(object);
+        }
+        const QList<Maintenance> read = decodeJson<QList<Maintenance>>(list);
+        QCOMPARE(read.size(), 3000);
+        const QStringList expected{"in_progress", "scheduled", "scheduled"};
+        for (int i = 0; i < read.size(); ++i) {
+            QVERIFY2(read[i].id == QString::number(i) && read[i].status == expected[i % 3],
+                     qPrintable(QStringLiteral("maintenance %1 reads %2").arg(i).arg(read[i].status)));
+        }
+    }
+
     void numericStatusWithoutStartIsRefused()
     {
         QVERIFY_THROWS_EXCEPTION(DecodingError, decodeJson<Maintenance>(json(R"({"id":"m","title":"t","status":5})")));
