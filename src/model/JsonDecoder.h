@@ -21,9 +21,9 @@
 // Every record type has a JsonDecoder<T> specialisation beside its declaration (in the record's
 // header), with `static T decode(const JsonValue&, const CodingPath&)`. A decoder reads nothing
 // but its JSON (and the clock, which any thread may read): the records of a long list are read
-// on several threads at once. Lists are read as a
-// whole: one unreadable element throws, and nothing is returned. All failures throw
-// DecodingError naming the kind and the path (`data[3].created_at`).
+// on several threads at once. Lists are read as a whole: one unreadable element throws, and
+// nothing is returned. All failures throw DecodingError naming the kind and the path
+// (`data[3].created_at`).
 template <typename T>
 struct JsonDecoder; // specialised per record type
 

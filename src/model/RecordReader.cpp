@@ -268,17 +268,6 @@ std::optional<qint64> integerFrom(const Element& element)
 }
 
 // Each reader takes a present value (never undefined) and reads it in place.
-struct ReadString
-{
-    QString operator()(const JsonValue& value, const CodingPath& path) const
-    {
-        std::string_view text;
-        if (!JsonValueAccess::element(value).get_string().get(text))
-            return fromUtf8(text);
-        refuse(value, path, u"a text");
-    }
-};
-
 struct ReadUtf8
 {
     std::string_view operator()(const JsonValue& value, const CodingPath& path) const
@@ -287,6 +276,14 @@ struct ReadUtf8
         if (!JsonValueAccess::element(value).get_string().get(text))
             return text;
         refuse(value, path, u"a text");
+    }
+};
+
+struct ReadString
+{
+    QString operator()(const JsonValue& value, const CodingPath& path) const
+    {
+        return fromUtf8(ReadUtf8()(value, path));
     }
 };
 

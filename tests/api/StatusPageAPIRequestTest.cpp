@@ -257,8 +257,6 @@ private Q_SLOTS:
         QCOMPARE(c.store.loadCount(), 2);
     }
 
-    // --- The raw GET ----------------------------------------------------------------------
-
     // The body is taken as it arrives; however it is cut, the answer reads whole.
     void bodyArrivingInPiecesReadsWhole_data()
     {
@@ -298,6 +296,8 @@ private Q_SLOTS:
         QCOMPARE(pages[0].status, StatusPage::StatusPageStatus::degraded);
         QCOMPARE(pages[1].name, QStringLiteral("Zweite Seite \u2013 \u00dcn\u00efcode"));
     }
+
+    // --- The raw GET ----------------------------------------------------------------------
 
     void rawGetPaths_data()
     {

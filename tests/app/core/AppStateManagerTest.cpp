@@ -110,6 +110,15 @@ struct Fixture : AppStateFixture
     void refresh() { runTask(state.refresh()); }
 };
 
+// The identifiers of the notifications posted so far, in order.
+QStringList postedIdentifiers(const Fixture &f)
+{
+    QStringList identifiers;
+    for (const LocalNotification &n : std::as_const(f.notifications.posted))
+        identifiers.append(n.identifier);
+    return identifiers;
+}
+
 } // namespace
 
 class AppStateManagerTest : public QObject
@@ -432,10 +441,7 @@ private Q_SLOTS:
                                       maintenanceJson("m2", "In_Progress"), maintenanceJson("m3", "completed")};
         f.serve({pageJson("p1", "operational")}, incidents, maintenances);
         f.refresh();
-        QStringList identifiers;
-        for (const LocalNotification &n : std::as_const(f.notifications.posted))
-            identifiers.append(n.identifier);
-        QCOMPARE(identifiers, (QStringList{"incident-i2", "maintenance-m2"}));
+        QCOMPARE(postedIdentifiers(f), (QStringList{"incident-i2", "maintenance-m2"}));
 
         f.notifications.posted.clear();
         f.refresh();
@@ -473,10 +479,7 @@ private Q_SLOTS:
         f.serve(pages, {incidentJson("i2"), incidentJson("i3")},
                 {maintenanceJson("m2", "scheduled"), maintenanceJson("m3", "scheduled")});
         f.refresh();
-        QStringList identifiers;
-        for (const LocalNotification &n : std::as_const(f.notifications.posted))
-            identifiers.append(n.identifier);
-        QCOMPARE(identifiers, (QStringList{"incident-i3", "maintenance-m3"}));
+        QCOMPARE(postedIdentifiers(f), (QStringList{"incident-i3", "maintenance-m3"}));
         QCOMPARE(f.state.incidents().size(), 2);
         QCOMPARE(f.state.incidents().last().id, QStringLiteral("i3"));
         QCOMPARE(f.state.maintenances().last().id, QStringLiteral("m3"));
