@@ -8,6 +8,7 @@
 #include "ExternalLink.h"
 #include "NavigationStack.h"
 #include "PlainLabel.h"
+#include "PlainTextEditor.h"
 #include "StatusPageAPI.h"
 #include "SymbolIcon.h"
 #include "SystemColor.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -204,7 +204,7 @@ QWidget* ComponentDetailView::buildForm()
     column->addWidget(statusBox);
 
     auto* descriptionBox = new QGroupBox(QStringLiteral("Description"), form);
-    m_descriptionField = new QPlainTextEdit(descriptionBox);
+    m_descriptionField = new PlainTextEditor(descriptionBox);
     m_descriptionField->setObjectName(QStringLiteral("descriptionField"));
     m_descriptionField->setAccessibleName(QStringLiteral("Description"));
     m_descriptionField->setMinimumHeight(80);
@@ -368,7 +368,7 @@ void ComponentDetailView::startEditing()
         return;
     m_nameField->setText(m_component.name);
     m_editedStatus = m_component.status;
-    m_descriptionField->setPlainText(m_component.description.value_or(QString()));
+    m_descriptionField->setText(m_component.description.value_or(QString()));
     m_editedGroupId = m_component.groupId;
     syncStatusChoice();
     rebuildGroupChoices();
@@ -442,7 +442,7 @@ QCoro::Task<> ComponentDetailView::runSave()
     const Report onUpdate = m_onUpdate;
     const QString id = m_component.id;
     const QString name = m_nameField->text().trimmed();
-    const QString descriptionText = m_descriptionField->toPlainText();
+    const QString descriptionText = m_descriptionField->text();
     const std::optional<QString> description =
         descriptionText.isEmpty() ? std::nullopt : std::optional<QString>(descriptionText);
     const QString status = m_editedStatus;

@@ -19,7 +19,7 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 #include <QMessageBox>
-class QPlainTextEdit;
+class PlainTextEditor;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -123,7 +123,7 @@ private:
     QWidget* m_form;
     QLineEdit* m_nameField;
     QButtonGroup* m_statusChoice;
-    QPlainTextEdit* m_descriptionField;
+    PlainTextEditor* m_descriptionField;
     QGroupBox* m_groupBox;
     QComboBox* m_groupPicker;
     BusyOverlay* m_overlay;

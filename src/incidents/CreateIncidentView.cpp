@@ -10,6 +10,7 @@
 #include "ComponentChoiceLoader.h"
 #include "ErrorDescription.h"
 #include "OptionPicker.h"
+#include "PlainTextEditor.h"
 #include "StatusPageAPI.h"
 #include "SystemColor.h"
 #include "TextFormat.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -118,7 +118,7 @@ void CreateIncidentView::buildUi()
 
     auto *messageBox = new QGroupBox(QStringLiteral("Message (Optional)"), this);
     auto *messageLayout = new QVBoxLayout(messageBox);
-    m_messageField = new QPlainTextEdit(messageBox);
+    m_messageField = new PlainTextEditor(messageBox);
     m_messageField->setAccessibleName(QStringLiteral("Message"));
     m_messageField->setTabChangesFocus(true);
     m_messageField->setMinimumHeight(100);
@@ -192,7 +192,7 @@ CreateIncidentRequest CreateIncidentView::request() const
 {
     CreateIncidentRequest body;
     body.title = m_titleField->text();
-    const QString message = m_messageField->toPlainText();
+    const QString message = m_messageField->text();
     if (!message.isEmpty())
         body.message = message;
     body.statusPageId = m_pageId;

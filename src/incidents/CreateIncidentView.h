@@ -15,11 +15,11 @@ class BusyIndicator;
 class BusyOverlay;
 class ComponentChoiceLoader;
 class OptionPicker;
+class PlainTextEditor;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
-class QPlainTextEdit;
 class QPushButton;
 class StatusPageAPI;
 
@@ -94,7 +94,7 @@ private:
     QPointer<QMessageBox> m_alert;
 
     QLineEdit *m_titleField = nullptr;
-    QPlainTextEdit *m_messageField = nullptr;
+    PlainTextEditor *m_messageField = nullptr;
     OptionPicker *m_groupPicker = nullptr;
     QWidget *m_componentRow = nullptr;
     OptionPicker *m_componentPicker = nullptr;

@@ -8,6 +8,7 @@
 #include "IncidentLook.h"
 #include "MarqueeText.h"
 #include "NavigationStack.h"
+#include "PlainTextEditor.h"
 #include "StatusMarkdownContent.h"
 #include "StatusPageAPI.h"
 #include "SymbolBadge.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolBar>
@@ -197,7 +197,7 @@ IncidentDetailView::IncidentDetailView(const Incident& incident, StatusPageAPI* 
     m_message = new StatusMarkdownContent(QString(), m_descriptionBox);
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setFont(textStyleFont(TextStyle::body));
-    m_editor = new QPlainTextEdit(m_descriptionBox);
+    m_editor = new PlainTextEditor(m_descriptionBox);
     m_editor->setObjectName(QStringLiteral("updateEditor"));
     m_editor->setAccessibleName(QStringLiteral("Update"));
     m_editor->setFont(textStyleFont(TextStyle::body));
@@ -280,7 +280,7 @@ QSize IncidentDetailView::sizeHint() const
 
 QString IncidentDetailView::editMessage() const
 {
-    return m_editor->toPlainText();
+    return m_editor->text();
 }
 
 void IncidentDetailView::setIncident(const Incident& incident)

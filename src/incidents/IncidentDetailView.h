@@ -14,10 +14,10 @@
 
 class BusyOverlay;
 class MarqueeText;
+class PlainTextEditor;
 class QAction;
 class QGroupBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QToolBar;
 class QVBoxLayout;
@@ -116,7 +116,7 @@ private:
     QLabel* m_assignedText;
     QGroupBox* m_descriptionBox;
     StatusMarkdownContent* m_message;
-    QPlainTextEdit* m_editor;
+    PlainTextEditor* m_editor;
     QWidget* m_viewingActions;
     QWidget* m_editingActions;
     QPushButton* m_acknowledgeButton;

@@ -12,6 +12,7 @@
 #include "DateTimePicker.h"
 #include "ErrorDescription.h"
 #include "OptionPicker.h"
+#include "PlainTextEditor.h"
 #include "StatusPageAPI.h"
 #include "TextStyle.h"
 #include "Tint.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -63,7 +63,7 @@ CreateMaintenanceView::CreateMaintenanceView(const QString& pageId, StatusPageAP
     m_titleField->setAccessibleName(QStringLiteral("Maintenance Title"));
     addSection(form, QStringLiteral("Title"), m_form)->addWidget(m_titleField);
 
-    m_messageEditor = new QPlainTextEdit(m_form);
+    m_messageEditor = new PlainTextEditor(m_form);
     m_messageEditor->setAccessibleName(QStringLiteral("Message"));
     m_messageEditor->setMinimumHeight(100);
     m_messageEditor->setFont(textStyleFont(TextStyle::body));
@@ -76,13 +76,7 @@ CreateMaintenanceView::CreateMaintenanceView(const QString& pageId, StatusPageAP
     addSection(form, QStringLiteral("Scheduled Start"), m_form)->addWidget(m_startPicker);
     m_endPicker = new DateTimePicker(QStringLiteral("End"), m_form);
     m_endPicker->setDateTime(fresh.end);
-    QVBoxLayout* end = addSection(form, QStringLiteral("Scheduled End"), m_form);
-    end->addWidget(m_endPicker);
-    m_rangeHint = new QLabel(QStringLiteral("The end must be later than the start."), m_form);
-    m_rangeHint->setTextFormat(Qt::PlainText);
-    m_rangeHint->setFont(textStyleFont(TextStyle::caption));
-    setTextColour(m_rangeHint, tintColor(Tint::secondary, this));
-    end->addWidget(m_rangeHint);
+    addSection(form, QStringLiteral("Scheduled End"), m_form)->addWidget(m_endPicker);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -205,12 +199,12 @@ CreateMaintenanceView* CreateMaintenanceView::present(const QString& pageId, Sta
 
 MaintenanceDraft CreateMaintenanceView::draft() const
 {
-    return {m_titleField->text(), m_messageEditor->toPlainText(), m_startPicker->dateTime(), m_endPicker->dateTime()};
+    return {m_titleField->text(), m_messageEditor->text(), m_startPicker->dateTime(), m_endPicker->dateTime()};
 }
 
 bool CreateMaintenanceView::canSave() const
 {
-    return !m_isCreating && draft().isSaveable() && isComponentSelectionValid();
+    return !m_isCreating && draft().isSaveableNew() && isComponentSelectionValid();
 }
 
 void CreateMaintenanceView::updateControls()
@@ -240,7 +234,6 @@ void CreateMaintenanceView::updateControls()
                              ? QStringLiteral("Choose the affected component and, optionally, one monitor.")
                              : QStringLiteral("Leave this as Entire status page for page-wide maintenance."));
 
-    m_rangeHint->setVisible(!draft().endsAfterStart());
     m_saveButton->setEnabled(canSave());
     m_cancelButton->setEnabled(!m_isCreating);
 }

@@ -16,10 +16,10 @@ class BusyOverlay;
 class ComponentChoiceLoader;
 class DateTimePicker;
 class OptionPicker;
+class PlainTextEditor;
 class QLabel;
 class QMessageBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class StatusPageAPI;
 
@@ -62,7 +62,7 @@ public:
     void create();
 
     QLineEdit* titleField() const { return m_titleField; }
-    QPlainTextEdit* messageEditor() const { return m_messageEditor; }
+    PlainTextEditor* messageEditor() const { return m_messageEditor; }
     DateTimePicker* startPicker() const { return m_startPicker; }
     DateTimePicker* endPicker() const { return m_endPicker; }
     QPushButton* saveButton() const { return m_saveButton; }
@@ -104,10 +104,9 @@ private:
 
     QWidget* m_form = nullptr;
     QLineEdit* m_titleField = nullptr;
-    QPlainTextEdit* m_messageEditor = nullptr;
+    PlainTextEditor* m_messageEditor = nullptr;
     DateTimePicker* m_startPicker = nullptr;
     DateTimePicker* m_endPicker = nullptr;
-    QLabel* m_rangeHint = nullptr;
     OptionPicker* m_groupPicker = nullptr;
     QWidget* m_componentRow = nullptr;
     OptionPicker* m_componentPicker = nullptr;

@@ -11,6 +11,7 @@
 #include "MarqueeText.h"
 #include "NavigationStack.h"
 #include "PlainLabel.h"
+#include "PlainTextEditor.h"
 #include "StatusMarkdownContent.h"
 #include "StatusPageAPI.h"
 #include "TextStyle.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -164,7 +164,7 @@ QWidget* MaintenanceDetailView::buildEditForm()
     m_titleField->setAccessibleName(QStringLiteral("Title"));
     addSection(layout, QStringLiteral("Title"), QStringLiteral("pencil"), form)->addWidget(m_titleField);
 
-    m_messageEditor = new QPlainTextEdit(form);
+    m_messageEditor = new PlainTextEditor(form);
     m_messageEditor->setAccessibleName(QStringLiteral("Message"));
     m_messageEditor->setMinimumHeight(100);
     m_messageEditor->setFont(textStyleFont(TextStyle::body));
@@ -176,10 +176,6 @@ QWidget* MaintenanceDetailView::buildEditForm()
     m_endPicker = new DateTimePicker(QStringLiteral("End"), form);
     auto* endSection = addSection(layout, QStringLiteral("Scheduled End"), QStringLiteral("calendar.badge.minus"), form);
     endSection->addWidget(m_endPicker);
-    m_rangeHint = plainLabel(QStringLiteral("The end must be later than the start."), form);
-    m_rangeHint->setFont(textStyleFont(TextStyle::caption));
-    setTextColour(m_rangeHint, tintColor(Tint::secondary, this));
-    endSection->addWidget(m_rangeHint);
 
     connect(m_titleField, &QLineEdit::textChanged, this, &MaintenanceDetailView::updateControls);
     connect(m_startPicker, &DateTimePicker::dateTimeChanged, this, &MaintenanceDetailView::updateControls);
@@ -298,7 +294,7 @@ bool MaintenanceDetailView::offersComplete(const QString& status)
 
 MaintenanceDraft MaintenanceDetailView::draft() const
 {
-    return {m_titleField->text(), m_messageEditor->toPlainText(), m_startPicker->dateTime(), m_endPicker->dateTime()};
+    return {m_titleField->text(), m_messageEditor->text(), m_startPicker->dateTime(), m_endPicker->dateTime()};
 }
 
 void MaintenanceDetailView::updateControls()
@@ -313,8 +309,7 @@ void MaintenanceDetailView::updateControls()
     m_editForm->setVisible(m_isEditing);
 
     const MaintenanceDraft values = draft();
-    m_rangeHint->setVisible(!values.endsAfterStart());
-    m_saveButton->setEnabled(!m_isPerformingAction && values.isSaveable());
+    m_saveButton->setEnabled(!m_isPerformingAction && values.isSaveableEdit());
     m_editAction->setEnabled(!m_isPerformingAction);
     m_deleteAction->setEnabled(!m_isPerformingAction);
     // The overlay disables the content's own buttons while busy and restores them after.
@@ -344,7 +339,7 @@ void MaintenanceDetailView::startEditing()
         return;
     const MaintenanceDraft values = MaintenanceDraft::editing(m_current, Clock::now());
     m_titleField->setText(values.title);
-    m_messageEditor->setPlainText(values.message);
+    m_messageEditor->setText(values.message);
     m_startPicker->setDateTime(values.start);
     m_endPicker->setDateTime(values.end);
     m_isEditing = true;
@@ -361,7 +356,7 @@ void MaintenanceDetailView::cancelEditing()
 void MaintenanceDetailView::save()
 {
     const MaintenanceDraft values = draft();
-    if (m_isPerformingAction || !values.isSaveable())
+    if (m_isPerformingAction || !values.isSaveableEdit())
         return;
     setPerformingAction(true);
     m_alertMessage.reset();

@@ -13,10 +13,10 @@
 
 class BusyOverlay;
 class DateTimePicker;
+class PlainTextEditor;
 class QAction;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -76,7 +76,7 @@ public:
     QPushButton* completeButton() const { return m_completeButton; }
     QPushButton* deleteButton() const { return m_deleteButton; }
     QLineEdit* titleField() const { return m_titleField; }
-    QPlainTextEdit* messageEditor() const { return m_messageEditor; }
+    PlainTextEditor* messageEditor() const { return m_messageEditor; }
     DateTimePicker* startPicker() const { return m_startPicker; }
     DateTimePicker* endPicker() const { return m_endPicker; }
     QWidget* readOnlySections() const { return m_readOnly; }
@@ -128,8 +128,7 @@ private:
     QPushButton* m_completeButton = nullptr;
     QPushButton* m_deleteButton = nullptr;
     QLineEdit* m_titleField = nullptr;
-    QPlainTextEdit* m_messageEditor = nullptr;
+    PlainTextEditor* m_messageEditor = nullptr;
     DateTimePicker* m_startPicker = nullptr;
     DateTimePicker* m_endPicker = nullptr;
-    QLabel* m_rangeHint = nullptr;
 };

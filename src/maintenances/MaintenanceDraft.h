@@ -8,8 +8,9 @@
 #include <optional>
 
 // What the edit form and the new-maintenance form hold: a title, a message and the window's
-// start and end. Both forms save only a draft whose title is not blank and whose end comes after
-// its start; the service is never sent a window that ends before it begins.
+// start and end. Editing a window needs only a title that is not blank: the service judges the
+// dates, so an edit may send an end before its start. A new window also wants its end after its
+// start.
 struct MaintenanceDraft
 {
     QString title;
@@ -28,7 +29,8 @@ struct MaintenanceDraft
     // Blank: nothing but tabs and space separators at both ends; line breaks are not blanks.
     bool hasTitle() const;
     bool endsAfterStart() const;
-    bool isSaveable() const { return hasTitle() && endsAfterStart(); }
+    bool isSaveableEdit() const { return hasTitle(); }
+    bool isSaveableNew() const { return hasTitle() && endsAfterStart(); }
 
     // The message as sent: absent when empty; otherwise as typed, spaces included.
     std::optional<QString> sentMessage() const;

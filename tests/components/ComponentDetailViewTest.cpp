@@ -225,6 +225,8 @@ private Q_SLOTS:
         QTest::newRow("the name goes trimmed") << "spaced name" << with("name", "Gateway");
         QTest::newRow("an emptied description is left out") << "no description" << with("description", QJsonValue::Undefined);
         QTest::newRow("a description goes untrimmed") << "spaced description" << with("description", "  two\nlines  ");
+        QTest::newRow("a description of blanks only goes as typed")
+            << "blank description" << with("description", QStringLiteral(" \t\u3000 "));
         QTest::newRow("None leaves the group out") << "no group" << with("group_id", QJsonValue::Undefined);
         QTest::newRow("another group sends its id") << "edge" << with("group_id", "g2");
     }
@@ -245,6 +247,8 @@ private Q_SLOTS:
             f.descriptionField()->clear();
         else if (change == u"spaced description")
             f.descriptionField()->setPlainText(QStringLiteral("  two\nlines  "));
+        else if (change == u"blank description")
+            f.descriptionField()->setPlainText(QStringLiteral(" \t\u3000 "));
         else if (change == u"no group")
             f.groupPicker()->activated(0);
         else if (change == u"edge")
@@ -258,6 +262,34 @@ private Q_SLOTS:
         QTRY_VERIFY(!f.detail->isEditing());
         QCOMPARE(f.updates.size(), 1);
         QCOMPARE(f.updates.first(), f.detail->component());
+    }
+
+    void theDescriptionGoesBackAsTheServiceWroteIt_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("appended"); // typed at the end of the description; none when empty
+        QTest::addColumn<QString>("sent");
+        const QString written = QStringLiteral("Public\u00a0API\u2028v2\u2029docs\r\nstatus");
+        QTest::newRow("only the name changed: the description as written") << written << "" << written;
+        QTest::newRow("an addition leaves the rest as written") << written << "!" << written + u'!';
+    }
+    void theDescriptionGoesBackAsTheServiceWroteIt()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, appended);
+        QFETCH(QString, sent);
+        Component shown = operational();
+        shown.description = description;
+        DetailFixture f(shown);
+        f.detail->startEditing();
+        f.nameField()->setText(QStringLiteral("Gateway"));
+        if (!appended.isEmpty()) {
+            f.descriptionField()->moveCursor(QTextCursor::End);
+            f.descriptionField()->insertPlainText(appended);
+        }
+        f.button("saveButton")->click();
+        QTRY_COMPARE(f.puts().size(), 1);
+        QCOMPARE(f.puts().first().json().toObject().value(QLatin1String("description")).toString(), sent);
     }
 
     void aSavedComponentIsShownAsTheServiceReturnedIt()

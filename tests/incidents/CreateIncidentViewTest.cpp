@@ -217,6 +217,9 @@ private slots:
         QTest::newRow("a message of spaces is sent as typed, notifications off")
             << "Down" << "   " << false << QStringList{}
             << QByteArray(R"({"title":"Down","message":"   ","status_page_id":"p1","notify_subscribers":false})");
+        QTest::newRow("no-break spaces and line separators in the message are sent as typed")
+            << "Down" << QStringLiteral("a\u00a0b\u2028c\n") << true << QStringList{}
+            << QByteArray(R"({"title":"Down","message":"a\u00a0b\u2028c\n","status_page_id":"p1","notify_subscribers":true})");
         QTest::newRow("a component without monitors: its id only")
             << "Down" << "Slow" << true << QStringList{"group:g1", "component:c-api"}
             << QByteArray(R"({"title":"Down","message":"Slow","status_page_id":"p1","component_id":"c-api","notify_subscribers":true})");

@@ -405,6 +405,20 @@ private Q_SLOTS:
         QCOMPARE(s.view->windowTitle(), QStringLiteral("Payments failing"));
     }
 
+    void anUpdateKeepsTheCharactersInsideAsTyped()
+    {
+        IncidentsFixture f;
+        Screen s(&f.api);
+        QTest::mouseClick(s.button("addUpdateButton"), Qt::LeftButton);
+        auto* editor = s.view->findChild<QPlainTextEdit*>("updateEditor");
+        editor->insertPlainText(QStringLiteral("Fixed\u00a0the\u2028pool "));
+        f.fake.clearRequests();
+        QTest::mouseClick(s.button("saveUpdateButton"), Qt::LeftButton);
+        QTRY_VERIFY(!s.view->actionInProgress());
+        QCOMPARE(f.fake.requests().last().json().toObject().value(QLatin1String("message")).toString(),
+                 QStringLiteral("Fixed\u00a0the\u2028pool"));
+    }
+
     void aFailedUpdateKeepsTheTextAndStaysInEditing()
     {
         IncidentsFixture f;

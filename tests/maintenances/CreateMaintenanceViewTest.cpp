@@ -9,6 +9,7 @@
 #include "DateTimePicker.h"
 #include "OptionPicker.h"
 #include "PickerDriver.h"
+#include "PlainTextEditor.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -174,6 +175,9 @@ private slots:
             << "  Kernel " << "" << false << bodyWith({{"title", "  Kernel "}});
         QTest::newRow("a message of spaces is sent")
             << "Kernel" << "   " << false << bodyWith({{"message", "   "}});
+        QTest::newRow("no-break spaces and line separators go as typed, a paragraph break as LF")
+            << "Kernel" << QStringLiteral("a\u00a0b\u2028c\u2029d") << false
+            << bodyWith({{"message", QStringLiteral("a\u00a0b\u2028c\nd")}});
         // Picked as 09:15 and 11:00 on 10 March in Asia/Kolkata (UTC+05:30).
         QTest::newRow("picked local times go out in UTC")
             << "Kernel" << "Body" << true

@@ -8,6 +8,7 @@
 #include "DateTimePicker.h"
 #include "MaintenanceDetailView.h"
 #include "NavigationStack.h"
+#include "PlainTextEditor.h"
 #include "StatusMarkdownContent.h"
 
 #include <QAbstractButton>
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimeEdit>
 #include <QToolButton>
 
@@ -200,23 +202,27 @@ private slots:
 
     void editingProposesTheWindowsValuesOrDefaultsFromNow_data()
     {
-        QTest::addColumn<bool>("hasStart");
+        QTest::addColumn<int>("startHours"); // from now; -1 for none
         QTest::addColumn<bool>("hasEnd");
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<QDateTime>("end");
-        QTest::newRow("the window's dates") << true << true << now.addSecs(3600) << now.addSecs(2 * 3600);
-        QTest::newRow("no dates: now and an hour later") << false << false << now << now.addSecs(3600);
-        QTest::newRow("a start and no end: an hour from now") << true << false << now.addSecs(3600) << now.addSecs(3600);
+        QTest::newRow("the window's dates") << 1 << true << now.addSecs(3600) << now.addSecs(2 * 3600);
+        QTest::newRow("no dates: now and an hour later") << -1 << false << now << now.addSecs(3600);
+        QTest::newRow("a start and no end: an hour from now") << 1 << false << now.addSecs(3600) << now.addSecs(3600);
+        QTest::newRow("a start a week ahead and no end: an end before the start")
+            << 7 * 24 << false << now.addSecs(7 * 24 * 3600) << now.addSecs(3600);
     }
     void editingProposesTheWindowsValuesOrDefaultsFromNow()
     {
-        QFETCH(bool, hasStart);
+        QFETCH(int, startHours);
         QFETCH(bool, hasEnd);
         QFETCH(QDateTime, start);
         QFETCH(QDateTime, end);
         Maintenance m = windowWith(QStringLiteral("scheduled"), QStringLiteral("Body"));
-        if (!hasStart)
+        if (startHours < 0)
             m.scheduledFor.reset();
+        else
+            m.scheduledFor = now.addSecs(startHours * 3600);
         if (!hasEnd)
             m.completedAt.reset();
         Screen s(m);
@@ -231,21 +237,26 @@ private slots:
         QVERIFY(!s.view->readOnlySections()->isVisible());
         QVERIFY(!s.view->actionsButton()->isVisible());
         QVERIFY(s.view->saveButton()->isVisible());
-        // "a start and no end": the proposed end is not after the start, so Save waits.
-        QCOMPARE(s.view->saveButton()->isEnabled(), end > start);
+        // Whatever the proposed end, Save sends both dates as they are: the service judges them.
+        QVERIFY(s.view->saveButton()->isEnabled());
+        QTest::mouseClick(s.view->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(s.writes().size(), 1);
+        const QJsonObject body = s.writes().first().json().toObject();
+        QCOMPARE(body.value(QLatin1String("start_at")).toString(), wire(start));
+        QCOMPARE(body.value(QLatin1String("end_at")).toString(), wire(end));
     }
 
-    void saveNeedsATitleAndAnEndAfterTheStart_data()
+    void saveNeedsOnlyATitle_data()
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("endMinutes"); // after the start
         QTest::addColumn<bool>("enabled");
         QTest::newRow("a title and an end after the start") << "Upgrade" << 30 << true;
         QTest::newRow("blank title") << " \t" << 30 << false;
-        QTest::newRow("end equal to the start") << "Upgrade" << 0 << false;
-        QTest::newRow("end before the start") << "Upgrade" << -30 << false;
+        QTest::newRow("an end equal to the start goes to the service") << "Upgrade" << 0 << true;
+        QTest::newRow("an end before the start goes to the service") << "Upgrade" << -30 << true;
     }
-    void saveNeedsATitleAndAnEndAfterTheStart()
+    void saveNeedsOnlyATitle()
     {
         QFETCH(QString, title);
         QFETCH(int, endMinutes);
@@ -253,11 +264,16 @@ private slots:
         Screen s(windowWith(QStringLiteral("scheduled")));
         s.view->startEditing();
         s.view->titleField()->setText(title);
-        s.view->endPicker()->setDateTime(s.view->startPicker()->dateTime().addSecs(endMinutes * 60));
+        const QDateTime start = s.view->startPicker()->dateTime();
+        const QDateTime end = start.addSecs(endMinutes * 60);
+        s.view->endPicker()->setDateTime(end);
         QCOMPARE(s.view->saveButton()->isEnabled(), enabled);
         s.view->save(); // pressed anyway: nothing goes out when disabled
         if (enabled) {
             QTRY_COMPARE(s.writes().size(), 1);
+            const QJsonObject body = s.writes().first().json().toObject();
+            QCOMPARE(body.value(QLatin1String("start_at")).toString(), wire(start));
+            QCOMPARE(body.value(QLatin1String("end_at")).toString(), wire(end));
         } else {
             QTest::qWait(50);
             QVERIFY(s.writes().isEmpty());
@@ -291,6 +307,35 @@ private slots:
         QCOMPARE(s.view->currentMaintenance().title, QStringLiteral(" Kernel upgrade "));
         QCOMPARE(s.updates[0], s.view->currentMaintenance());
         QCOMPARE(s.stack.title(), QStringLiteral(" Kernel upgrade "));
+    }
+
+    void theMessageGoesBackAsTheServiceWroteIt_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("appended"); // typed at the end of the message; none when empty
+        QTest::addColumn<QString>("sent");
+        const QString written = QStringLiteral("Line\u00a0one\u2028two\u2029three\r\nfour");
+        QTest::newRow("only the title changed: the message as written") << written << "" << written;
+        QTest::newRow("an addition leaves the rest as written")
+            << written << "\nfive" << written + QStringLiteral("\nfive");
+        QTest::newRow("a CR LF message gets CR LF for a typed line")
+            << QStringLiteral("a\r\nb") << "\nc" << QStringLiteral("a\r\nb\r\nc");
+    }
+    void theMessageGoesBackAsTheServiceWroteIt()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, appended);
+        QFETCH(QString, sent);
+        Screen s(windowWith(QStringLiteral("scheduled"), message));
+        s.view->startEditing();
+        s.view->titleField()->setText(QStringLiteral("Database upgrade, part 2"));
+        if (!appended.isEmpty()) {
+            s.view->messageEditor()->moveCursor(QTextCursor::End);
+            s.view->messageEditor()->insertPlainText(appended);
+        }
+        QTest::mouseClick(s.view->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(s.writes().size(), 1);
+        QCOMPARE(s.writes().first().json().toObject().value(QLatin1String("message")).toString(), sent);
     }
 
     void cancelDropsTheEditsAndEditStartsAfresh()

@@ -21,7 +21,7 @@ private slots:
         QVERIFY(draft.title.isEmpty());
         QVERIFY(draft.message.isEmpty());
         QVERIFY(draft.endsAfterStart());
-        QVERIFY(!draft.isSaveable()); // until a title is typed
+        QVERIFY(!draft.isSaveableNew()); // until a title is typed
     }
 
     void editDefaults_data()
@@ -67,23 +67,26 @@ private slots:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("endSeconds"); // end minus start
-        QTest::addColumn<bool>("saveable");
-        QTest::newRow("a title and an end after the start") << "Upgrade" << 60 << true;
-        QTest::newRow("a title with blanks around is fine") << " \tUpgrade " << 1 << true;
-        QTest::newRow("only spaces and tabs is blank") << " \t " << 60 << false;
-        QTest::newRow("a no-break space is blank") << QStringLiteral("\u00a0\u3000") << 60 << false;
-        QTest::newRow("a line break is not blank") << "\n" << 60 << true;
-        QTest::newRow("empty") << "" << 60 << false;
-        QTest::newRow("an end equal to the start") << "Upgrade" << 0 << false;
-        QTest::newRow("an end before the start") << "Upgrade" << -60 << false;
+        QTest::addColumn<bool>("edit");      // the edit form may save it
+        QTest::addColumn<bool>("create");    // the new-maintenance form may save it
+        QTest::newRow("a title and an end after the start") << "Upgrade" << 60 << true << true;
+        QTest::newRow("a title with blanks around is fine") << " \tUpgrade " << 1 << true << true;
+        QTest::newRow("only spaces and tabs is blank") << " \t " << 60 << false << false;
+        QTest::newRow("a no-break space is blank") << QStringLiteral("\u00a0\u3000") << 60 << false << false;
+        QTest::newRow("a line break is not blank") << "\n" << 60 << true << true;
+        QTest::newRow("empty") << "" << 60 << false << false;
+        QTest::newRow("an end equal to the start: an edit leaves it to the service") << "Upgrade" << 0 << true << false;
+        QTest::newRow("an end before the start: an edit leaves it to the service") << "Upgrade" << -60 << true << false;
     }
     void saveRule()
     {
         QFETCH(QString, title);
         QFETCH(int, endSeconds);
-        QFETCH(bool, saveable);
+        QFETCH(bool, edit);
+        QFETCH(bool, create);
         const MaintenanceDraft draft{title, QString(), now, now.addSecs(endSeconds)};
-        QCOMPARE(draft.isSaveable(), saveable);
+        QCOMPARE(draft.isSaveableEdit(), edit);
+        QCOMPARE(draft.isSaveableNew(), create);
     }
 
     void sentMessage_data()
