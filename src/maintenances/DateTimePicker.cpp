@@ -56,15 +56,39 @@ void DateTimePicker::setDateTime(const QDateTime& dateTime)
 
 void DateTimePicker::setLocal(const QDate& date, const QTime& time)
 {
-    // A time the clocks skip when summer time begins does not exist; take the first one after
-    // the gap instead of an invalid instant.
-    QDateTime local(date, time, Qt::LocalTime);
-    for (int step = 1; !local.isValid() && step <= 8; ++step)
-        local = QDateTime(date, time.addSecs(step * 15 * 60), Qt::LocalTime);
+    const QDateTime local = localDateTime(date, time);
     if (local.isValid())
         setDateTime(local);
     else
         showDateTime();
+}
+
+QDateTime DateTimePicker::localDateTime(const QDate& date, const QTime& time)
+{
+    if (!date.isValid() || !time.isValid())
+        return {};
+    const QDateTime local(date, time, Qt::LocalTime);
+    // Depending on the Qt version, a wall time the clocks skip is either invalid or moved on by
+    // the gap's length (02:10 becoming 03:10); either way it does not read back as itself.
+    if (local.isValid() && local.date() == date && local.time() == time)
+        return local;
+
+    // The first valid time after the gap is the moment the clocks jump: the first instant whose
+    // wall time is at or past the wanted one. Wall time only rises within a day either side of
+    // a gap, so a halving search over those two days finds the jump.
+    const qint64 wanted = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+    const auto wallTime = [](qint64 instant) {
+        return instant + QDateTime::fromSecsSinceEpoch(instant, Qt::LocalTime).offsetFromUtc();
+    };
+    qint64 before = wanted - 86400; // wall time before the wanted one: no zone is a day ahead
+    qint64 after = wanted + 86400;  // wall time past it: no zone is a day behind
+    if (!(wallTime(before) < wanted && wallTime(after) >= wanted))
+        return {};
+    while (after - before > 1) {
+        const qint64 middle = before + (after - before) / 2;
+        (wallTime(middle) < wanted ? before : after) = middle;
+    }
+    return QDateTime::fromSecsSinceEpoch(after, Qt::LocalTime);
 }
 
 void DateTimePicker::showDateTime()

@@ -21,6 +21,11 @@ public:
     QDateTime dateTime() const { return m_dateTime; } // UTC
     void setDateTime(const QDateTime& dateTime);
 
+    // The instant that shows `time` on `date` in the machine's time zone. A time the clocks skip
+    // when summer time begins becomes the first one after the gap: 02:10 in a 02:00-03:00 gap
+    // gives 03:00. A time that occurs twice when summer time ends keeps its wall time.
+    static QDateTime localDateTime(const QDate& date, const QTime& time);
+
     QCalendarWidget* calendar() const { return m_calendar; }
     QTimeEdit* timeEdit() const { return m_timeEdit; }
 
