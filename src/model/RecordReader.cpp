@@ -5,6 +5,7 @@
 #include "ServiceDate.h"
 
 #include <QHash>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -445,13 +446,72 @@ std::optional<QDateTime> RecordReader::optionalDate(QStringView key) const
     return optionalMember<QDateTime>(key, ReadDate());
 }
 
+namespace {
+
+// Where the host of an address with an authority ("scheme://user@host:port/...") lies in `text`:
+// its start and length, or a length of -1 when there is no such host or it is an IP literal.
+std::pair<qsizetype, qsizetype> hostSpan(const QString& text)
+{
+    const qsizetype colon = text.indexOf(u':');
+    if (colon <= 0 || !QStringView(text).mid(colon).startsWith(u"://"))
+        return {0, -1};
+    const qsizetype authorityStart = colon + 3;
+    qsizetype authorityEnd = authorityStart;
+    while (authorityEnd < text.size() && !QStringView(u"/?#").contains(text.at(authorityEnd)))
+        ++authorityEnd;
+    const QStringView authority = QStringView(text).mid(authorityStart, authorityEnd - authorityStart);
+    const qsizetype hostStart = authorityStart + authority.lastIndexOf(u'@') + 1;
+    if (hostStart < authorityEnd && text.at(hostStart) == u'[')
+        return {0, -1};
+    qsizetype hostEnd = authorityEnd;
+    const qsizetype portColon = QStringView(text).mid(hostStart, authorityEnd - hostStart).lastIndexOf(u':');
+    if (portColon >= 0)
+        hostEnd = hostStart + portColon;
+    return {hostStart, hostEnd - hostStart};
+}
+
+// A text that parses strictly as an address. A host written with percent-escapes
+// ("st%61tus.example.com") is decoded first and then checked like any other host, so an escape
+// can never turn into a character a host may not hold ("a%2Fb" stays unreadable); the rest of
+// the address is read strictly either way.
+std::optional<QUrl> parseAddress(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    QUrl url(text, QUrl::StrictMode);
+    if (url.isValid())
+        return url;
+
+    const auto [hostStart, hostLength] = hostSpan(text);
+    if (hostLength <= 0)
+        return std::nullopt;
+    const QString escapedHost = text.mid(hostStart, hostLength);
+    if (!escapedHost.contains(u'%'))
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString host = utf8.decode(QByteArray::fromPercentEncoding(escapedHost.toUtf8()));
+    if (utf8.hasError())
+        return std::nullopt;
+
+    // The rest of the address around a host that is known to be valid, then the decoded host.
+    url = QUrl(text.left(hostStart) + QStringLiteral("host.invalid") + text.mid(hostStart + hostLength), QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    url.setHost(host, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+} // namespace
+
 std::optional<QUrl> RecordReader::optionalUrl(QStringView key) const
 {
     const std::optional<QString> text = optionalString(key);
     if (!text)
         return std::nullopt;
-    QUrl url(*text, QUrl::StrictMode);
-    if (text->isEmpty() || !url.isValid())
+    std::optional<QUrl> url = parseAddress(*text);
+    if (!url)
         throw DecodingError::dataCorrupted(pathFor(key), QStringLiteral("Invalid URL string."));
     return url;
 }

@@ -103,7 +103,7 @@ public:
     std::optional<QDateTime> optionalDate(QStringView key) const;
 
     // A text that must parse as an absolute-or-relative URL; the empty text never does
-    // (data corrupted).
+    // (data corrupted). A host written with percent-escapes is read decoded.
     std::optional<QUrl> optionalUrl(QStringView key) const;
 
     // An identifier that may come as an integral number (its decimal text) or as a text. The

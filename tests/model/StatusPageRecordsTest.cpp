@@ -73,6 +73,8 @@ private slots:
         QTest::newRow("an empty url is refused") << R"({"id":"p","name":"n","url":""})" << false << StatusPage::StatusPageStatus::unknown;
         QTest::newRow("an unparsable url is refused") << R"({"id":"p","name":"n","url":"http://exa mple.com/ x"})" << false << StatusPage::StatusPageStatus::unknown;
         QTest::newRow("a null url reads as absent") << R"({"id":"p","name":"n","url":null})" << true << StatusPage::StatusPageStatus::unknown;
+        QTest::newRow("a percent-escaped host reads") << R"({"id":"p","name":"n","url":"https://st%61tus.example.com/"})" << true << StatusPage::StatusPageStatus::unknown;
+        QTest::newRow("an escaped host that decodes to a slash is refused") << R"({"id":"p","name":"n","url":"https://good.example%2Fevil/"})" << false << StatusPage::StatusPageStatus::unknown;
         QTest::newRow("a date without time of day is refused") << R"({"id":"p","name":"n","created_at":"2025-03-01"})" << false << StatusPage::StatusPageStatus::unknown;
         QTest::newRow("a whole uptime number reads") << R"({"id":"p","name":"n","metrics":[{"period":"1h","uptime":100}]})" << true << StatusPage::StatusPageStatus::unknown;
         QTest::newRow("fractional incidents are refused") << R"({"id":"p","name":"n","metrics":[{"period":"1h","incidents":1.5}]})" << false << StatusPage::StatusPageStatus::unknown;
@@ -94,6 +96,38 @@ private slots:
         } catch (const DecodingError& error) {
             QVERIFY2(!readable, qPrintable(error.description()));
             QVERIFY(error.path().toString().startsWith(QStringLiteral("[1]")));
+        }
+    }
+
+    void escapedHostsReadDecoded_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("address"); // as read, decoded; empty when refused
+        QTest::newRow("an escaped letter") << "https://st%61tus.example.com/main" << "https://status.example.com/main";
+        QTest::newRow("escaped UTF-8 gives an international host")
+            << "https://b%C3%BCcher.example/" << QString::fromUtf8("https://b\u00fccher.example/");
+        QTest::newRow("user, port, path, query and fragment stay as written")
+            << "https://ops@st%61tus.example.com:8443/a%20b?q=1#top" << "https://ops@status.example.com:8443/a b?q=1#top";
+        QTest::newRow("an escaped slash would move the path: refused") << "https://good.example%2Fevil/" << "";
+        QTest::newRow("an escaped space: refused") << "https://a%20b.example/" << "";
+        QTest::newRow("an escaped percent sign: refused") << "https://a%25b.example/" << "";
+        QTest::newRow("an escape that is not UTF-8: refused") << "https://a%FFb.example/" << "";
+        QTest::newRow("a broken escape elsewhere is still refused") << "https://st%61tus.example.com/%zz" << "";
+        QTest::newRow("a port that is not a number is still refused") << "https://st%61tus.example.com:x/" << "";
+    }
+    void escapedHostsReadDecoded()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, address);
+        const QJsonObject record{{"id", "p"}, {"name", "n"}, {"url", text}};
+        try {
+            const StatusPage page = decodeJson<StatusPage>(QJsonValue(record));
+            QVERIFY2(!address.isEmpty(), "read although it should be refused");
+            QVERIFY(page.url && page.url->isValid());
+            QCOMPARE(*page.url, QUrl(address));
+            QCOMPARE(page.url->host(), QUrl(address).host());
+        } catch (const DecodingError& error) {
+            QVERIFY2(address.isEmpty(), qPrintable(error.description()));
         }
     }
 

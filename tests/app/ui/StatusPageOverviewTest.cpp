@@ -2,6 +2,8 @@
 #include "AccessibleNames.h"
 #include "AppStateFixture.h"
 #include "ExternalLink.h"
+#include "JsonDecoder.h"
+#include "JsonParser.h"
 #include "StatusPageOverviewView.h"
 
 #include <QDesktopServices>
@@ -21,6 +23,14 @@ StatusPage page(const QString& id = QStringLiteral("p1"))
     p.name = QStringLiteral("Checkout");
     p.status = PageStatus::operational;
     return p;
+}
+
+// The page's address as the record reader reads it from the service's JSON.
+QUrl urlAsRead(const char* url)
+{
+    JsonParser parser;
+    const QByteArray record = QByteArray(R"({"id":"p","name":"n","url":")") + url + "\"}";
+    return decodeJson<StatusPage>(parser.parse(record)).url.value_or(QUrl());
 }
 
 Incident incident(const QString& title, IncidentStatus status, std::optional<QString> pageId)
@@ -190,6 +200,11 @@ private Q_SLOTS:
                                                     << "status.example.com" << true;
         QTest::newRow("percent-escaped host shows decoded") << QUrl("https://st%61tus.example.com/")
                                                             << "status.example.com" << true;
+        QTest::newRow("a percent-escaped host the service sent shows decoded")
+            << urlAsRead("https://st%61tus.example.com/") << "status.example.com" << true;
+        QTest::newRow("an escaped international host the service sent shows in its own letters")
+            << urlAsRead("https://st%C3%A4tus.example/")
+            << QString::fromUtf8("st\u00e4tus.example") << true;
         QTest::newRow("international host shows in its own letters, whatever its domain")
             << QUrl("https://st%C3%A4tus.example/") << QString::fromUtf8("st\u00e4tus.example") << true;
         QTest::newRow("punycode host shows decoded") << QUrl("https://xn--sttus-hra.example/")
