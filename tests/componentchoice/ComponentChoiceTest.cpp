@@ -63,6 +63,11 @@ private slots:
         QTest::newRow("names sort without regard to case")
             << QByteArray(R"([{"id":"b","name":"beta"},{"id":"a","name":"Alpha"},{"id":"a2","name":"alpha2"}])")
             << QByteArray("[]") << "a:Alpha, a2:alpha2, b:beta";
+        // A collator that minds case would put web before WEB (or Api before api) whatever the
+        // list's order; equal names keep the order of the merged list.
+        QTest::newRow("names that differ only in case compare equal")
+            << QByteArray(R"([{"id":"W","name":"WEB"},{"id":"w","name":"web"},{"id":"a","name":"api"},{"id":"A","name":"Api"}])")
+            << QByteArray("[]") << "a:api, A:Api, W:WEB, w:web";
         QTest::newRow("groups' embedded components join the flat ones, a group without a list adds nothing")
             << QByteArray(R"([{"id":"c2","name":"Web"}])")
             << QByteArray(R"([{"id":"g1","name":"G"},{"id":"g2","name":"H","components":[{"id":"c1","name":"API"}]}])")
