@@ -10,7 +10,11 @@ SOAK_REFRESHES ?= 10000
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test test-asan bench soak soak-asan fuzz clean
+# `make install` puts Sentrel under $(DESTDIR)$(PREFIX).
+PREFIX  ?= /usr/local
+DESTDIR ?=
+
+.PHONY: deps configure build run test test-asan bench soak soak-asan fuzz install uninstall package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -26,6 +30,26 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The program, its desktop entry, icon and AppStream metadata. Uses sudo, like `make deps`, when
+# the target folder is not writable.
+install: build
+	@target="$(DESTDIR)$(PREFIX)"; sudo=""; \
+	if [ "$$(id -u)" -ne 0 ] && ! { mkdir -p "$$target" 2>/dev/null && [ -w "$$target" ]; }; then sudo=sudo; fi; \
+	echo "Installing into $$target"; \
+	$$sudo env DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# Removes what the last `make install` installed, as listed in its manifest.
+uninstall:
+	@test -f $(BUILD_DIR)/install_manifest.txt || { echo "Nothing installed from $(BUILD_DIR)"; exit 1; }; \
+	while IFS= read -r f; do \
+	  sudo=""; if [ ! -w "$$(dirname "$$f")" ]; then sudo=sudo; fi; \
+	  echo "Removing $$f"; $$sudo rm -f -- "$$f"; \
+	done < $(BUILD_DIR)/install_manifest.txt
+
+# A Debian package (build/sentrel_<version>_<arch>.deb) of what `make install` installs.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, leak checking on.
 test-asan: deps
