@@ -39,13 +39,17 @@ install: build
 	echo "Installing into $$target"; \
 	$$sudo env DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
-# Removes what the last `make install` installed, as listed in its manifest.
+# Removes what `make install` with the same PREFIX and DESTDIR installs: the list comes from a
+# staged install of the current build, not from a manifest that the package or a test may rewrite.
 uninstall:
-	@test -f $(BUILD_DIR)/install_manifest.txt || { echo "Nothing installed from $(BUILD_DIR)"; exit 1; }; \
-	while IFS= read -r f; do \
-	  sudo=""; if [ ! -w "$$(dirname "$$f")" ]; then sudo=sudo; fi; \
-	  echo "Removing $$f"; $$sudo rm -f -- "$$f"; \
-	done < $(BUILD_DIR)/install_manifest.txt
+	@test -x $(BUILD_DIR)/src/sentrel || { echo "No build in $(BUILD_DIR): run make build first"; exit 1; }; \
+	stage=$$(mktemp -d); trap 'rm -rf "$$stage"' EXIT; \
+	DESTDIR="$$stage" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" >/dev/null; \
+	target="$(DESTDIR)$(PREFIX)"; sudo=""; \
+	if [ "$$(id -u)" -ne 0 ] && [ -d "$$target" ] && [ ! -w "$$target" ]; then sudo=sudo; fi; \
+	(cd "$$stage" && find . -type f -o -type l) | sed 's|^\.||' | while IFS= read -r f; do \
+	  if [ -e "$(DESTDIR)$$f" ]; then echo "Removing $(DESTDIR)$$f"; $$sudo rm -f -- "$(DESTDIR)$$f"; fi; \
+	done
 
 # A Debian package (build/sentrel_<version>_<arch>.deb) of what `make install` installs.
 package: build

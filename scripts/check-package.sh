@@ -27,9 +27,10 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Package) == "$name" ]] || fail "package name is '$(field Package)', not $name"
 [[ $(field Version) == "$version" ]] || fail "package version is '$(field Version)', not $version"
 depends=$(field Depends)
+depended=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6dbus6 \
            libqt6charts6 libqt6svg6; do
-  grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib (not computed from the linked libraries?): $depends"
+  grep -Fxq "$lib" <<<"$depended" || fail "Depends lacks $lib (not computed from the linked libraries?): $depends"
 done
 
 contents=$(dpkg-deb --contents "$deb")

@@ -8,14 +8,7 @@ set -euo pipefail
 cmake=$1 build=$2 id=$3 version=$4
 
 dest=$(mktemp -d)
-# `make uninstall` reads the manifest of the last real install: this one must not replace it.
-manifest=$build/install_manifest.txt
-if [[ -f $manifest ]]; then cp -p "$manifest" "$dest.manifest"; fi
-restore() {
-  if [[ -f $dest.manifest ]]; then mv -f "$dest.manifest" "$manifest"; else rm -f "$manifest"; fi
-  rm -rf "$dest"
-}
-trap restore EXIT
+trap 'rm -rf "$dest"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 DESTDIR=$dest "$cmake" --install "$build" --prefix /usr >/dev/null
