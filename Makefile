@@ -10,7 +10,11 @@ SOAK_REFRESHES ?= 10000
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test test-asan bench soak soak-asan fuzz clean
+# `make install` puts Sentrel under $(DESTDIR)$(PREFIX).
+PREFIX  ?= /usr/local
+DESTDIR ?=
+
+.PHONY: deps configure build run test test-asan bench soak soak-asan fuzz install uninstall package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -26,6 +30,30 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The program, its desktop entry, icon and AppStream metadata. Uses sudo, like `make deps`, when
+# the target folder is not writable.
+install: build
+	@target="$(DESTDIR)$(PREFIX)"; sudo=""; \
+	if [ "$$(id -u)" -ne 0 ] && ! { mkdir -p "$$target" 2>/dev/null && [ -w "$$target" ]; }; then sudo=sudo; fi; \
+	echo "Installing into $$target"; \
+	$$sudo env DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# Removes what `make install` with the same PREFIX and DESTDIR installs: the list comes from a
+# staged install of the current build, not from a manifest that the package or a test may rewrite.
+uninstall:
+	@test -x $(BUILD_DIR)/src/sentrel || { echo "No build in $(BUILD_DIR): run make build first"; exit 1; }; \
+	stage=$$(mktemp -d); trap 'rm -rf "$$stage"' EXIT; \
+	DESTDIR="$$stage" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" >/dev/null; \
+	target="$(DESTDIR)$(PREFIX)"; sudo=""; \
+	if [ "$$(id -u)" -ne 0 ] && [ -d "$$target" ] && [ ! -w "$$target" ]; then sudo=sudo; fi; \
+	(cd "$$stage" && find . -type f -o -type l) | sed 's|^\.||' | while IFS= read -r f; do \
+	  if [ -e "$(DESTDIR)$$f" ]; then echo "Removing $(DESTDIR)$$f"; $$sudo rm -f -- "$(DESTDIR)$$f"; fi; \
+	done
+
+# A Debian package (build/sentrel_<version>_<arch>.deb) of what `make install` installs.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, leak checking on.
 test-asan: deps

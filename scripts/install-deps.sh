@@ -11,6 +11,8 @@ packages=(
   libcpp-httplib-dev libssl-dev openssl
   dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb xauth
+  desktop-file-utils appstream
+  dpkg-dev file
 )
 
 missing=()

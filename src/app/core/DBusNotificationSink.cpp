@@ -1,5 +1,7 @@
 #include "DBusNotificationSink.h"
 
+#include "AppId.h"
+
 #include <QCoro/QCoroDBusPendingCall>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -75,10 +77,13 @@ QCoro::Task<> DBusNotificationSink::deliver(LocalNotification notification)
         if (!self)
             co_return;
 
-        // The desktop's usual sound for a new message; servers without sound ignore the hint.
-        const QVariantMap hints{{QStringLiteral("sound-name"), QStringLiteral("message-new-instant")}};
+        // The desktop's usual sound for a new message; servers without sound ignore the hint. The
+        // desktop entry (and the icon, for servers that take it from app_icon) show the
+        // notification as Sentrel's, with its name and icon.
+        const QVariantMap hints{{QStringLiteral("sound-name"), QStringLiteral("message-new-instant")},
+                                {QStringLiteral("desktop-entry"), AppId::id()}};
         QDBusMessage call = notificationsCall(QStringLiteral("Notify"));
-        call << QStringLiteral("Sentrel") << m_serverIds.value(notification.identifier, 0u) << QString()
+        call << QStringLiteral("Sentrel") << m_serverIds.value(notification.identifier, 0u) << AppId::id()
              << notification.title << bodyText(notification, markup) << QStringList() << hints << qint32(-1);
         const QDBusMessage reply = co_await m_bus.asyncCall(call);
         if (!self)

@@ -39,7 +39,8 @@ SingleInstance::Role SingleInstance::claim(int answerTimeoutMs)
     }
     // The object is in place before the name, so no caller ever finds the name without it.
     if (!m_objectRegistered) {
-        m_objectRegistered = m_bus.registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots);
+        m_objectRegistered = m_bus.registerObject(objectPath, interfaceName, this,
+                                                  QDBusConnection::ExportScriptableSlots);
     }
     if (!m_objectRegistered) {
         m_role = Role::alone;

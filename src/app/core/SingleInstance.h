@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppId.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
@@ -12,12 +14,12 @@
 class SingleInstance : public QObject
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "app.sentrel.Sentrel")
 
 public:
-    static inline const QString serviceName = QStringLiteral("app.sentrel.Sentrel");
-    static inline const QString objectPath = QStringLiteral("/app/sentrel/Sentrel");
-    static inline const QString interfaceName = QStringLiteral("app.sentrel.Sentrel");
+    // The bus name, object path and interface all follow the application's id.
+    static inline const QString serviceName = AppId::id();
+    static inline const QString objectPath = QLatin1Char('/') + AppId::id().replace(QLatin1Char('.'), QLatin1Char('/'));
+    static inline const QString interfaceName = AppId::id();
 
     enum class Role {
         // This process owns the name and serves Activate: it runs the app.

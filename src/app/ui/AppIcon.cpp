@@ -1,10 +1,14 @@
 #include "AppIcon.h"
 
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
+#include <QSvgRenderer>
 
-QPixmap AppIcon::pixmap(int size, qreal devicePixelRatio)
+namespace {
+
+// Embedded from data/sentrel.svg, so the window shows the icon whether or not it is installed.
+const QString drawing = QStringLiteral(":/sentrel/app-icon.svg");
+
+QPixmap render(QSvgRenderer &renderer, int size, qreal devicePixelRatio)
 {
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const int pixels = qMax(1, qRound(size * ratio));
@@ -13,30 +17,26 @@ QPixmap AppIcon::pixmap(int size, qreal devicePixelRatio)
 
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(pixels / 100.0, pixels / 100.0);
-
-    QLinearGradient tile(0, 0, 0, 100);
-    tile.setColorAt(0, QColor(0x2e, 0x8b, 0xff));
-    tile.setColorAt(1, QColor(0x16, 0x4e, 0xc8));
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(4, 4, 92, 92), 22, 22);
-    painter.fillPath(shape, tile);
-
-    // A heartbeat line across the tile: the service's pulse.
-    QPen pen(Qt::white, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
-    const QPointF pulse[] = {{18, 54}, {36, 54}, {44, 34}, {56, 70}, {64, 50}, {82, 50}};
-    painter.drawPolyline(pulse, int(std::size(pulse)));
+    renderer.render(&painter, QRectF(0, 0, pixels, pixels));
     painter.end();
 
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }
 
+} // namespace
+
+QPixmap AppIcon::pixmap(int size, qreal devicePixelRatio)
+{
+    QSvgRenderer renderer(drawing);
+    return render(renderer, size, devicePixelRatio);
+}
+
 QIcon AppIcon::icon()
 {
+    QSvgRenderer renderer(drawing);
     QIcon icon;
     for (int size : {16, 22, 32, 48, 64, 128, 256})
-        icon.addPixmap(pixmap(size));
+        icon.addPixmap(render(renderer, size, 1.0));
     return icon;
 }

@@ -3,7 +3,8 @@
 #include <QIcon>
 #include <QPixmap>
 
-// The application's own icon: a rounded tile with a status pulse, drawn at any size.
+// The application's own icon, a rounded tile with a status pulse, rendered at any size from the one
+// drawing that is also installed as the desktop's icon for the application.
 class AppIcon
 {
 public:

@@ -16,6 +16,7 @@ struct NotifyCall
 {
     QString appName;
     uint replacesId;
+    QString appIcon;
     QString summary;
     QString body;
     QVariantMap hints;
@@ -39,9 +40,8 @@ public Q_SLOTS:
     uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,
                 const QString &body, const QStringList &actions, const QVariantMap &hints, int expireTimeout)
     {
-        Q_UNUSED(appIcon);
         Q_UNUSED(actions);
-        calls.append({appName, replacesId, summary, body, hints, expireTimeout});
+        calls.append({appName, replacesId, appIcon, summary, body, hints, expireTimeout});
         return replacesId != 0 ? replacesId : nextId++;
     }
 };
@@ -98,6 +98,20 @@ private Q_SLOTS:
         QCOMPARE(call.replacesId, 0u);
         QCOMPARE(call.expireTimeout, -1);
         QCOMPARE(call.hints.value(QStringLiteral("sound-name")).toString(), QStringLiteral("message-new-instant"));
+    }
+
+    void theNotificationCarriesTheApplicationId()
+    {
+        // The desktop entry and the icon are installed under this id: the server shows the
+        // notification with Sentrel's name and icon through them.
+        startServer({QStringLiteral("body")});
+        DBusNotificationSink sink(QDBusConnection::sessionBus());
+        sink.post(incident(QStringLiteral("42"), QStringLiteral("API down"), QString()));
+
+        QTRY_COMPARE_WITH_TIMEOUT(server->calls.size(), 1, 2000);
+        const NotifyCall call = server->calls.constFirst();
+        QCOMPARE(call.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral(SENTREL_TEST_APP_ID));
+        QCOMPARE(call.appIcon, QStringLiteral(SENTREL_TEST_APP_ID));
     }
 
     void serverRenderingMarkupGetsEscapedText()

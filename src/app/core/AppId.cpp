@@ -1,0 +1,6 @@
+#include "AppId.h"
+
+QString AppId::id()
+{
+    return QStringLiteral(SENTREL_APP_ID);
+}

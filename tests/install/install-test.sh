@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR with prefix /usr, as a package would, and checks that
+# the files lie where the desktop looks for them, that both validators accept them, and that the
+# installed program runs on its own.
+#
+#   install-test.sh CMAKE BUILD_DIR APP_ID VERSION
+set -euo pipefail
+cmake=$1 build=$2 id=$3 version=$4
+
+dest=$(mktemp -d)
+trap 'rm -rf "$dest"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+DESTDIR=$dest "$cmake" --install "$build" --prefix /usr >/dev/null
+root=$dest/usr
+desktop=$root/share/applications/$id.desktop
+icon=$root/share/icons/hicolor/scalable/apps/$id.svg
+metainfo=$root/share/metainfo/$id.metainfo.xml
+
+# Exactly the program and its three desktop files: no tests, benchmarks or libraries.
+expected=$(printf '%s\n' "$root/bin/sentrel" "$desktop" "$icon" "$metainfo" | sort)
+installed=$(find "$dest" -type f -o -type l | sort)
+[[ $installed == "$expected" ]] || fail "installed files differ from the expected ones:
+$(diff <(echo "$expected") <(echo "$installed") || true)"
+[[ -x $root/bin/sentrel ]] || fail "bin/sentrel is not executable"
+
+# desktop-file-validate 0.26 (Debian 12) predates version 1.5 of the desktop entry format, which
+# added SingleMainWindow: its two complaints about that are the only ones let through.
+complaints=$(desktop-file-validate "$desktop" 2>&1 \
+  | grep -v -e 'value "1.5" for key "Version" in group "Desktop Entry" is not a known version' \
+            -e 'file contains key "SingleMainWindow" in group "Desktop Entry", but keys extending' || true)
+[[ -z $complaints ]] || fail "desktop-file-validate rejects $desktop:
+$complaints"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
+
+# The entry starts the installed program and names the icon installed beside it.
+value() { sed -n "s/^$1=//p" "$desktop"; }
+[[ $(value Exec) == sentrel ]] || fail "Exec is '$(value Exec)', not the installed program"
+[[ $(value Icon) == "$id" ]] || fail "Icon is '$(value Icon)', not $id"
+grep -q '<svg' "$icon" || fail "$icon is no SVG drawing"
+
+# The metadata names the same id, launches the entry and lists this version.
+grep -q "<id>$id</id>" "$metainfo" || fail "metainfo <id> is not $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
+  || fail "metainfo does not launch $id.desktop"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
+
+# The installed program needs nothing from the build tree: no run path into it, and it runs from
+# elsewhere with a bare environment.
+if readelf -d "$root/bin/sentrel" | grep -Eq 'RPATH|RUNPATH'; then
+  fail "bin/sentrel keeps a run path: $(readelf -d "$root/bin/sentrel" | grep -E 'RPATH|RUNPATH')"
+fi
+out=$(cd "$dest" && env -i PATH=/usr/bin:/bin HOME="$dest" QT_QPA_PLATFORM=offscreen \
+        ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} \
+        ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
+        "$root/bin/sentrel" --version) || fail "the installed program failed to run"
+[[ $out == "Sentrel $version" ]] || fail "--version printed '$out', not 'Sentrel $version'"
+echo "installed and checked: $(echo "$installed" | sed "s|^$dest||" | tr '\n' ' ')"
