@@ -43,8 +43,8 @@ test-tsan: deps
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target decoding_tests refresh_soak
 	cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600 -L decoding
 	QT_QPA_PLATFORM=offscreen SENTREL_DECODE_THREADS=4 \
-	  TSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/tsan.supp:second_deadlock_stack=1 \
-	  $(TSAN_DIR)/bench/refresh_soak $(TSAN_SOAK_REFRESHES)
+	  TSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/tsan.supp:ignore_noninstrumented_modules=1:second_deadlock_stack=1 \
+	  $(TSAN_DIR)/bench/refresh_soak $(TSAN_SOAK_REFRESHES) 1 3000
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release

@@ -3,10 +3,13 @@
 // refresh it checks what the user would see: the new lists after a success; after a failure the
 // lists of the last good refresh, the error text, the overall status stale (or still down), the
 // loading flag down, and the next refresh running. It prints the pace, the failures by kind and
-// the client's resident memory at refresh 1,000 and at the end: the fake runs in a second process
-// (this program started with "--serve"), which is told before each refresh what to serve.
+// the client's resident memory and heap in use at refresh 1,000 and at the end: the fake runs in a
+// second process (this program started with "--serve"), which is told before each refresh what to
+// serve.
 //
-//     refresh_soak [refreshes = 10000] [seed = 1]
+//     refresh_soak [refreshes = 10000] [seed = 1] [idle timeout in ms = 200]
+//
+// A build with a sanitizer answers many times slower: give it a longer idle timeout.
 #include "AppStateManager.h"
 
 #include "FakeService.h"
@@ -21,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -66,7 +70,7 @@ const char *faultName(Fault fault)
 
 enum class Route { pages, incidents, maintenances };
 
-constexpr auto idleTimeout = 200ms;
+constexpr auto defaultIdleTimeout = 200ms;
 constexpr qint64 bodyCap = 8 * 1024 * 1024;
 
 // What the next refresh is served: which incident list, and which fault on which request. Handlers
@@ -101,7 +105,8 @@ FakeService::Reply jsonReply(QByteArray body, int status = 200)
     return FakeService::Reply::raw(std::move(body), status, "application/json; charset=utf-8");
 }
 
-FakeService::Reply faultReply(Fault fault, const QByteArray &normal, const Bodies &bodies)
+FakeService::Reply faultReply(Fault fault, const QByteArray &normal, const Bodies &bodies,
+                              std::chrono::milliseconds idleTimeout)
 {
     switch (fault) {
     case Fault::http500:
@@ -117,7 +122,7 @@ FakeService::Reply faultReply(Fault fault, const QByteArray &normal, const Bodie
     case Fault::wrongShape:
         return jsonReply(bodies.wrongShape);
     case Fault::slow:
-        return jsonReply(normal).after(idleTimeout + 150ms);
+        return jsonReply(normal).after(idleTimeout + std::max(150ms, idleTimeout / 2));
     case Fault::dropped: {
         FakeService::Reply reply = jsonReply(normal);
         reply.dropConnection = true;
@@ -134,7 +139,7 @@ FakeService::Reply faultReply(Fault fault, const QByteArray &normal, const Bodie
 // The child: serves the large account with the fault the parent last asked for. "plan <resolved>
 // <fault> <route>" sets what the next refresh is served; "count" answers the number of requests
 // since the last "count".
-int serve()
+int serve(std::chrono::milliseconds idleTimeout)
 {
     Bodies bodies;
     bodies.pages = compact({{"data", LargeAccount::pages()}});
@@ -148,14 +153,14 @@ int serve()
     FakeService fake;
     if (!fake.isListening())
         return 1;
-    const auto serveRoute = [&plan, &bodies](Route route) {
-        return [&plan, &bodies, route](const FakeService::Request &) {
+    const auto serveRoute = [&plan, &bodies, idleTimeout](Route route) {
+        return [&plan, &bodies, route, idleTimeout](const FakeService::Request &) {
             std::lock_guard lock(plan.mutex);
             const QByteArray &normal = route == Route::pages       ? bodies.pages
                                        : route == Route::maintenances ? bodies.maintenances
                                        : plan.resolvedVariant      ? bodies.resolvedIncidents
                                                                    : bodies.openIncidents;
-            return plan.target == route ? faultReply(plan.fault, normal, bodies) : jsonReply(normal);
+            return plan.target == route ? faultReply(plan.fault, normal, bodies, idleTimeout) : jsonReply(normal);
         };
     };
     fake.on("GET", "/user/api/v1/status-pages", serveRoute(Route::pages));
@@ -186,26 +191,28 @@ int serve()
 
 int main(int argc, char *argv[])
 {
-    if (argc > 1 && std::strcmp(argv[1], "--serve") == 0)
-        return serve();
+    if (argc > 2 && std::strcmp(argv[1], "--serve") == 0)
+        return serve(std::chrono::milliseconds(std::atoi(argv[2])));
 
     QCoreApplication app(argc, argv);
     const int refreshes = argc > 1 ? std::atoi(argv[1]) : 10000;
     const unsigned seed = argc > 2 ? unsigned(std::strtoul(argv[2], nullptr, 10)) : 1u;
-    if (refreshes < 1) {
-        std::fprintf(stderr, "refresh soak: the number of refreshes must be at least 1\n");
+    const std::chrono::milliseconds idleTimeout = argc > 3 ? std::chrono::milliseconds(std::atoi(argv[3]))
+                                                           : defaultIdleTimeout;
+    if (refreshes < 1 || idleTimeout.count() < 1) {
+        std::fprintf(stderr, "refresh soak: the number of refreshes and the idle timeout must be at least 1\n");
         return 2;
     }
 
     ServiceProcess fake;
-    if (!fake.start()) {
+    if (!fake.start({QString::number(idleTimeout.count())})) {
         std::fprintf(stderr, "refresh soak: the fake service did not start\n");
         return 1;
     }
 
     InMemoryKeyStore keys(QStringLiteral("soak-key"));
     StatusPageAPI api(fake.origin(), &keys);
-    api.setLimits({idleTimeout, 2000ms, bodyCap});
+    api.setLimits({idleTimeout, std::max(2000ms, 10 * idleTimeout), bodyCap});
     RefreshHarness::DiscardingSink sink;
     ReachabilityWatch reachability;
     AppStateManager state(&api, &keys, &sink, &reachability);
@@ -222,6 +229,7 @@ int main(int argc, char *argv[])
     bool lastGoodResolved = false;
     bool haveLastGood = false;
     double rssAt1000 = 0;
+    double heapAt1000 = 0;
 
     const auto problem = [&problems](int i, const char *what, Fault fault) {
         if (++problems <= 20)
@@ -281,13 +289,16 @@ int main(int argc, char *argv[])
                 problem(i, "the overall status is not stale (nor still down) after a failure", fault);
         }
 
-        if (i == 1000)
+        if (i == 1000) {
             rssAt1000 = RefreshHarness::memoryMiB("VmRSS:");
+            heapAt1000 = RefreshHarness::heapInUseMiB();
+        }
         if (i % 1000 == 0)
             std::fprintf(stderr, "refresh soak: %d refreshes, %.0f s\n", i, double(clock.elapsed()) / 1000.0);
     }
     const double seconds = double(clock.elapsed()) / 1000.0;
     const double rssAtEnd = RefreshHarness::memoryMiB("VmRSS:");
+    const double heapAtEnd = RefreshHarness::heapInUseMiB();
     if (!fake.stop())
         problem(refreshes, "the fake service did not end well", Fault::none);
 
@@ -301,6 +312,8 @@ int main(int argc, char *argv[])
         std::printf("soak: client RSS %.1f MiB at refresh 1,000, %.1f MiB at refresh %d, growth %.2f MiB (target < 1; "
                     "the fake service runs in another process)\n",
                     rssAt1000, rssAtEnd, refreshes, rssAtEnd - rssAt1000);
+        std::printf("soak: client heap in use %.1f MiB at refresh 1,000, %.1f MiB at refresh %d, growth %.2f MiB\n",
+                    heapAt1000, heapAtEnd, refreshes, heapAtEnd - heapAt1000);
     } else {
         std::printf("soak: client RSS %.1f MiB at the end\n", rssAtEnd);
     }
