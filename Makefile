@@ -2,11 +2,13 @@
 BUILD_DIR  ?= build
 BENCH_DIR  ?= build-bench
 ASAN_DIR   ?= build-asan
+TSAN_DIR   ?= build-tsan
 BUILD_TYPE ?= RelWithDebInfo
 WERROR     ?= OFF
 JOBS       ?= $(shell nproc)
 
 SOAK_REFRESHES ?= 10000
+TSAN_SOAK_REFRESHES ?= 100
 
 FUZZ_SECONDS ?= 60
 
@@ -14,7 +16,7 @@ FUZZ_SECONDS ?= 60
 PREFIX  ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps configure build run test test-asan bench soak soak-asan fuzz install uninstall package clean
+.PHONY: deps configure build run test test-asan test-tsan bench soak soak-asan fuzz install uninstall package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -61,13 +63,24 @@ test-asan: deps
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The readers of the service's answers and a short soak under ThreadSanitizer, long lists read on
+# four threads whatever the core count; any report fails. Only Qt's own internals, which the
+# checker cannot see into, are suppressed (tests/sanitizer/tsan.supp). Not run in CI.
+test-tsan: deps
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSENTREL_WERROR=$(WERROR) -DSENTREL_TSAN=ON
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target decoding_tests refresh_soak
+	cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600 -L decoding
+	QT_QPA_PLATFORM=offscreen SENTREL_DECODE_THREADS=4 \
+	  TSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/tsan.supp:ignore_noninstrumented_modules=1:second_deadlock_stack=1 \
+	  $(TSAN_DIR)/bench/refresh_soak $(TSAN_SOAK_REFRESHES) 1 3000
+
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	cmake --build $(BENCH_DIR) --target run-benchmarks
 
-# Thousands of refreshes against the fake service with faults injected; prints pace, failures by
-# kind and memory growth.
+# Thousands of refreshes against the fake service (in a second process) with faults injected;
+# prints pace, failures by kind and the client's memory growth.
 soak: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target refresh_soak
@@ -85,4 +98,4 @@ fuzz: deps
 	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh
 
 clean:
-	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(ASAN_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(ASAN_DIR) $(TSAN_DIR) build-fuzz

@@ -10,13 +10,12 @@
 #include "LargeAccount.h"
 #include "RefreshHarness.h"
 #include "ReachabilityWatch.h"
+#include "ServiceProcess.h"
 #include "StatusPageAPI.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonObject>
-#include <QProcess>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <chrono>
@@ -54,10 +53,7 @@ int serve()
     fake.on("GET", "/user/api/v1/incidents", delayed({{"data", incidents()}}));
     fake.on("GET", "/user/api/v1/maintenances", delayed({{"data", maintenances()}}));
     fake.on("GET", "/user/api/status-pages/status", delayed(summary()));
-    std::printf("%s\n", fake.origin().toEncoded().constData());
-    std::fflush(stdout);
-    while (std::getchar() != EOF) {
-    }
+    ServiceProcess::serve(fake.origin(), [](const QByteArray &) { return QByteArray(); });
     return 0;
 }
 
@@ -70,22 +66,14 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
 
-    QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve")});
-    if (!server.waitForStarted() || !server.waitForReadyRead(60'000) || !server.canReadLine()) {
+    ServiceProcess server;
+    if (!server.start()) {
         std::fprintf(stderr, "refresh benchmark: the fake service did not start\n");
         return 1;
     }
-    const QUrl origin = QUrl::fromEncoded(server.readLine().trimmed());
-    const auto stopServer = qScopeGuard([&server] {
-        server.closeWriteChannel();
-        if (!server.waitForFinished(5'000))
-            server.kill();
-    });
 
     InMemoryKeyStore keys(QStringLiteral("benchmark-key"));
-    StatusPageAPI api(origin, &keys);
+    StatusPageAPI api(server.origin(), &keys);
     DiscardingSink sink;
     ReachabilityWatch reachability;
     AppStateManager state(&api, &keys, &sink, &reachability);

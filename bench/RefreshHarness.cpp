@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QFile>
 
+#include <malloc.h>
+
 namespace RefreshHarness {
 
 namespace {
@@ -38,6 +40,12 @@ double memoryMiB(const QByteArray &field)
             return line.mid(field.size()).simplified().split(' ').constFirst().toDouble() / 1024.0; // kB
     }
     return 0.0;
+}
+
+double heapInUseMiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 } // namespace RefreshHarness

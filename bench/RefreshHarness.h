@@ -24,4 +24,8 @@ void runRefresh(AppStateManager &state);
 // A figure of this process from /proc/self/status ("VmRSS:" now, "VmHWM:" its peak), in MiB.
 double memoryMiB(const QByteArray &field);
 
+// The bytes the allocator has handed out and not had back, in all its arenas, in MiB: unlike the
+// resident size, it does not keep the high-water mark of freed memory the allocator holds on to.
+double heapInUseMiB();
+
 } // namespace RefreshHarness

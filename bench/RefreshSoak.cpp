@@ -3,9 +3,13 @@
 // refresh it checks what the user would see: the new lists after a success; after a failure the
 // lists of the last good refresh, the error text, the overall status stale (or still down), the
 // loading flag down, and the next refresh running. It prints the pace, the failures by kind and
-// the resident memory at refresh 1,000 and at the end.
+// the client's resident memory and heap in use at refresh 1,000 and at the end: the fake runs in a
+// second process (this program started with "--serve"), which is told before each refresh what to
+// serve.
 //
-//     refresh_soak [refreshes = 10000] [seed = 1]
+//     refresh_soak [refreshes = 10000] [seed = 1] [idle timeout in ms = 200]
+//
+// A build with a sanitizer answers many times slower: give it a longer idle timeout.
 #include "AppStateManager.h"
 
 #include "FakeService.h"
@@ -13,15 +17,18 @@
 #include "LargeAccount.h"
 #include "RefreshHarness.h"
 #include "ReachabilityWatch.h"
+#include "ServiceProcess.h"
 #include "StatusPageAPI.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <random>
@@ -63,7 +70,7 @@ const char *faultName(Fault fault)
 
 enum class Route { pages, incidents, maintenances };
 
-constexpr auto idleTimeout = 200ms;
+constexpr auto defaultIdleTimeout = 200ms;
 constexpr qint64 bodyCap = 8 * 1024 * 1024;
 
 // What the next refresh is served: which incident list, and which fault on which request. Handlers
@@ -98,7 +105,8 @@ FakeService::Reply jsonReply(QByteArray body, int status = 200)
     return FakeService::Reply::raw(std::move(body), status, "application/json; charset=utf-8");
 }
 
-FakeService::Reply faultReply(Fault fault, const QByteArray &normal, const Bodies &bodies)
+FakeService::Reply faultReply(Fault fault, const QByteArray &normal, const Bodies &bodies,
+                              std::chrono::milliseconds idleTimeout)
 {
     switch (fault) {
     case Fault::http500:
@@ -114,7 +122,7 @@ FakeService::Reply faultReply(Fault fault, const QByteArray &normal, const Bodie
     case Fault::wrongShape:
         return jsonReply(bodies.wrongShape);
     case Fault::slow:
-        return jsonReply(normal).after(idleTimeout + 150ms);
+        return jsonReply(normal).after(idleTimeout + std::max(150ms, idleTimeout / 2));
     case Fault::dropped: {
         FakeService::Reply reply = jsonReply(normal);
         reply.dropConnection = true;
@@ -128,18 +136,11 @@ FakeService::Reply faultReply(Fault fault, const QByteArray &normal, const Bodie
     return jsonReply(normal);
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The child: serves the large account with the fault the parent last asked for. "plan <resolved>
+// <fault> <route>" sets what the next refresh is served; "count" answers the number of requests
+// since the last "count".
+int serve(std::chrono::milliseconds idleTimeout)
 {
-    QCoreApplication app(argc, argv);
-    const int refreshes = argc > 1 ? std::atoi(argv[1]) : 10000;
-    const unsigned seed = argc > 2 ? unsigned(std::strtoul(argv[2], nullptr, 10)) : 1u;
-    if (refreshes < 1) {
-        std::fprintf(stderr, "refresh soak: the number of refreshes must be at least 1\n");
-        return 2;
-    }
-
     Bodies bodies;
     bodies.pages = compact({{"data", LargeAccount::pages()}});
     bodies.openIncidents = compact({{"data", LargeAccount::incidents()}});
@@ -150,24 +151,68 @@ int main(int argc, char *argv[])
 
     Plan plan;
     FakeService fake;
-    const auto serve = [&plan, &bodies](Route route) {
-        return [&plan, &bodies, route](const FakeService::Request &) {
+    if (!fake.isListening())
+        return 1;
+    const auto serveRoute = [&plan, &bodies, idleTimeout](Route route) {
+        return [&plan, &bodies, route, idleTimeout](const FakeService::Request &) {
             std::lock_guard lock(plan.mutex);
             const QByteArray &normal = route == Route::pages       ? bodies.pages
                                        : route == Route::maintenances ? bodies.maintenances
                                        : plan.resolvedVariant      ? bodies.resolvedIncidents
                                                                    : bodies.openIncidents;
-            return plan.target == route ? faultReply(plan.fault, normal, bodies) : jsonReply(normal);
+            return plan.target == route ? faultReply(plan.fault, normal, bodies, idleTimeout) : jsonReply(normal);
         };
     };
-    fake.on("GET", "/user/api/v1/status-pages", serve(Route::pages));
-    fake.on("GET", "/user/api/v1/incidents", serve(Route::incidents));
-    fake.on("GET", "/user/api/v1/maintenances", serve(Route::maintenances));
+    fake.on("GET", "/user/api/v1/status-pages", serveRoute(Route::pages));
+    fake.on("GET", "/user/api/v1/incidents", serveRoute(Route::incidents));
+    fake.on("GET", "/user/api/v1/maintenances", serveRoute(Route::maintenances));
     fake.on("GET", "/user/api/status-pages/status", jsonReply(summary));
+
+    ServiceProcess::serve(fake.origin(), [&plan, &fake](const QByteArray &line) -> QByteArray {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.value(0) == "plan" && words.size() == 4) {
+            std::lock_guard lock(plan.mutex);
+            plan.resolvedVariant = words[1] == "1";
+            plan.fault = Fault(words[2].toInt());
+            plan.target = Route(words[3].toInt());
+            return "ok";
+        }
+        if (words.value(0) == "count") {
+            const qsizetype count = fake.requestCount();
+            fake.clearRequests();
+            return QByteArray::number(count);
+        }
+        return "?";
+    });
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc > 2 && std::strcmp(argv[1], "--serve") == 0)
+        return serve(std::chrono::milliseconds(std::atoi(argv[2])));
+
+    QCoreApplication app(argc, argv);
+    const int refreshes = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const unsigned seed = argc > 2 ? unsigned(std::strtoul(argv[2], nullptr, 10)) : 1u;
+    const std::chrono::milliseconds idleTimeout = argc > 3 ? std::chrono::milliseconds(std::atoi(argv[3]))
+                                                           : defaultIdleTimeout;
+    if (refreshes < 1 || idleTimeout.count() < 1) {
+        std::fprintf(stderr, "refresh soak: the number of refreshes and the idle timeout must be at least 1\n");
+        return 2;
+    }
+
+    ServiceProcess fake;
+    if (!fake.start({QString::number(idleTimeout.count())})) {
+        std::fprintf(stderr, "refresh soak: the fake service did not start\n");
+        return 1;
+    }
 
     InMemoryKeyStore keys(QStringLiteral("soak-key"));
     StatusPageAPI api(fake.origin(), &keys);
-    api.setLimits({idleTimeout, 2000ms, bodyCap});
+    api.setLimits({idleTimeout, std::max(2000ms, 10 * idleTimeout), bodyCap});
     RefreshHarness::DiscardingSink sink;
     ReachabilityWatch reachability;
     AppStateManager state(&api, &keys, &sink, &reachability);
@@ -184,6 +229,7 @@ int main(int argc, char *argv[])
     bool lastGoodResolved = false;
     bool haveLastGood = false;
     double rssAt1000 = 0;
+    double heapAt1000 = 0;
 
     const auto problem = [&problems](int i, const char *what, Fault fault) {
         if (++problems <= 20)
@@ -197,16 +243,16 @@ int main(int argc, char *argv[])
         Fault fault = Fault::none;
         if (i > 1 && oneInThree(random) == 0)
             fault = faultKinds[size_t(anyFault(random))];
-        {
-            std::lock_guard lock(plan.mutex);
-            plan.resolvedVariant = resolvedVariant;
-            plan.fault = fault;
-            plan.target = Route(anyRoute(random));
+        const int target = anyRoute(random);
+        if (fake.ask("plan " + QByteArray::number(int(resolvedVariant)) + ' ' + QByteArray::number(int(fault)) + ' '
+                     + QByteArray::number(target))
+            != "ok") {
+            std::fprintf(stderr, "refresh soak: the fake service stopped answering\n");
+            return 1;
         }
 
-        const qsizetype requestsBefore = fake.requestCount();
         RefreshHarness::runRefresh(state);
-        if (fake.requestCount() == requestsBefore)
+        if (fake.ask("count").toInt() == 0)
             problem(i, "the refresh sent nothing: a failed one before it is still marked running", fault);
         if (state.isLoading())
             problem(i, "the loading flag stayed up", fault);
@@ -242,15 +288,19 @@ int main(int argc, char *argv[])
             if (haveLastGood && state.overallStatus() != expectedStatus)
                 problem(i, "the overall status is not stale (nor still down) after a failure", fault);
         }
-        fake.clearRequests(); // the fake's log is the soak's memory, not the app's
 
-        if (i == 1000)
+        if (i == 1000) {
             rssAt1000 = RefreshHarness::memoryMiB("VmRSS:");
+            heapAt1000 = RefreshHarness::heapInUseMiB();
+        }
         if (i % 1000 == 0)
             std::fprintf(stderr, "refresh soak: %d refreshes, %.0f s\n", i, double(clock.elapsed()) / 1000.0);
     }
     const double seconds = double(clock.elapsed()) / 1000.0;
     const double rssAtEnd = RefreshHarness::memoryMiB("VmRSS:");
+    const double heapAtEnd = RefreshHarness::heapInUseMiB();
+    if (!fake.stop())
+        problem(refreshes, "the fake service did not end well", Fault::none);
 
     std::printf("soak: %d refreshes in %.1f s, %.1f refreshes/s, seed %u\n", refreshes, seconds,
                 double(refreshes) / seconds, seed);
@@ -259,10 +309,13 @@ int main(int argc, char *argv[])
         std::printf("soak:   %-30s %5d  e.g. \"%s\"\n", faultName(fault), count,
                     qPrintable(sampleError.count(fault) ? sampleError[fault] : QString()));
     if (refreshes >= 1000) {
-        std::printf("soak: RSS %.1f MiB at refresh 1,000, %.1f MiB at refresh %d, growth %.2f MiB (target < 1)\n",
+        std::printf("soak: client RSS %.1f MiB at refresh 1,000, %.1f MiB at refresh %d, growth %.2f MiB (target < 1; "
+                    "the fake service runs in another process)\n",
                     rssAt1000, rssAtEnd, refreshes, rssAtEnd - rssAt1000);
+        std::printf("soak: client heap in use %.1f MiB at refresh 1,000, %.1f MiB at refresh %d, growth %.2f MiB\n",
+                    heapAt1000, heapAtEnd, refreshes, heapAtEnd - heapAt1000);
     } else {
-        std::printf("soak: RSS %.1f MiB at the end\n", rssAtEnd);
+        std::printf("soak: client RSS %.1f MiB at the end\n", rssAtEnd);
     }
     std::printf("soak: %d broken expectations\n", problems);
     return problems == 0 ? 0 : 1;

@@ -1,18 +1,26 @@
 #include "StatusPageComponentsViewModel.h"
 
 #include "ErrorDescription.h"
+#include "RequestScope.h"
 #include "StatusPageAPI.h"
+
+#include <memory>
 
 namespace {
 
-// The groups request of a load. It never throws: a failed groups request is not reported, and a
-// load whose components request failed drops it unawaited.
+// The groups request of a load, in `scope`. It never throws: a failed groups request is not
+// reported, and a load whose components request failed cancels it.
 QCoro::Task<std::optional<QList<ComponentGroup>>> fetchGroupsQuietly(QPointer<StatusPageAPI> api,
-                                                                      QString pageId)
+                                                                      QString pageId, RequestScope* scope)
 {
     try {
-        if (api)
-            co_return co_await api->fetchComponentGroups(pageId);
+        if (api) {
+            auto request = [&] {
+                const StatusPageAPI::ScopeGuard guard(api, scope);
+                return api->fetchComponentGroups(pageId);
+            }();
+            co_return co_await std::move(request);
+        }
     } catch (...) {
     }
     co_return std::nullopt;
@@ -55,8 +63,10 @@ QCoro::Task<> StatusPageComponentsViewModel::load()
     const QPointer<StatusPageAPI> api = m_api;
     const QString pageId = m_pageId;
 
-    // Both requests are in flight together; the components are awaited first.
-    auto groupsTask = fetchGroupsQuietly(api, pageId);
+    // Both requests are in flight together; the components are awaited first. Each load has its
+    // own groups scope, since loads overlap; it goes with the load.
+    const std::unique_ptr<RequestScope> groupsScope = std::make_unique<RequestScope>();
+    auto groupsTask = fetchGroupsQuietly(api, pageId, groupsScope.get());
     std::exception_ptr failure;
     QList<Component> components;
     try {
@@ -68,6 +78,12 @@ QCoro::Task<> StatusPageComponentsViewModel::load()
         co_return;
 
     if (failure) {
+        // The groups are of no use without the components: their request ends now, and the load
+        // waits for it, so nothing of it is read later.
+        groupsScope->abort();
+        co_await std::move(groupsTask);
+        if (!self)
+            co_return;
         setComponentGroups({});
         setComponents({});
         setErrorMessage(loadErrorMessage(failure));

@@ -20,7 +20,8 @@
 //
 // A load asks for the groups and the components at once. The components are shown as soon as
 // they arrive; a failed groups request only leaves the groups empty. A failed components request
-// empties both lists and raises the error alert, whose text depends on the service's answer.
+// cancels the groups request, empties both lists and raises the error alert, whose text depends on
+// the service's answer.
 class StatusPageComponentsViewModel : public QObject
 {
     Q_OBJECT

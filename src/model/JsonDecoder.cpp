@@ -11,6 +11,10 @@
 #include <limits>
 #include <mutex>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace JsonDecoding {
 
 void requireArray(const JsonValue& value, const CodingPath& path)
@@ -41,11 +45,57 @@ thread_local bool readingInParallel = false;
 constexpr qsizetype parallelThreshold = 512;
 constexpr int maxThreads = 4;
 
+// SENTREL_DECODE_THREADS, when set, replaces the core count: the thread checker's runs read long
+// lists on several threads even on a machine with one core.
 int threadCount()
 {
-    static const int count = std::clamp(QThread::idealThreadCount(), 1, maxThreads);
+    static const int count = [] {
+        bool isSet = false;
+        const int wanted = qEnvironmentVariableIntValue("SENTREL_DECODE_THREADS", &isSet);
+        return std::clamp(isSet ? wanted : QThread::idealThreadCount(), 1, maxThreads);
+    }();
     return count;
 }
+
+// Qt's thread pool and semaphore are not built with the thread checker, which therefore cannot
+// see that a helper's work is handed to it before it starts and its results back once it is
+// waited for. In such a build these two tell it; in any other they do nothing.
+#if defined(__SANITIZE_THREAD__)
+void handOver(void* token)
+{
+    __tsan_release(token);
+}
+void takeOver(void* token)
+{
+    __tsan_acquire(token);
+}
+#else
+void handOver(void*) {}
+void takeOver(void*) {}
+#endif
+
+// A helper thread's share of the ranges: it reads until none is left, then says it is done.
+class RangeReader final : public QRunnable
+{
+public:
+    RangeReader(const std::function<void()>& work, QSemaphore& finished)
+        : m_work(work)
+        , m_finished(finished)
+    {
+    }
+
+    void run() override
+    {
+        takeOver(this); // before any member is read
+        m_work();
+        handOver(&m_finished);
+        m_finished.release();
+    }
+
+private:
+    const std::function<void()>& m_work;
+    QSemaphore& m_finished;
+};
 
 } // namespace
 
@@ -63,7 +113,7 @@ void readInParallel(qsizetype count, qsizetype rangeSize, const std::function<vo
     std::exception_ptr failure;
 
     // Every thread, the caller included, takes the next range until none is left.
-    const auto work = [&] {
+    const std::function<void()> work = [&] {
         readingInParallel = true;
         const auto done = qScopeGuard([] { readingInParallel = false; });
         for (;;) {
@@ -86,11 +136,9 @@ void readInParallel(qsizetype count, qsizetype rangeSize, const std::function<vo
     QSemaphore finished;
     QList<QRunnable*> helpers;
     for (int i = 1; i < threadCount(); ++i) {
-        QRunnable* helper = QRunnable::create([&work, &finished] {
-            work();
-            finished.release();
-        });
+        auto* helper = new RangeReader(work, finished);
         helpers.append(helper);
+        handOver(helper);
         pool->start(helper);
     }
     work();
@@ -104,6 +152,7 @@ void readInParallel(qsizetype count, qsizetype rangeSize, const std::function<vo
             ++running;
     }
     finished.acquire(running);
+    takeOver(&finished);
 
     if (failure)
         std::rethrow_exception(failure);

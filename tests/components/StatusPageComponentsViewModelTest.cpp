@@ -2,6 +2,7 @@
 #include "ErrorDescription.h"
 #include "FakeService.h"
 #include "InMemoryKeyStore.h"
+#include "RequestsInFlight.h"
 #include "StatusPageAPI.h"
 #include "StatusPageComponentsViewModel.h"
 #include "TaskRunner.h"
@@ -211,6 +212,8 @@ private Q_SLOTS:
         QCOMPARE(f.model.components().size(), 4);
 
         f.fake.on("GET", componentsPath, reply);
+        // Groups that would arrive long after: the failed load cancels their request.
+        f.fake.on("GET", groupsPath, FakeService::Reply::json(R"({"data": []})").after(5s));
         if (message.isEmpty()) {
             // The client's own description of the same failure.
             message = errorDescription(runTaskForError(f.api.fetchComponents(QStringLiteral("page-1"))));
@@ -218,6 +221,7 @@ private Q_SLOTS:
         }
         QSignalSpy alert(&f.model, &StatusPageComponentsViewModel::showErrorAlertChanged);
         QVERIFY(f.load());
+        QCOMPARE(requestsInFlight(f.api), 0);
         QVERIFY(f.model.components().isEmpty());
         QVERIFY(f.model.componentGroups().isEmpty());
         QCOMPARE(f.model.errorMessage(), message);

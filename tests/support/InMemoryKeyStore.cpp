@@ -26,6 +26,10 @@ QCoro::Task<> InMemoryKeyStore::waitWhileHeld()
 QCoro::Task<std::optional<QString>> InMemoryKeyStore::load()
 {
     ++m_loadCount;
+    if (m_holdFromLoad > 0 && m_loadCount >= m_holdFromLoad) {
+        m_holdFromLoad = 0;
+        m_held = true;
+    }
     co_await waitWhileHeld();
     if (m_loadFails) {
         co_return std::nullopt;

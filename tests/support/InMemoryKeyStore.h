@@ -33,6 +33,9 @@ public:
     // While held, every call waits before it touches the store and answers after release(); a call
     // acts on the state of the store when it is released, not when it started.
     void hold() { m_held = true; }
+    // Holds from the `load`-th load on (counted from the first): a test catches one request of
+    // several that start at once while it waits for the key.
+    void holdFromLoad(int load) { m_holdFromLoad = load; }
     void release();
     int heldCount() const { return m_heldCount; }
 
@@ -47,6 +50,7 @@ private:
     bool m_saveFails = false;
     bool m_removeFails = false;
     bool m_held = false;
+    int m_holdFromLoad = 0;
     int m_heldCount = 0;
     int m_loadCount = 0;
     int m_saveCount = 0;

@@ -9,6 +9,7 @@
 #include "ErrorDescription.h"
 #include "NetworkError.h"
 #include "PageStatusEntry.h"
+#include "RequestScope.h"
 #include "StatusPageAPI.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -226,6 +228,15 @@ QCoro::Task<> AppStateManager::refresh()
 
     QPointer<AppStateManager> self(this);
     const quint64 generation = m_generation;
+    // The refresh's requests end together: all of them when the key changes or the data is
+    // cleared (abandonRunningRefresh()), the maintenances when the incidents fail. The scope goes
+    // with the refresh, or with this object.
+    const QPointer<RequestScope> scope = new RequestScope(this);
+    m_refreshScope = scope;
+    const auto dropScope = qScopeGuard([&self, &scope] {
+        if (self && scope)
+            scope->deleteLater();
+    });
     // Once the key changed or the data was cleared, what this refresh reads belongs to nobody:
     // it publishes nothing, and the flag is no longer its own.
     const auto ownsFlag = [&self, generation] { return self && self->m_generation == generation; };
@@ -234,21 +245,41 @@ QCoro::Task<> AppStateManager::refresh()
             self->m_isFetching = false;
     });
     const auto stillCurrent = [&ownsFlag, &self] { return ownsFlag() && self->m_client; };
+    // Starts one request of this refresh in its scope.
+    const auto scoped = [this, &scope](auto operation) {
+        const StatusPageAPI::ScopeGuard guard(m_client, scope);
+        return std::invoke(operation, *m_client);
+    };
 
     std::exception_ptr failure;
     try {
         setIsLoading(m_statusPages.isEmpty());
         setRefreshError(std::nullopt);
 
-        QList<StatusPage> pages = co_await m_client->fetchStatusPages();
+        QList<StatusPage> pages = co_await scoped(&StatusPageAPI::fetchStatusPages);
         if (!stillCurrent())
             co_return;
 
-        // Both start now and are in flight together; the incidents are awaited first. When they
-        // fail, the maintenances request runs on and its outcome is ignored.
-        auto incidentsTask = m_client->fetchIncidents();
-        auto maintenancesTask = m_client->fetchMaintenances();
-        QList<Incident> incidents = co_await std::move(incidentsTask);
+        // Both start now and are in flight together; the incidents are awaited first.
+        auto incidentsTask = scoped([](StatusPageAPI &api) { return api.fetchIncidents(); });
+        auto maintenancesTask = scoped(&StatusPageAPI::fetchMaintenances);
+        std::optional<QList<Incident>> incidents;
+        try {
+            incidents = co_await std::move(incidentsTask);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!incidents) {
+            // Nothing of the maintenances can be used: their request ends now (one still waiting
+            // for the key is never sent), and the refresh ends only once it has.
+            if (self && scope)
+                scope->abort();
+            try {
+                co_await std::move(maintenancesTask);
+            } catch (...) {
+            }
+            std::rethrow_exception(failure);
+        }
         if (!stillCurrent())
             co_return;
         QList<Maintenance> maintenances = co_await std::move(maintenancesTask);
@@ -257,7 +288,7 @@ QCoro::Task<> AppStateManager::refresh()
 
         std::optional<QList<PageStatusEntry>> summary;
         try {
-            summary = co_await m_client->fetchStatusPagesStatus();
+            summary = co_await scoped(&StatusPageAPI::fetchStatusPagesStatus);
         } catch (...) {
             // The summary only refines the pages' statuses; without it they keep their own.
         }
@@ -270,17 +301,17 @@ QCoro::Task<> AppStateManager::refresh()
         // publishing them, and nothing waits for it.
         ReplacedLists replaced{m_statusPages, m_incidents, m_maintenances};
         setStatusPages(std::move(pages));
-        setIncidents(incidents);
+        setIncidents(*incidents);
         setMaintenances(maintenances);
         if (m_hasCompletedInitialFetch && !m_recordIdsOnly) {
             // Every id published before is known; a list that repeats them in order has nothing new.
-            if (!haveSameIds(incidents, replaced.incidents))
-                checkForNewIncidents(incidents);
+            if (!haveSameIds(*incidents, replaced.incidents))
+                checkForNewIncidents(*incidents);
             if (!haveSameIds(maintenances, replaced.maintenances))
                 checkForNewMaintenances(maintenances);
         } else {
             m_lastKnownIncidentIds.clear();
-            for (const Incident &incident : std::as_const(incidents))
+            for (const Incident &incident : std::as_const(*incidents))
                 m_lastKnownIncidentIds.insert(incident.id);
             m_lastKnownMaintenanceIds.clear();
             for (const Maintenance &maintenance : std::as_const(maintenances))
@@ -343,6 +374,10 @@ void AppStateManager::failRefresh(const QString &error)
 void AppStateManager::abandonRunningRefresh()
 {
     ++m_generation;
+    // Its requests end now: a reply still arriving is not read, and a request still waiting for
+    // the key is not sent with the new one.
+    if (m_refreshScope)
+        m_refreshScope->abort();
     if (m_isFetching) {
         m_isFetching = false;
         setIsLoading(false);

@@ -23,6 +23,7 @@ class DBusNotificationSink;
 class NotificationSink;
 class QTimer;
 class ReachabilityWatch;
+class RequestScope;
 class StatusPageAPI;
 
 // The application's shared state: what the service last said about the account, the overall
@@ -100,7 +101,8 @@ public:
     void refreshNow();
     // (Re)starts the poll timer; the first tick comes one full interval later.
     void startPolling();
-    // Forgets everything read from the service; a refresh still running publishes nothing.
+    // Forgets everything read from the service; a refresh still running publishes nothing, and
+    // its requests end.
     void clearData();
 
     // Checks a typed key against the service without storing it; never throws.
@@ -152,7 +154,8 @@ private:
     void checkForNewMaintenances(const QList<Maintenance> &maintenances);
     void sendIncidentNotification(const Incident &incident);
     void sendMaintenanceNotification(const Maintenance &maintenance);
-    // The key changed or the data was cleared: whatever a running refresh reads is stale.
+    // The key changed or the data was cleared: whatever a running refresh reads is stale, and its
+    // requests end.
     void abandonRunningRefresh();
     // A saved or deleted key may belong to another account: its items are not "new".
     void onKeyChanged();
@@ -183,4 +186,6 @@ private:
     // Bumped when the key changes or the data is cleared; a refresh publishes only while the
     // generation it started in is still current.
     quint64 m_generation = 0;
+    // The requests of the running refresh, or of the last one.
+    QPointer<RequestScope> m_refreshScope;
 };

@@ -368,10 +368,12 @@ void DashboardView::showSettings()
     m_settings = SettingsView::present(m_appState, this);
     connect(m_settings, &SettingsView::closed, this, &DashboardView::refresh);
     // The sheet's controller finishes a verification or deletion the user started even after
-    // "Done": a key stored that late needs one more refresh, since the one on closing ran
-    // without it, and a deletion always drops what was read with the old key.
+    // "Done": a key stored or deleted that late needs one more refresh, since the one on closing
+    // ran without it or with the old one, and a deletion always drops what was read with the old
+    // key.
     SettingsController* controller = m_settings->controller();
     connect(controller, &SettingsController::keyStoredAfterClose, this, &DashboardView::refresh);
+    connect(controller, &SettingsController::keyDeletedAfterClose, this, &DashboardView::refresh);
     connect(controller, &SettingsController::apiKeyDeleted, this, [this] {
         if (m_appState)
             m_appState->clearData();

@@ -189,6 +189,8 @@ QCoro::Task<> SettingsController::deleteKey()
     m_hasExistingKey = false;
     setState(State::idle);
     Q_EMIT apiKeyDeleted();
+    if (self && m_released)
+        Q_EMIT keyDeletedAfterClose();
 }
 
 void SettingsController::setInvalid(const QString &message)

@@ -64,6 +64,9 @@ Q_SIGNALS:
     // A verification stored its key after the sheet had closed, so whatever ran on the sheet's
     // closing did so without it.
     void keyStoredAfterClose();
+    // The stored key was deleted after the sheet had closed (right after apiKeyDeleted()), so
+    // whatever ran on the sheet's closing did so with the old key.
+    void keyDeletedAfterClose();
 
 private:
     class Busy;

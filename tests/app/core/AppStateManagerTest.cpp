@@ -6,6 +6,7 @@
 #include "InMemoryKeyStore.h"
 #include "NotificationSink.h"
 #include "ReachabilityWatch.h"
+#include "RequestsInFlight.h"
 #include "StatusPageAPI.h"
 #include "TaskRunner.h"
 
@@ -317,6 +318,59 @@ private Q_SLOTS:
         QVERIFY(!f.state.isLoading());
     }
 
+    void aFailedIncidentsRequestEndsTheMaintenancesRequest_data()
+    {
+        QTest::addColumn<bool>("waitingForTheKey");
+        QTest::addColumn<int>("maintenancesSent");
+        QTest::newRow("an answer on its way is not read") << false << 1;
+        QTest::newRow("a request waiting for the key is never sent") << true << 0;
+    }
+
+    void aFailedIncidentsRequestEndsTheMaintenancesRequest()
+    {
+        QFETCH(bool, waitingForTheKey);
+        QFETCH(int, maintenancesSent);
+        Fixture f;
+        f.serve({pageJson("p1", "operational")}, {}, {maintenanceJson("m1", "scheduled")});
+        f.refresh();
+        const QList<Maintenance> held = f.state.maintenances();
+        QCOMPARE(held.size(), 1);
+        f.fake.clearRequests();
+
+        // The maintenances would answer long after the refresh has failed, with a list that
+        // cannot be read.
+        f.fake.on("GET", incidentsPath, FakeService::Reply::json("{}", 500));
+        f.fake.on("GET", maintenancesPath, FakeService::Reply::json(R"({"data": [{"id": 7}]})").after(5s));
+        if (waitingForTheKey)
+            f.keys.holdFromLoad(f.keys.loadCount() + 3); // pages, incidents, then the maintenances
+        auto running = f.state.refresh();
+        if (waitingForTheKey) {
+            QTRY_COMPARE(f.keys.heldCount(), 1);
+            QTRY_COMPARE(f.fake.requestCount(), 2);
+            QTRY_COMPARE(requestsInFlight(f.api), 0); // the incidents have failed
+            QVERIFY(!f.state.refreshError());         // and the refresh waits for the maintenances
+            f.keys.release();
+        }
+        runTask(std::move(running));
+
+        QCOMPARE(requestsInFlight(f.api), 0);
+        QCOMPARE(f.state.refreshError(), QStringLiteral("Server returned HTTP status code 500."));
+        QCOMPARE(f.state.maintenances(), held);
+        const auto maintenancesRequests = [&f] {
+            const QList<FakeService::Request> sent = f.fake.requests();
+            return std::count_if(sent.cbegin(), sent.cend(),
+                                 [](const FakeService::Request &r) { return r.rawPath == maintenancesPath; });
+        };
+        QTest::qWait(50);
+        QCOMPARE(maintenancesRequests(), maintenancesSent);
+
+        // "Retry" while the service is still slow: one maintenances request at a time, never two.
+        f.refresh();
+        QCOMPARE(requestsInFlight(f.api), 0);
+        QCOMPARE(f.state.refreshError(), QStringLiteral("Server returned HTTP status code 500."));
+        QCOMPARE(f.state.maintenances(), held);
+    }
+
     void unreadableAnswerKeepsTheListsAndIsReported()
     {
         Fixture f;
@@ -387,7 +441,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, change);
         Fixture f;
-        f.fake.on("GET", incidentsPath, listReply({incidentJson("i1")}).after(200ms));
+        f.fake.on("GET", incidentsPath, listReply({incidentJson("i1")}).after(5s));
         auto running = f.state.refresh();
         QTRY_COMPARE(f.fake.requestCount(), 3); // suspended on the two list requests
 
@@ -398,6 +452,7 @@ private Q_SLOTS:
         else
             f.state.clearData();
         QVERIFY(!f.state.isLoading());
+        QCOMPARE(requestsInFlight(f.api), 0); // its requests ended with the change
         QSignalSpy published(&f.state, &AppStateManager::changed);
         runTask(std::move(running));
 
@@ -423,7 +478,8 @@ private Q_SLOTS:
         auto running = state->refresh();
         QTRY_COMPARE(f.fake.requestCount(), 3);
         state.reset();
-        runTask(std::move(running)); // resumes after the answers; must not touch the freed object
+        QCOMPARE(requestsInFlight(f.api), 0); // its requests end with it
+        runTask(std::move(running));          // and it must not touch the freed object
         QCOMPARE(f.fake.requestCount(), 3);
     }
 

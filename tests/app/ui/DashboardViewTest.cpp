@@ -466,7 +466,8 @@ private Q_SLOTS:
         QTRY_VERIFY(state->lastRefresh()); // a new refresh, after clearData() forgot the last one
     }
 
-    // "Done" while the deletion still waits on the keychain: the old account's pages go anyway.
+    // "Done" while the deletion still waits on the keychain: the old account's pages go anyway,
+    // and since the refresh on closing ran with the old key, one more shows that none is left.
     void aDeletionEndingAfterTheSheetClosedStillClearsTheData()
     {
         makeView();
@@ -484,6 +485,10 @@ private Q_SLOTS:
         QTRY_VERIFY(state->statusPages().isEmpty());
         QVERIFY(!keys->storedKey());
         QTRY_VERIFY(!view->detailView());
+        const QString missingKey = StatusPageAPI::APIError::missingAPIKey().description();
+        QTRY_COMPARE(state->refreshError(), std::optional<QString>(missingKey));
+        QTRY_COMPARE(view->content(), Content::error);
+        QCOMPARE(view->findChild<QLabel*>("errorText")->text(), missingKey);
     }
 
     // "Done" right after "Save & Verify": the key is stored when the check ends, and since the

@@ -3,6 +3,7 @@
 #include "RecordingNotificationSink.h"
 #include "AppStateFixture.h"
 #include "AppStateManager.h"
+#include "DashboardSnapshot.h"
 #include "DashboardView.h"
 #include "FakeService.h"
 #include "IncidentDetailView.h"
@@ -12,6 +13,7 @@
 #include "NotificationSink.h"
 #include "ReachabilityWatch.h"
 #include "SentrelApp.h"
+#include "SettingsController.h"
 #include "SettingsView.h"
 #include "StatusItemController.h"
 #include "StatusPageAPI.h"
@@ -28,6 +30,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -136,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(notifications.posted.size(), 1);
         QCOMPARE(notifications.posted.first().identifier, QStringLiteral("incident-i2"));
 
-        // Polls go back to their minute, so the sheet is all that happens from here on.
+        // Polls go back to their minute; one may still come at any point from here on.
         state.setPollTimeScale(1000);
         state.startPolling();
 
@@ -144,6 +148,10 @@ private Q_SLOTS:
         dashboard->findChild<QAction*>("settings")->trigger();
         SettingsView* sheet = dashboard->settingsView();
         QVERIFY(sheet);
+        std::optional<DashboardView::Content> contentOnDeletion;
+        connect(sheet->controller(), &SettingsController::apiKeyDeleted, &state, [&] {
+            contentOnDeletion = DashboardView::contentFor(DashboardSnapshot::of(state));
+        });
         auto* deleteButton = sheet->findChild<QPushButton*>("deleteButton");
         QTRY_VERIFY(deleteButton->isVisible() && deleteButton->isEnabled());
         QTest::mouseClick(deleteButton, Qt::LeftButton);
@@ -154,14 +162,26 @@ private Q_SLOTS:
                 QTest::mouseClick(button, Qt::LeftButton);
         }
         QTRY_VERIFY(!keys.storedKey());
-        QTRY_COMPARE(dashboard->content(), DashboardView::Content::empty);
+        QTRY_VERIFY(contentOnDeletion);
+        QCOMPARE(*contentOnDeletion, DashboardView::Content::empty);
+        // Polling goes on, so a poll may come before the window is looked at: it fails for want
+        // of a key, and the error panel shows instead of the empty one. Either way no page is
+        // left, and the panel follows the state.
+        const QString missingKey = StatusPageAPI::APIError::missingAPIKey().description();
+        const auto panelWithoutPages = [&state] {
+            return state.refreshError() ? DashboardView::Content::error : DashboardView::Content::empty;
+        };
+        QTRY_COMPARE(dashboard->content(), panelWithoutPages());
+        QVERIFY(state.statusPages().isEmpty());
+        QCOMPARE(state.refreshError().value_or(missingKey), missingKey);
         QVERIFY(!dashboard->detailView());
         QTRY_VERIFY(menuTexts(app).contains(QStringLiteral("No Status Pages")));
 
         // Closing the sheet refreshes; without a key that fails before any list arrives.
         sheet->findChild<QPushButton*>("doneButton")->click();
         QTRY_COMPARE(dashboard->content(), DashboardView::Content::error);
-        QCOMPARE(dashboard->findChild<QLabel*>("errorText")->text(), *state.refreshError());
+        QCOMPARE(*state.refreshError(), missingKey);
+        QCOMPARE(dashboard->findChild<QLabel*>("errorText")->text(), missingKey);
     }
 };
 
