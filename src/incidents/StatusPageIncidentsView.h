@@ -22,8 +22,9 @@ class RowListView;
 // each time it comes on screen, on "Refresh" (F5) and on "Retry". It shows a loading, error or
 // empty panel, or one row per incident (status dot, title, severity badge, creation date, status
 // badge), painted by IncidentRowDelegate. Rows are matched by id across loads, so a reload keeps
-// the scroll position and the selected incident. Choosing a row pushes that incident's screen onto the enclosing navigation stack; the
-// plus button opens the new-incident sheet (CreateIncidentView).
+// the scroll position and the selected incident. Choosing a row (click or Return) pushes that
+// incident's screen onto the enclosing navigation stack; the plus button opens the new-incident
+// sheet (CreateIncidentView).
 //
 // The rows are not reloaded after an action: an updated incident goes only to its open screen,
 // a created one is put first, and a deleted one leaves the list at once.
