@@ -1,38 +1,20 @@
 #include "StatusPageIncidentsView.h"
 
-#include "Badge.h"
 #include "CreateIncidentView.h"
 #include "IncidentDetailView.h"
-#include "IncidentLook.h"
+#include "IncidentListModel.h"
+#include "IncidentRowDelegate.h"
 #include "ListStatePanel.h"
-#include "MarqueeText.h"
 #include "NavigationStack.h"
-#include "StatusDot.h"
+#include "RowListView.h"
 #include "SymbolIcon.h"
 #include "TabRefresh.h"
-#include "SystemColor.h"
-#include "TextStyle.h"
 #include "Tint.h"
 
 #include <QAction>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QListWidget>
-#include <QLocale>
 #include <QShowEvent>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QString createdDateText(const Incident& incident)
-{
-    return QLocale().toString(incident.createdAt.toLocalTime().date(), QLocale::ShortFormat);
-}
-
-} // namespace
 
 StatusPageIncidentsView::Content StatusPageIncidentsView::contentFor(bool isLoading, bool hasError, bool isEmpty)
 {
@@ -43,15 +25,6 @@ StatusPageIncidentsView::Content StatusPageIncidentsView::contentFor(bool isLoad
     if (isEmpty)
         return Content::empty;
     return Content::list;
-}
-
-QString StatusPageIncidentsView::rowAccessibleText(const Incident& incident)
-{
-    QStringList parts{incident.title, incidentStatusLabel(incident.status)};
-    if (incident.severityName)
-        parts << QStringLiteral("Severity ") + severityLabel(*incident.severityName);
-    parts << createdDateText(incident);
-    return parts.join(QStringLiteral(", "));
 }
 
 StatusPageIncidentsView::StatusPageIncidentsView(const QString& pageID, StatusPageAPI* api, QWidget* parent)
@@ -83,15 +56,14 @@ StatusPageIncidentsView::StatusPageIncidentsView(const QString& pageID, StatusPa
             button->setAccessibleName(action->text());
     }
 
-    m_list = new QListWidget(this);
+    m_list = new RowListView(this);
     m_list->setObjectName(QStringLiteral("incidentList"));
     m_list->setAccessibleName(QStringLiteral("Incidents"));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(m_list, &QListWidget::itemClicked, this, &StatusPageIncidentsView::onItemChosen);
-    connect(m_list, &QListWidget::itemActivated, this, &StatusPageIncidentsView::onItemChosen);
+    m_rows = new IncidentListModel(m_list);
+    m_delegate = new IncidentRowDelegate(m_rows, m_list);
+    m_list->setModel(m_rows);
+    m_list->setItemDelegate(m_delegate);
+    connect(m_list, &RowListView::rowOpened, this, &StatusPageIncidentsView::onRowOpened);
 
     ListStatePanel::Texts texts;
     texts.loading = QStringLiteral("Loading Incidents...");
@@ -152,84 +124,23 @@ void StatusPageIncidentsView::render()
         m_panel->showEmpty();
         break;
     case Content::list:
-        rebuildRows();
-        m_panel->showContent();
         break;
     }
+    // The rows mirror the list model in every state (none behind a panel); matched by id, a reload
+    // changes only the rows that differ.
+    m_rows->setItems(incidents);
+    if (m_content == Content::list)
+        m_panel->showContent();
 }
 
-void StatusPageIncidentsView::rebuildRows()
+void StatusPageIncidentsView::onRowOpened(const QModelIndex& index)
 {
-    const QList<Incident>& incidents = m_viewModel->incidents();
-    if (m_shownIncidents == incidents && m_list->count() == incidents.size())
+    if (!index.isValid() || !m_viewModel)
         return;
-    m_shownIncidents = incidents;
-    m_list->clear();
-    for (const Incident& incident : incidents) {
-        auto* item = new QListWidgetItem(m_list);
-        item->setData(Qt::UserRole, incident.id);
-        item->setData(Qt::AccessibleTextRole, rowAccessibleText(incident));
-        QWidget* row = incidentRow(incident);
-        // No width of its own: the row takes the list's width and its title gives way.
-        item->setSizeHint(QSize(0, row->sizeHint().height()));
-        m_list->setItemWidget(item, row);
-    }
-}
-
-QWidget* StatusPageIncidentsView::incidentRow(const Incident& incident)
-{
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("incidentRow"));
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(8, 4, 8, 4);
-    h->setSpacing(12);
-
-    const QColor statusColour = tintColor(incidentStatusColor(incident.status), row);
-    auto* dot = new StatusDot(10, row);
-    dot->setObjectName(QStringLiteral("statusDot"));
-    dot->setColour(statusColour);
-    dot->setAccessibleName(incidentStatusLabel(incident.status));
-    h->addWidget(dot, 0, Qt::AlignVCenter);
-
-    auto* column = new QVBoxLayout;
-    column->setSpacing(2);
-    auto* title = new MarqueeText(incident.title, 22, row);
-    title->setObjectName(QStringLiteral("title"));
-    title->setFont(textStyleFont(TextStyle::headline));
-    column->addWidget(title);
-    auto* line = new QHBoxLayout;
-    line->setSpacing(6);
-    if (incident.severityName) {
-        auto* severity = new Badge(row);
-        severity->setObjectName(QStringLiteral("severityBadge"));
-        severity->setBadge(severityLabel(*incident.severityName), tintColor(severityColor(*incident.severityName), row),
-                           0.2, 6, 2, 4, TextStyle::caption2, true);
-        line->addWidget(severity, 0, Qt::AlignVCenter);
-    }
-    auto* date = new QLabel(createdDateText(incident), row);
-    date->setObjectName(QStringLiteral("createdDate"));
-    date->setTextFormat(Qt::PlainText);
-    date->setFont(textStyleFont(TextStyle::caption));
-    setTextColour(date, SystemColor::secondary());
-    line->addWidget(date, 0, Qt::AlignVCenter);
-    line->addStretch(1);
-    column->addLayout(line);
-    h->addLayout(column, 1);
-
-    auto* status = new Badge(row);
-    status->setObjectName(QStringLiteral("statusBadge"));
-    status->setBadge(incidentStatusLabel(incident.status), statusColour, 0.15, 8, 4, 6, TextStyle::caption);
-    h->addWidget(status, 0, Qt::AlignVCenter);
-    return row;
-}
-
-void StatusPageIncidentsView::onItemChosen(QListWidgetItem* item)
-{
-    if (!item || !m_viewModel)
-        return;
-    const int row = m_list->row(item);
     const QList<Incident>& incidents = m_viewModel->incidents();
-    if (row < 0 || row >= incidents.size() || incidents.at(row).id != item->data(Qt::UserRole).toString())
+    const int row = index.row();
+    // The rows mirror the list model; a row that no longer matches it opens nothing.
+    if (row >= incidents.size() || incidents.at(row).id != index.data(RowKeyRole).toString())
         return;
     selectIncident(incidents.at(row));
 }

@@ -12,16 +12,19 @@
 #include <functional>
 #include <optional>
 
+class IncidentListModel;
+class IncidentRowDelegate;
 class ListStatePanel;
 class QAction;
-class QListWidget;
-class QListWidgetItem;
+class RowListView;
 
 // The Incidents tab of a page. It makes its list model the first time it is shown and loads it
 // each time it comes on screen, on "Refresh" (F5) and on "Retry". It shows a loading, error or
 // empty panel, or one row per incident (status dot, title, severity badge, creation date, status
-// badge). Choosing a row pushes that incident's screen onto the enclosing navigation stack; the
-// plus button opens the new-incident sheet (CreateIncidentView).
+// badge), painted by IncidentRowDelegate. Rows are matched by id across loads, so a reload keeps
+// the scroll position and the selected incident. Choosing a row (click or Return) pushes that
+// incident's screen onto the enclosing navigation stack; the plus button opens the new-incident
+// sheet (CreateIncidentView).
 //
 // The rows are not reloaded after an action: an updated incident goes only to its open screen,
 // a created one is put first, and a deleted one leaves the list at once.
@@ -38,9 +41,6 @@ public:
 
     // What fills the tab; rows, once there are any, stay through loads and failed loads.
     static Content contentFor(bool isLoading, bool hasError, bool isEmpty);
-    // What a screen reader reads for a row: title, status, severity and creation date.
-    static QString rowAccessibleText(const Incident& incident);
-
     // `api` is not owned and must outlive the tab's requests.
     StatusPageIncidentsView(const QString& pageID, StatusPageAPI* api, QWidget* parent = nullptr);
 
@@ -49,7 +49,10 @@ public:
     // Null until the view is first shown.
     StatusPageIncidentsViewModel* viewModel() const { return m_viewModel; }
     Content content() const { return m_content; }
-    QListWidget* list() const { return m_list; }
+    RowListView* list() const { return m_list; }
+    // The rows the list shows, and what paints them.
+    IncidentListModel* rowModel() const { return m_rows; }
+    IncidentRowDelegate* rowDelegate() const { return m_delegate; }
 
     // The incident whose screen is pushed, and that screen; none once the user went back.
     const std::optional<Incident>& presentedIncident() const { return m_presentedIncident; }
@@ -77,9 +80,7 @@ protected:
 private:
     StatusPageIncidentsViewModel* ensureViewModel();
     void render();
-    void rebuildRows();
-    QWidget* incidentRow(const Incident& incident);
-    void onItemChosen(QListWidgetItem* item);
+    void onRowOpened(const QModelIndex& index);
     void onScreenPopped(QWidget* screen);
 
     QString m_pageID;
@@ -87,10 +88,11 @@ private:
     QPointer<StatusPageIncidentsViewModel> m_viewModel;
     Content m_content = Content::loading;
     ListStatePanel* m_panel;
-    QListWidget* m_list;
+    RowListView* m_list;
+    IncidentListModel* m_rows;
+    IncidentRowDelegate* m_delegate;
     QAction* m_refreshAction;
     QAction* m_newIncidentAction;
-    QList<Incident> m_shownIncidents;
     std::optional<Incident> m_presentedIncident;
     QPointer<IncidentDetailView> m_presentedView;
     CreateIncidentOpener m_openCreateIncident;

@@ -5,14 +5,15 @@
 #include "CreateMaintenanceView.h"
 #include "ListStatePanel.h"
 #include "MaintenanceDetailView.h"
-#include "MaintenanceRow.h"
+#include "MaintenanceListModel.h"
+#include "MaintenanceRowDelegate.h"
 #include "NavigationStack.h"
+#include "RowListView.h"
 #include "StatusPageAPI.h"
 #include "Tint.h"
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QListWidget>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,19 +38,17 @@ StatusPageMaintenancesView::StatusPageMaintenancesView(const StatusPage& page, S
     , m_page(page)
     , m_api(api)
     , m_viewModel(new StatusPageMaintenancesViewModel(page.id, api, this))
-    , m_list(new QListWidget)
+    , m_list(new RowListView)
+    , m_rows(new MaintenanceListModel(m_list))
+    , m_delegate(new MaintenanceRowDelegate(m_rows, m_list))
     , m_panel(new ListStatePanel(panelTexts(), m_list, this))
     , m_newButton(new QToolButton(this))
 {
     m_list->setObjectName(QStringLiteral("maintenanceList"));
     m_list->setAccessibleName(QStringLiteral("Maintenances"));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    connect(m_list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { openMaintenance(m_list->row(item)); });
-    connect(m_list, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { openMaintenance(m_list->row(item)); });
+    m_list->setModel(m_rows);
+    m_list->setItemDelegate(m_delegate);
+    connect(m_list, &RowListView::rowOpened, this, [this](const QModelIndex& index) { openMaintenance(index.row()); });
 
     m_newButton->setIcon(symbolIcon(QStringLiteral("plus")));
     m_newButton->setToolTip(QStringLiteral("New Maintenance"));
@@ -98,6 +97,9 @@ void StatusPageMaintenancesView::showEvent(QShowEvent* event)
 
 void StatusPageMaintenancesView::render()
 {
+    // The rows mirror the list model in every state (none behind a panel); matched by id, a reload
+    // changes only the rows that differ, so the list keeps its place and its selection.
+    m_rows->setItems(m_viewModel->maintenances());
     using Content = StatusPageMaintenancesViewModel::Content;
     switch (m_viewModel->content()) {
     case Content::loading:
@@ -112,21 +114,7 @@ void StatusPageMaintenancesView::render()
     case Content::list:
         break;
     }
-    fillList();
     m_panel->showContent();
-}
-
-void StatusPageMaintenancesView::fillList()
-{
-    m_list->clear();
-    for (const Maintenance& m : m_viewModel->maintenances()) {
-        auto* item = new QListWidgetItem(m_list);
-        item->setData(Qt::AccessibleTextRole, MaintenanceRow::accessibleText(m));
-        auto* row = new MaintenanceRow(m);
-        // No width of its own: the row takes the list's width and a long title gives way.
-        item->setSizeHint(QSize(0, row->sizeHint().height()));
-        m_list->setItemWidget(item, row);
-    }
 }
 
 void StatusPageMaintenancesView::openMaintenance(int row)

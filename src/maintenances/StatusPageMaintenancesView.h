@@ -9,14 +9,18 @@
 class CreateMaintenanceView;
 class ListStatePanel;
 class MaintenanceDetailView;
-class QListWidget;
+class MaintenanceListModel;
+class MaintenanceRowDelegate;
 class QToolButton;
+class RowListView;
 class StatusPageAPI;
 
-// The Maintenances tab of a page: the page's windows as rows, loaded each time the tab is shown
-// (and on "Refresh" in its context menu, or "Retry"). A row opens the window's screen on the enclosing navigation stack;
-// "+" opens the new-maintenance sheet. What those report back patches the list; the tab never
-// reloads after an action.
+// The Maintenances tab of a page: the page's windows as rows painted by MaintenanceRowDelegate,
+// loaded each time the tab is shown (and on "Refresh" in its context menu, or "Retry"). Rows are
+// matched by id across loads, so a reload (F5, coming back from a window's screen) keeps the
+// scroll position and the selected row. A row opens the window's screen on the enclosing
+// navigation stack; "+" opens the new-maintenance sheet. What those report back patches the list;
+// the tab never reloads after an action.
 class StatusPageMaintenancesView : public QWidget
 {
     Q_OBJECT
@@ -28,7 +32,10 @@ public:
     const StatusPage& page() const { return m_page; }
     StatusPageMaintenancesViewModel* viewModel() const { return m_viewModel; }
     ListStatePanel* panel() const { return m_panel; }
-    QListWidget* list() const { return m_list; }
+    RowListView* list() const { return m_list; }
+    // The rows the list shows, and what paints them.
+    MaintenanceListModel* rowModel() const { return m_rows; }
+    MaintenanceRowDelegate* rowDelegate() const { return m_delegate; }
     QToolButton* newMaintenanceButton() const { return m_newButton; }
 
     // The window's screen this tab pushed last, while it lives.
@@ -52,12 +59,13 @@ protected:
 
 private:
     void render();
-    void fillList();
 
     StatusPage m_page;
     QPointer<StatusPageAPI> m_api;
     StatusPageMaintenancesViewModel* m_viewModel;
-    QListWidget* m_list;
+    RowListView* m_list;
+    MaintenanceListModel* m_rows;
+    MaintenanceRowDelegate* m_delegate;
     ListStatePanel* m_panel;
     QToolButton* m_newButton;
     QPointer<MaintenanceDetailView> m_presented;

@@ -4,6 +4,7 @@
 #include "BusyOverlay.h"
 #include "ComponentChoiceLoader.h"
 #include "FakeService.h"
+#include "IncidentListModel.h"
 #include "InMemoryKeyStore.h"
 #include "OptionPicker.h"
 #include "PickerDriver.h"
@@ -18,7 +19,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QListWidget>
 #include <QToolBar>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -418,7 +418,7 @@ private slots:
         titleField()->setText("Checkout down");
         button("Save")->click();
         QTRY_VERIFY(!sheet);
-        QCOMPARE(tab->list()->count(), 2);
+        QCOMPARE(tab->rowModel()->rowCount(), 2);
         QCOMPARE(tab->viewModel()->incidents().first().title, "Checkout down");
         QCOMPARE(tab->viewModel()->incidents().at(1).id, "old");
     }

@@ -1,19 +1,22 @@
 // The Incidents tab against the fake service: its panels in their order, its rows, the incident
 // screen it pushes, and what reaches the list after an action.
 #include "AccessibleNames.h"
-#include "Badge.h"
 #include "IncidentDetailView.h"
+#include "IncidentListModel.h"
+#include "IncidentRowDelegate.h"
 #include "IncidentsFixture.h"
 #include "ListStatePanel.h"
-#include "MarqueeText.h"
 #include "NavigationStack.h"
-#include "StatusDot.h"
+#include "RowListView.h"
 #include "StatusPageIncidentsView.h"
 #include "Tint.h"
 
 #include <QAction>
-#include <QListWidget>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -37,7 +40,15 @@ struct Tab
 
     QStringList rowNames() const { return accessibleRowNames(view->list()); }
 
-    QWidget* row(int index) const { return view->list()->itemWidget(view->list()->item(index)); }
+    int count() const { return view->rowModel()->rowCount(); }
+    QModelIndex index(int row) const { return view->rowModel()->index(row); }
+    // Where the delegate puts the parts of a row, and the look it paints them from.
+    IncidentRowDelegate::Layout row(int row) const
+    {
+        return view->rowDelegate()->layout(index(row), view->list()->visualRect(index(row)), view->list());
+    }
+    // The list as it is on screen.
+    QImage painted() const { return view->list()->viewport()->grab().toImage(); }
     ListStatePanel* panel() const { return view->findChild<ListStatePanel*>("statePanel"); }
     QWidget* toolButton(const char* action) const
     {
@@ -46,6 +57,41 @@ struct Tab
 
     StatusPageIncidentsView* view;
     NavigationStack stack;
+};
+
+// An account whose page p1 has `count` active incidents "n0".."n<count-1>"; the one at `resolved`,
+// if any, is resolved and titled anew.
+QJsonObject manyIncidents(int count, int resolved = -1)
+{
+    QJsonArray incidents;
+    for (int i = 0; i < count; ++i) {
+        QJsonObject incident{{"id", QStringLiteral("n%1").arg(i)}, {"title", QStringLiteral("Incident %1").arg(i)},
+                             {"status_page_id", "p1"}, {"created_at", "2025-03-01T10:00:00Z"}};
+        if (i == resolved) {
+            incident["title"] = QStringLiteral("Resolved %1").arg(i);
+            incident["incident_state_id"] = "4";
+            incident["ended_at"] = "2025-03-01T11:00:00Z";
+        }
+        incidents.append(incident);
+    }
+    return QJsonObject{{"pages", QJsonArray{QJsonObject{{"id", "p1"}, {"name", "Checkout"}}}}, {"incidents", incidents}};
+}
+
+// The parts of a widget that were repainted since the last clear().
+class PaintWatcher : public QObject
+{
+public:
+    explicit PaintWatcher(QWidget* widget)
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion painted;
 };
 
 Incident created(const char* id)
@@ -99,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(t.panel()->state(), ListStatePanel::State::loading);
         QTRY_COMPARE(t.view->content(), Content::list);
         QCOMPARE(t.panel()->state(), ListStatePanel::State::content);
-        QCOMPARE(t.view->list()->count(), 2);
+        QCOMPARE(t.count(), 2);
         const QString date = QLocale().toString(QDate(2025, 3, 1), QLocale::ShortFormat);
         QCOMPARE(t.rowNames(), (QStringList{"Payments failing, Active, Severity Critical, " + date,
                                             "Slow search, Resolved, " + date}));
@@ -111,17 +157,26 @@ private Q_SLOTS:
         IncidentsFixture f;
         Tab t(&f.api);
         t.stack.show();
-        QTRY_COMPARE(t.view->list()->count(), 2);
-        QWidget* active = t.row(0);
-        QCOMPARE(active->findChild<StatusDot*>()->colour(), tintColor(Tint::red, active));
-        QCOMPARE(active->findChild<StatusDot*>()->accessibleName(), QStringLiteral("Active"));
-        QCOMPARE(active->findChild<Badge*>("statusBadge")->text(), QStringLiteral("Active"));
-        QCOMPARE(active->findChild<Badge*>("severityBadge")->text(), QStringLiteral("Critical"));
-        QCOMPARE(active->findChild<Badge*>("severityBadge")->colour(), tintColor(Tint::red, active));
-        QWidget* resolved = t.row(1);
-        QCOMPARE(resolved->findChild<StatusDot*>()->colour(), tintColor(Tint::green, resolved));
-        QCOMPARE(resolved->findChild<Badge*>("statusBadge")->text(), QStringLiteral("Resolved"));
-        QVERIFY(!resolved->findChild<Badge*>("severityBadge"));
+        QTRY_COMPARE(t.count(), 2);
+        RowListView* list = t.view->list();
+        const IncidentRowDelegate::Layout active = t.row(0);
+        QCOMPARE(active.look.statusTint, Tint::red);
+        QCOMPARE(active.look.statusLabel, QStringLiteral("Active"));
+        QCOMPARE(active.look.statusBadge(list).text, QStringLiteral("Active"));
+        QCOMPARE(active.look.statusBadge(list).colour, tintColor(Tint::red, list));
+        QCOMPARE(active.look.severityBadge(list)->text, QStringLiteral("Critical"));
+        QCOMPARE(active.look.severityBadge(list)->colour, tintColor(Tint::red, list));
+        QVERIFY(active.severityBadge);
+        const IncidentRowDelegate::Layout resolved = t.row(1);
+        QCOMPARE(resolved.look.statusTint, Tint::green);
+        QCOMPARE(resolved.look.statusBadge(list).text, QStringLiteral("Resolved"));
+        QVERIFY(!resolved.look.severityBadge(list));
+        QVERIFY(!resolved.severityBadge);
+
+        // What the delegate paints is that look: each dot in its status colour.
+        const QImage painted = t.painted();
+        QCOMPARE(painted.pixelColor(active.dot.center()), tintColor(Tint::red, list));
+        QCOMPARE(painted.pixelColor(resolved.dot.center()), tintColor(Tint::green, list));
     }
 
     void aLongTitleGivesWayToTheStatusBadge()
@@ -134,15 +189,17 @@ private Q_SLOTS:
         Tab t(&f.api);
         t.stack.resize(420, 300);
         t.stack.show();
-        QTRY_COMPARE(t.view->list()->count(), 1);
-        QWidget* row = t.row(0);
-        QTRY_VERIFY(row->width() > 0);
-        QVERIFY(row->width() <= t.view->list()->viewport()->width());
-        auto* badge = row->findChild<Badge*>("statusBadge");
-        QCOMPARE(badge->text(), QStringLiteral("Acknowledged"));
-        QVERIFY(badge->geometry().right() <= row->width());
-        QVERIFY(badge->width() >= badge->sizeHint().width());
-        QVERIFY(row->findChild<MarqueeText*>("title")->shownText().endsWith(QChar(0x2026)));
+        QTRY_COMPARE(t.count(), 1);
+        const QRect rect = t.view->list()->visualRect(t.index(0));
+        QTRY_VERIFY(rect.width() > 0);
+        QVERIFY(rect.right() < t.view->list()->viewport()->width());
+        const IncidentRowDelegate::Layout row = t.row(0);
+        const BadgeLook badge = row.look.statusBadge(t.view->list());
+        QCOMPARE(badge.text, QStringLiteral("Acknowledged"));
+        QVERIFY(row.statusBadge.right() <= rect.right());
+        QCOMPARE(row.statusBadge.size(), badge.size(badge.font()));
+        QVERIFY(row.title.right() < row.statusBadge.left());
+        QVERIFY(row.shownTitle.endsWith(QChar(0x2026)));
     }
 
     void aPageWithoutIncidentsShowsTheEmptyPanel()
@@ -176,13 +233,13 @@ private Q_SLOTS:
         IncidentsFixture f;
         Tab t(&f.api);
         t.stack.show();
-        QTRY_COMPARE(t.view->list()->count(), 2);
+        QTRY_COMPARE(t.count(), 2);
         f.fake.on("GET", "/user/api/v1/incidents", FakeService::Reply::json("{}", 500));
         t.view->refresh();
         QCOMPARE(t.view->content(), Content::list);
         QTRY_VERIFY(!t.view->viewModel()->isLoading());
         QCOMPARE(t.view->content(), Content::list);
-        QCOMPARE(t.view->list()->count(), 2);
+        QCOMPARE(t.count(), 2);
     }
 
     void f5AndTheToolbarReload()
@@ -190,7 +247,7 @@ private Q_SLOTS:
         IncidentsFixture f;
         Tab t(&f.api);
         t.stack.show();
-        QTRY_COMPARE(t.view->list()->count(), 2);
+        QTRY_COMPARE(t.count(), 2);
         QCOMPARE(f.fake.requestCount(), 1);
         // The window has an F5 of its own (the app's refresh); inside the tab, the tab's wins.
         QAction windowRefresh;
@@ -230,7 +287,7 @@ private Q_SLOTS:
         QTRY_COMPARE(t.view->content(), Content::empty);
         t.view->incidentCreated(created("new"));
         QCOMPARE(t.view->content(), Content::list);
-        QCOMPARE(t.view->list()->count(), 1);
+        QCOMPARE(t.count(), 1);
         QVERIFY(t.rowNames().first().startsWith(QStringLiteral("Created here, Active")));
     }
 
@@ -239,10 +296,9 @@ private Q_SLOTS:
         IncidentsFixture f;
         Tab t(&f.api);
         t.stack.show();
-        QTRY_COMPARE(t.view->list()->count(), 2);
-        QListWidgetItem* second = t.view->list()->item(1);
+        QTRY_COMPARE(t.count(), 2);
         QTest::mouseClick(t.view->list()->viewport(), Qt::LeftButton, {},
-                          t.view->list()->visualItemRect(second).center());
+                          t.view->list()->visualRect(t.index(1)).center());
         QCOMPARE(t.stack.depth(), 2);
         auto* screen = qobject_cast<IncidentDetailView*>(t.stack.top());
         QVERIFY(screen);
@@ -255,6 +311,12 @@ private Q_SLOTS:
         QVERIFY(!t.view->presentedIncident());
         QVERIFY(!t.view->presentedView());
         QTRY_COMPARE(f.fake.requestCount(), before + 1); // the tab is on screen again: it reloads
+
+        // Return opens the current row.
+        t.view->list()->setCurrentIndex(t.index(0));
+        QTest::keyClick(t.view->list(), Qt::Key_Return);
+        QCOMPARE(t.stack.depth(), 2);
+        QCOMPARE(t.view->presentedIncident()->id, QStringLiteral("i1"));
     }
 
     // An update applies to the open screen of the same incident only, and keeps what the user is
@@ -264,7 +326,7 @@ private Q_SLOTS:
         IncidentsFixture f;
         Tab t(&f.api);
         t.stack.show();
-        QTRY_COMPARE(t.view->list()->count(), 2);
+        QTRY_COMPARE(t.count(), 2);
         t.view->selectIncident(t.view->viewModel()->incidents().at(0));
         IncidentDetailView* screen = t.view->presentedView();
         screen->beginUpdate();
@@ -293,7 +355,7 @@ private Q_SLOTS:
         f.fake.on("POST", "/user/api/incidents/i1/acknowledge", FakeService::Reply::empty().after(250ms));
         Tab t(&f.api);
         t.stack.show();
-        QTRY_COMPARE(t.view->list()->count(), 2);
+        QTRY_COMPARE(t.count(), 2);
         t.view->selectIncident(t.view->viewModel()->incidents().at(0));
         QPointer<IncidentDetailView> screen = t.view->presentedView();
         screen->performAction(IncidentDetailView::DetailAction::acknowledge);
@@ -305,18 +367,66 @@ private Q_SLOTS:
         QVERIFY(!t.view->presentedIncident());
     }
 
+    // A reload matches rows by id: the list stays where the user scrolled, the selected incident
+    // stays selected, and only the row that changed is repainted, with its new look.
+    void aReloadKeepsTheScrollPositionAndTheSelectionAndRepaintsTheChangedRow()
+    {
+        IncidentsFixture f;
+        f.fake.setAccount(manyIncidents(80));
+        Tab t(&f.api);
+        t.stack.show();
+        QTRY_COMPARE(t.count(), 80);
+        RowListView* list = t.view->list();
+        list->scrollTo(t.index(40), QAbstractItemView::PositionAtTop);
+        QVERIFY(list->setCurrentKey(QStringLiteral("n45")));
+        const int scroll = list->verticalScrollBar()->value();
+        QVERIFY(scroll > 0);
+        QCOMPARE(t.painted().pixelColor(t.row(42).dot.center()), tintColor(Tint::red, list));
+
+        f.fake.setAccount(manyIncidents(80, 42));
+        QCoreApplication::processEvents();
+        PaintWatcher watcher(list->viewport());
+        t.view->refresh();
+        QTRY_VERIFY(!t.view->viewModel()->isLoading());
+        QCOMPARE(t.view->viewModel()->incidents().at(42).title, QStringLiteral("Resolved 42"));
+
+        QCOMPARE(list->verticalScrollBar()->value(), scroll);
+        QCOMPARE(list->currentKey(), QStringLiteral("n45"));
+        QCOMPARE(list->selectionModel()->selectedIndexes(), QModelIndexList{t.index(45)});
+        QTRY_VERIFY(watcher.painted.intersects(list->visualRect(t.index(42))));
+        QCOMPARE(t.row(42).look.title, QStringLiteral("Resolved 42"));
+        QCOMPARE(t.painted().pixelColor(t.row(42).dot.center()), tintColor(Tint::green, list));
+        const QString date = QLocale().toString(QDate(2025, 3, 1), QLocale::ShortFormat);
+        QCOMPARE(t.rowNames().at(42), "Resolved 42, Resolved, " + date);
+    }
+
+    void aRowScrolledIntoViewIsNamedForScreenReaders()
+    {
+        IncidentsFixture f;
+        f.fake.setAccount(manyIncidents(80));
+        Tab t(&f.api);
+        t.stack.show();
+        QTRY_COMPARE(t.count(), 80);
+        t.view->list()->scrollToBottom();
+        QVERIFY(t.view->list()->indexAt(QPoint(0, 0)).row() > 0);
+        const QString date = QLocale().toString(QDate(2025, 3, 1), QLocale::ShortFormat);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(t.view->list());
+        QCOMPARE(list->childCount(), 80);
+        QCOMPARE(list->child(79)->text(QAccessible::Name), "Incident 79, Active, " + date);
+    }
+
     void aDeletedIncidentLeavesTheListAtOnce()
     {
         IncidentsFixture f;
         Tab t(&f.api);
         t.stack.show();
-        QTRY_COMPARE(t.view->list()->count(), 2);
+        QTRY_COMPARE(t.count(), 2);
         // The reload that follows going back is slow; the row is gone before it answers.
         f.fake.on("GET", "/user/api/v1/incidents", FakeService::Reply::json("{\"data\": []}").after(2s));
         t.view->selectIncident(t.view->viewModel()->incidents().at(0));
         t.view->presentedView()->performAction(IncidentDetailView::DetailAction::deleteIncident);
         QTRY_COMPARE(t.stack.depth(), 1);
-        QCOMPARE(t.view->list()->count(), 1);
+        QCOMPARE(t.count(), 1);
         QVERIFY(t.rowNames().first().startsWith(QStringLiteral("Slow search")));
     }
 };

@@ -2,13 +2,14 @@
 
 
 #include "Alerts.h"
-#include "Badge.h"
-#include "MarqueeText.h"
 #include "Clock.h"
 #include "CreateMaintenanceView.h"
 #include "ListStatePanel.h"
 #include "MaintenanceDetailView.h"
+#include "MaintenanceListModel.h"
+#include "MaintenanceRowDelegate.h"
 #include "NavigationStack.h"
+#include "RowListView.h"
 #include "StatusPageMaintenancesView.h"
 
 #include <QAbstractButton>
@@ -17,9 +18,9 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -37,7 +38,7 @@ StatusPage pageOne()
     return page;
 }
 
-QStringList rowNames(QListWidget* list)
+QStringList rowNames(QAbstractItemView* list)
 {
     QStringList names;
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
@@ -77,6 +78,13 @@ struct Tab
     }
 
     MaintenanceDetailView* top() const { return qobject_cast<MaintenanceDetailView*>(stack->top()); }
+    int count() const { return view->rowModel()->rowCount(); }
+    QModelIndex index(int row) const { return view->rowModel()->index(row); }
+    // Where the delegate puts the parts of a row, and the look it paints them from.
+    MaintenanceRowDelegate::Layout row(int row) const
+    {
+        return view->rowDelegate()->layout(index(row), view->list()->visualRect(index(row)), view->list());
+    }
 };
 
 QJsonArray threeWindows()
@@ -126,16 +134,22 @@ private slots:
                                                         {"start_at", wireDate(now.addDays(2))}})});
         t.show();
         t.stack->resize(420, 300);
-        QTRY_COMPARE(t.view->list()->count(), 1);
-        QListWidget* list = t.view->list();
-        QWidget* row = list->itemWidget(list->item(0));
-        QTRY_VERIFY(row->width() > 0);
-        QVERIFY(row->width() <= list->viewport()->width());
-        auto* badge = row->findChild<Badge*>();
-        QCOMPARE(badge->text(), QStringLiteral("Scheduled"));
-        QVERIFY(badge->width() >= badge->sizeHint().width());
-        QVERIFY(row->findChild<QWidget*>(QStringLiteral("chevron"))->geometry().right() <= row->width());
-        QVERIFY(row->findChild<MarqueeText*>(QStringLiteral("title"))->shownText().endsWith(QChar(0x2026)));
+        QTRY_COMPARE(t.count(), 1);
+        RowListView* list = t.view->list();
+        const QRect rect = list->visualRect(t.index(0));
+        QTRY_VERIFY(rect.width() > 0);
+        QVERIFY(rect.right() < list->viewport()->width());
+        const MaintenanceRowDelegate::Layout row = t.row(0);
+        const BadgeLook badge = row.look.statusBadge(list);
+        QCOMPARE(badge.text, QStringLiteral("Scheduled"));
+        QCOMPARE(badge.colour, tintColor(Tint::blue, list));
+        QCOMPARE(row.statusBadge.size(), badge.size(badge.font()));
+        QVERIFY(row.date && row.date->left() > row.statusBadge.right());
+        QVERIFY(row.chevron.right() <= rect.right());
+        QVERIFY(row.title.right() < row.chevron.left());
+        QVERIFY(row.shownTitle.endsWith(QChar(0x2026)));
+        // What the delegate paints is that look: the dot in the status colour.
+        QCOMPARE(list->viewport()->grab().toImage().pixelColor(row.dot.center()), tintColor(Tint::blue, list));
     }
 
     void aFailedFirstLoadShowsTheErrorAndRetryLoadsAgain()
@@ -150,7 +164,7 @@ private slots:
         QTest::mouseClick(t.view->panel()->retryButton(), Qt::LeftButton);
         QCOMPARE(t.view->panel()->state(), ListStatePanel::State::loading);
         QTRY_COMPARE(t.view->panel()->state(), ListStatePanel::State::content);
-        QCOMPARE(t.view->list()->count(), 2);
+        QCOMPARE(t.count(), 2);
     }
 
     void noWindowsShowsTheEmptyPanel()
@@ -174,12 +188,12 @@ private slots:
     {
         Tab t(threeWindows());
         t.show();
-        QTRY_COMPARE(t.view->list()->count(), 2);
+        QTRY_COMPARE(t.count(), 2);
         t.f.fake.addRecord(QStringLiteral("maintenances"), maintenanceRecord("m4", "p1", {{"title", "Late"}}));
         auto* refresh = t.view->findChild<QAction*>(QStringLiteral("refresh"));
         QCOMPARE(refresh->toolTip(), QStringLiteral("Refresh (F5)"));
         refresh->trigger();
-        QTRY_COMPARE(t.view->list()->count(), 3);
+        QTRY_COMPARE(t.count(), 3);
         QCOMPARE(t.f.fake.requestCount(), 2);
 
         // F5 inside the tab reloads it, ahead of a window-wide F5 of the app's own.
@@ -198,9 +212,9 @@ private slots:
     {
         Tab t(threeWindows());
         t.show();
-        QTRY_COMPARE(t.view->list()->count(), 2);
-        QListWidget* list = t.view->list();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QTRY_COMPARE(t.count(), 2);
+        RowListView* list = t.view->list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(t.index(0)).center());
         QVERIFY(t.top());
         QCOMPARE(t.top()->currentMaintenance().id, QStringLiteral("m1"));
         QCOMPARE(t.top()->pageId(), QStringLiteral("p1"));
@@ -212,16 +226,62 @@ private slots:
         QCOMPARE(t.f.fake.requestCount(), 2); // the list is patched, not reloaded
     }
 
+    // Coming back from a window's screen and F5 both reload the list; neither moves the list to the
+    // top or drops the row the user chose, and Return opens that row again.
+    void aReloadKeepsTheScrollPositionAndTheSelection()
+    {
+        QJsonArray windows;
+        for (int i = 0; i < 60; ++i)
+            windows.append(maintenanceRecord(QStringLiteral("w%1").arg(i), "p1", {{"start_at", wireDate(now.addDays(2))}}));
+        Tab t(windows);
+        t.show();
+        QTRY_COMPARE(t.count(), 60);
+        RowListView* list = t.view->list();
+        list->scrollTo(t.index(30), QAbstractItemView::PositionAtTop);
+        const int scroll = list->verticalScrollBar()->value();
+        QVERIFY(scroll > 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(t.index(33)).center());
+        QCOMPARE(t.top()->currentMaintenance().id, QStringLiteral("w33"));
+
+        auto expectPlaceKept = [&] {
+            QCOMPARE(list->verticalScrollBar()->value(), scroll);
+            QCOMPARE(list->currentKey(), QStringLiteral("w33"));
+            QCOMPARE(list->selectionModel()->selectedIndexes(), QModelIndexList{t.index(33)});
+        };
+        QTest::mouseClick(t.top()->closeButton(), Qt::LeftButton);
+        QCOMPARE(t.stack->top(), t.view.data());
+        QTRY_COMPARE(t.f.fake.requestCount(), 2);
+        QTRY_VERIFY(!t.view->viewModel()->isLoading());
+        expectPlaceKept();
+
+        // A window above the selected one changed on the service meanwhile.
+        QJsonObject account = t.f.fake.account();
+        QJsonArray changed = account["maintenances"].toArray();
+        changed[31] = maintenanceRecord("w31", "p1", {{"title", "Moved"}, {"start_at", wireDate(now.addDays(5))}});
+        account["maintenances"] = changed;
+        t.f.fake.setAccount(account);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_F5);
+        QTRY_COMPARE(t.f.fake.requestCount(), 3);
+        QTRY_VERIFY(!t.view->viewModel()->isLoading());
+        QCOMPARE(rowNames(list).at(31), QStringLiteral("Moved, Scheduled, starts 3/6/25"));
+        expectPlaceKept();
+
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(t.top());
+        QCOMPARE(t.top()->currentMaintenance().id, QStringLiteral("w33"));
+    }
+
     void aDeletionRemovesTheRowAndPopsItsScreen()
     {
         Tab t(threeWindows());
         t.show();
-        QTRY_COMPARE(t.view->list()->count(), 2);
+        QTRY_COMPARE(t.count(), 2);
         t.view->openMaintenance(1);
         MaintenanceDetailView* screen = t.top();
         screen->confirmDelete();
         QTest::mouseClick(boxButton(Alerts::current(screen), QStringLiteral("Delete")), Qt::LeftButton);
-        QTRY_COMPARE(t.view->list()->count(), 1);
+        QTRY_COMPARE(t.count(), 1);
         QCOMPARE(t.stack->top(), t.view.data());
         QCOMPARE(rowNames(t.view->list()), QStringList{"Kernel, Scheduled, starts 3/3/25"});
     }
@@ -230,7 +290,7 @@ private slots:
     {
         Tab t(threeWindows());
         t.show();
-        QTRY_COMPARE(t.view->list()->count(), 2);
+        QTRY_COMPARE(t.count(), 2);
         t.f.fake.on("DELETE", "/user/api/v1/maintenances/m3",
                     FakeService::Reply::empty().after(std::chrono::milliseconds(300)));
 
@@ -247,7 +307,7 @@ private slots:
         editing->startEditing();
         editing->titleField()->setText(QStringLiteral("Half typed"));
 
-        QTRY_COMPARE(t.view->list()->count(), 1); // the deletion landed: its row is gone
+        QTRY_COMPARE(t.count(), 1); // the deletion landed: its row is gone
         QCOMPARE(rowNames(t.view->list()), QStringList{"Kernel, Scheduled, starts 3/3/25"});
         QTest::qWait(50);
         QVERIFY(editing);
@@ -260,7 +320,7 @@ private slots:
     {
         Tab t(threeWindows());
         t.show();
-        QTRY_COMPARE(t.view->list()->count(), 2);
+        QTRY_COMPARE(t.count(), 2);
         QTest::mouseClick(t.view->newMaintenanceButton(), Qt::LeftButton);
         QPointer<CreateMaintenanceView> sheet = t.view->createSheet();
         QVERIFY(sheet);
@@ -271,7 +331,7 @@ private slots:
         sheet->titleField()->setText(QStringLiteral("Fresh"));
         QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!sheet);
-        QCOMPARE(t.view->list()->count(), 3);
+        QCOMPARE(t.count(), 3);
         QVERIFY(rowNames(t.view->list()).first().startsWith(u"Fresh, In Progress"));
     }
 };

@@ -7,11 +7,13 @@
 #include "DashboardView.h"
 #include "FakeService.h"
 #include "IncidentDetailView.h"
+#include "IncidentListModel.h"
 #include "InMemoryKeyStore.h"
 #include "MarqueeText.h"
 #include "NavigationStack.h"
 #include "NotificationSink.h"
 #include "ReachabilityWatch.h"
+#include "RowListView.h"
 #include "SentrelApp.h"
 #include "SettingsController.h"
 #include "SettingsView.h"
@@ -109,10 +111,10 @@ private Q_SLOTS:
         tabBar->setCurrentIndex(1);
         auto* incidents = qobject_cast<StatusPageIncidentsView*>(dashboard->detailView()->tabView());
         QVERIFY(incidents);
-        QListWidget* incidentList = incidents->list();
-        QTRY_COMPARE(incidentList->count(), 1);
+        RowListView* incidentList = incidents->list();
+        QTRY_COMPARE(incidents->rowModel()->rowCount(), 1);
         QTest::mouseClick(incidentList->viewport(), Qt::LeftButton, {},
-                          incidentList->visualItemRect(incidentList->item(0)).center());
+                          incidentList->visualRect(incidents->rowModel()->index(0)).center());
         auto* incidentScreen = qobject_cast<IncidentDetailView*>(dashboard->navigation()->top());
         QVERIFY(incidentScreen);
         QCOMPARE(dashboard->windowTitle(), QStringLiteral("Slow search"));

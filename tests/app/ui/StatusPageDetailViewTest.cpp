@@ -1,5 +1,6 @@
 #include "AppStateFixture.h"
 #include "ListStatePanel.h"
+#include "MaintenanceListModel.h"
 #include "StatusPageComponentsView.h"
 #include "StatusPageDetailView.h"
 #include "StatusPageIncidentsView.h"
@@ -9,7 +10,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QListWidget>
 #include <QPointer>
 #include <QTabBar>
 #include <QTest>
@@ -177,7 +177,7 @@ private Q_SLOTS:
         view.selectTab(Tab::maintenances);
         auto* maintenances = qobject_cast<StatusPageMaintenancesView*>(view.tabView());
         QTRY_COMPARE(maintenances->panel()->state(), ListStatePanel::State::content);
-        QCOMPARE(maintenances->list()->count(), 1);
+        QCOMPARE(maintenances->rowModel()->rowCount(), 1);
         QCOMPARE(f.fake.requests().last().header("X-API-Key"), QByteArray("user-key"));
     }
 

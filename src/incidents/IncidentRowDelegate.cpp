@@ -1,0 +1,124 @@
+#include "IncidentRowDelegate.h"
+
+#include "IncidentListModel.h"
+#include "MarqueeText.h"
+#include "SystemColor.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int hMargin = 8;
+constexpr int vMargin = 4;
+constexpr int spacing = 12;
+constexpr int dotSize = 10;
+constexpr int titleHeight = 22;
+constexpr int columnSpacing = 2;
+constexpr int lineSpacing = 6;
+
+QRect centredIn(const QRect& band, int x, QSize size)
+{
+    return {x, band.top() + (band.height() - size.height()) / 2, size.width(), size.height()};
+}
+
+} // namespace
+
+IncidentRowDelegate::IncidentRowDelegate(const IncidentListModel* model, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_model(model)
+    , m_titleFont(textStyleFont(TextStyle::headline))
+    , m_dateFont(textStyleFont(TextStyle::caption))
+    , m_statusFont(textStyleFont(TextStyle::caption))
+    , m_severityFont(textStyleFont(TextStyle::caption2, true))
+    , m_dateHeight(QFontMetrics(m_dateFont).height())
+    , m_severityHeight(QFontMetrics(m_severityFont).height() + 2 * 2)
+    , m_statusHeight(QFontMetrics(m_statusFont).height() + 2 * 4)
+{
+}
+
+int IncidentRowDelegate::lineHeight(bool hasSeverity) const
+{
+    return hasSeverity ? qMax(m_dateHeight, m_severityHeight) : m_dateHeight;
+}
+
+QSize IncidentRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    const bool hasSeverity = index.isValid() && index.row() < m_model->rowCount()
+        && m_model->itemAt(index.row()).severityName.has_value();
+    const int column = titleHeight + columnSpacing + lineHeight(hasSeverity);
+    // No width of its own: the row takes the list's width and its title gives way.
+    return {0, 2 * vMargin + std::max({dotSize, column, m_statusHeight})};
+}
+
+IncidentRowDelegate::Layout IncidentRowDelegate::layout(const QModelIndex& index, const QRect& rect,
+                                                        const QWidget* widget, Qt::LayoutDirection direction) const
+{
+    Layout out;
+    out.look = IncidentRowLook::of(m_model->itemAt(index.row()));
+    const QRect inner = rect.adjusted(hMargin, vMargin, -hMargin, -vMargin);
+
+    out.dot = centredIn(rect, inner.left(), {dotSize, dotSize});
+    const QSize statusSize = out.look.statusBadge(widget).size(m_statusFont);
+    out.statusBadge = centredIn(rect, inner.right() + 1 - statusSize.width(), statusSize);
+
+    const int left = out.dot.right() + 1 + spacing;
+    const int width = qMax(0, out.statusBadge.left() - spacing - left);
+    const std::optional<BadgeLook> severity = out.look.severityBadge(widget);
+    const int line = lineHeight(severity.has_value());
+    const QRect column = centredIn(rect, left, {width, titleHeight + columnSpacing + line});
+    out.title = QRect(left, column.top(), width, titleHeight);
+    out.shownTitle = MarqueeText::shownText(out.look.title, QFontMetrics(m_titleFont), width);
+
+    const QRect band(left, out.title.bottom() + 1 + columnSpacing, width, line);
+    int x = left;
+    if (severity) {
+        out.severityBadge = centredIn(band, x, severity->size(m_severityFont));
+        x = out.severityBadge->right() + 1 + lineSpacing;
+    }
+    out.date = centredIn(band, x, {qMax(0, band.right() + 1 - x), m_dateHeight});
+
+    if (direction == Qt::RightToLeft) {
+        for (QRect* part : {&out.dot, &out.title, &out.date, &out.statusBadge})
+            *part = QStyle::visualRect(direction, rect, *part);
+        if (out.severityBadge)
+            out.severityBadge = QStyle::visualRect(direction, rect, *out.severityBadge);
+    }
+    return out;
+}
+
+void IncidentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    // The row's panel (selection, hover, focus) as the style draws it, without any text.
+    QStyleOptionViewItem panel = option;
+    initStyleOption(&panel, index);
+    panel.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &panel, painter, widget);
+
+    const Layout parts = layout(index, option.rect, widget, option.direction);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(tintColor(parts.look.statusTint, widget));
+    painter->drawEllipse(QRectF(parts.dot));
+
+    const Qt::Alignment leading = QStyle::visualAlignment(option.direction, Qt::AlignLeading | Qt::AlignVCenter);
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    painter->setFont(m_titleFont);
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(parts.title, int(leading) | Qt::TextSingleLine, parts.shownTitle);
+
+    if (parts.severityBadge)
+        parts.look.severityBadge(widget)->paint(painter, *parts.severityBadge, m_severityFont);
+    painter->setFont(m_dateFont);
+    painter->setPen(SystemColor::secondary());
+    painter->drawText(parts.date, int(leading) | Qt::TextSingleLine, parts.look.createdDate);
+
+    parts.look.statusBadge(widget).paint(painter, parts.statusBadge, m_statusFont);
+    painter->restore();
+}

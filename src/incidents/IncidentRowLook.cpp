@@ -1,0 +1,41 @@
+#include "IncidentRowLook.h"
+
+#include "IncidentLook.h"
+
+#include <QLocale>
+#include <QStringList>
+
+IncidentRowLook IncidentRowLook::of(const Incident& incident)
+{
+    IncidentRowLook look;
+    look.statusTint = incidentStatusColor(incident.status);
+    look.statusLabel = incidentStatusLabel(incident.status);
+    look.title = incident.title;
+    if (incident.severityName) {
+        look.severityLabel = ::severityLabel(*incident.severityName);
+        look.severityTint = severityColor(*incident.severityName);
+    }
+    look.createdDate = QLocale().toString(incident.createdAt.toLocalTime().date(), QLocale::ShortFormat);
+    return look;
+}
+
+QString IncidentRowLook::accessibleText() const
+{
+    QStringList parts{title, statusLabel};
+    if (severityLabel)
+        parts << QStringLiteral("Severity ") + *severityLabel;
+    parts << createdDate;
+    return parts.join(QStringLiteral(", "));
+}
+
+BadgeLook IncidentRowLook::statusBadge(const QWidget* widget) const
+{
+    return {statusLabel, tintColor(statusTint, widget), 0.15, 8, 4, 6, TextStyle::caption, false};
+}
+
+std::optional<BadgeLook> IncidentRowLook::severityBadge(const QWidget* widget) const
+{
+    if (!severityLabel)
+        return std::nullopt;
+    return BadgeLook{*severityLabel, tintColor(severityTint, widget), 0.2, 6, 2, 4, TextStyle::caption2, true};
+}

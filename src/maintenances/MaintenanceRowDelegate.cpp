@@ -1,0 +1,131 @@
+#include "MaintenanceRowDelegate.h"
+
+#include "MaintenanceListModel.h"
+#include "MarqueeText.h"
+#include "SymbolIcon.h"
+#include "SystemColor.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int hMargin = 8;
+constexpr int vMargin = 4;
+constexpr int spacing = 12;
+constexpr int dotSize = 10;
+constexpr int chevronSize = 12;
+constexpr int titleHeight = 22;
+constexpr int columnSpacing = 2;
+constexpr int lineSpacing = 6;
+
+QRect centredIn(const QRect& band, int x, QSize size)
+{
+    return {x, band.top() + (band.height() - size.height()) / 2, size.width(), size.height()};
+}
+
+} // namespace
+
+MaintenanceRowDelegate::MaintenanceRowDelegate(const MaintenanceListModel* model, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_model(model)
+    , m_titleFont(textStyleFont(TextStyle::headline))
+    , m_dateFont(textStyleFont(TextStyle::caption))
+    , m_badgeFont(textStyleFont(TextStyle::caption2, true))
+    , m_dateHeight(QFontMetrics(m_dateFont).height())
+    , m_badgeHeight(QFontMetrics(m_badgeFont).height() + 2 * 2)
+{
+}
+
+int MaintenanceRowDelegate::lineHeight(bool hasDate) const
+{
+    return hasDate ? qMax(m_badgeHeight, m_dateHeight) : m_badgeHeight;
+}
+
+QSize MaintenanceRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    const bool hasDate = index.isValid() && index.row() < m_model->rowCount()
+        && m_model->itemAt(index.row()).scheduledFor.has_value();
+    const int column = titleHeight + columnSpacing + lineHeight(hasDate);
+    // No width of its own: the row takes the list's width and a long title gives way.
+    return {0, 2 * vMargin + std::max({dotSize, column, chevronSize})};
+}
+
+MaintenanceRowDelegate::Layout MaintenanceRowDelegate::layout(const QModelIndex& index, const QRect& rect,
+                                                              const QWidget* widget,
+                                                              Qt::LayoutDirection direction) const
+{
+    Layout out;
+    out.look = MaintenanceRowLook::of(m_model->itemAt(index.row()));
+    const QRect inner = rect.adjusted(hMargin, vMargin, -hMargin, -vMargin);
+
+    out.dot = centredIn(rect, inner.left(), {dotSize, dotSize});
+    out.chevron = centredIn(rect, inner.right() + 1 - chevronSize, {chevronSize, chevronSize});
+
+    const int left = out.dot.right() + 1 + spacing;
+    const int width = qMax(0, out.chevron.left() - spacing - left);
+    const int line = lineHeight(out.look.scheduledDate.has_value());
+    const QRect column = centredIn(rect, left, {width, titleHeight + columnSpacing + line});
+    out.title = QRect(left, column.top(), width, titleHeight);
+    out.shownTitle = MarqueeText::shownText(out.look.title, QFontMetrics(m_titleFont), width);
+
+    const QRect band(left, out.title.bottom() + 1 + columnSpacing, width, line);
+    out.statusBadge = centredIn(band, left, out.look.statusBadge(widget).size(m_badgeFont));
+    if (out.look.scheduledDate) {
+        const int x = out.statusBadge.right() + 1 + lineSpacing;
+        out.date = centredIn(band, x, {qMax(0, band.right() + 1 - x), m_dateHeight});
+    }
+
+    if (direction == Qt::RightToLeft) {
+        for (QRect* part : {&out.dot, &out.title, &out.statusBadge, &out.chevron})
+            *part = QStyle::visualRect(direction, rect, *part);
+        if (out.date)
+            out.date = QStyle::visualRect(direction, rect, *out.date);
+    }
+    return out;
+}
+
+QPixmap MaintenanceRowDelegate::chevron(const QWidget* widget) const
+{
+    const qreal ratio = widget ? widget->devicePixelRatioF() : qApp->devicePixelRatio();
+    if (m_chevron.isNull() || !qFuzzyCompare(m_chevron.devicePixelRatio(), ratio))
+        m_chevron = SymbolIcon::pixmap(QStringLiteral("chevron.right"), chevronSize, SystemColor::secondary(), ratio);
+    return m_chevron;
+}
+
+void MaintenanceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    // The row's panel (selection, hover, focus) as the style draws it, without any text.
+    QStyleOptionViewItem panel = option;
+    initStyleOption(&panel, index);
+    panel.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &panel, painter, widget);
+
+    const Layout parts = layout(index, option.rect, widget, option.direction);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(tintColor(parts.look.statusTint, widget));
+    painter->drawEllipse(QRectF(parts.dot));
+
+    const Qt::Alignment leading = QStyle::visualAlignment(option.direction, Qt::AlignLeading | Qt::AlignVCenter);
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    painter->setFont(m_titleFont);
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(parts.title, int(leading) | Qt::TextSingleLine, parts.shownTitle);
+
+    parts.look.statusBadge(widget).paint(painter, parts.statusBadge, m_badgeFont);
+    if (parts.date) {
+        painter->setFont(m_dateFont);
+        painter->setPen(SystemColor::secondary());
+        painter->drawText(*parts.date, int(leading) | Qt::TextSingleLine, *parts.look.scheduledDate);
+    }
+    painter->drawPixmap(parts.chevron, chevron(widget));
+    painter->restore();
+}
