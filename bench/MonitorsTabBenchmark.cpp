@@ -1,6 +1,9 @@
 // The Monitors tab with 500 monitors on one page: the first load (rows built, laid out and
-// painted) and a reload in which one monitor changed (rows reused). The service answers at
-// once; the time of the request alone is printed beside, so the tab's own share shows.
+// painted) and a reload in which one monitor in view changed (rows reused). The service answers
+// at once; the time of the request alone (sent and decoded, median of its own runs) is taken off
+// the loads, so the first line's figures are the tab's own, from the answer to the rows laid out.
+#include "MonitorListModel.h"
+#include "MonitorListView.h"
 #include "MonitorRowView.h"
 #include "NavigationStack.h"
 #include "StatusPageMonitorsView.h"
@@ -14,7 +17,6 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -25,6 +27,8 @@ namespace {
 
 constexpr int monitorCount = 500;
 constexpr int runs = 7;
+// The row whose monitor the reload changes: one in view.
+constexpr int changedRow = 2;
 
 QJsonArray monitors(const QString& changedName = {})
 {
@@ -34,8 +38,8 @@ QJsonArray monitors(const QString& changedName = {})
     for (int i = 0; i < monitorCount; ++i) {
         list.append(QJsonObject{
             {"id", QStringLiteral("monitor-%1").arg(i)},
-            {"name", i == monitorCount / 2 && !changedName.isEmpty() ? changedName
-                                                                     : QStringLiteral("Checkout API endpoint %1").arg(i)},
+            {"name", i == changedRow && !changedName.isEmpty() ? changedName
+                                                                : QStringLiteral("Checkout API endpoint %1").arg(i)},
             {"type", types[i % 4]},
             {"target", QStringLiteral("https://api.example.com/health/%1").arg(i)},
             {"enabled", i % 25 != 0},
@@ -80,8 +84,7 @@ double requestAlone(StatusPageAPI& api)
 
 struct LoadTimes
 {
-    double rowsBuilt = 0; // the answer read and the rows made or updated
-    double shown = 0;     // and then laid out and the visible part painted
+    double shown = 0; // the answer read, the rows made or updated, laid out and painted
 };
 
 // One load of the tab until its rows are laid out and the visible part is painted.
@@ -91,16 +94,12 @@ LoadTimes load(StatusPageMonitorsView* view, NavigationStack& stack)
     QElapsedTimer timer;
     timer.start();
     QEventLoop loop;
-    // Connected after the tab's own handlers, so this runs once the rows are in place.
-    const auto rowsBuilt = QObject::connect(view->viewModel(), &StatusPageMonitorsViewModel::monitorsChanged,
-                                            &loop, [&] { times.rowsBuilt = double(timer.nsecsElapsed()) / 1e6; });
     QObject::connect(view->viewModel(), &StatusPageMonitorsViewModel::isLoadingChanged, &loop, [&] {
         if (!view->viewModel()->isLoading())
             loop.quit();
     });
     view->viewModel()->loadMonitors();
     loop.exec();
-    QObject::disconnect(rowsBuilt);
     QApplication::processEvents();
     (void)stack.grab();
     times.shown = double(timer.nsecsElapsed()) / 1e6;
@@ -132,11 +131,10 @@ int main(int argc, char* argv[])
 
     StatusPage page;
     page.id = QStringLiteral("page-1");
-    std::vector<double> firstBuilt;
-    std::vector<double> first;
-    std::vector<double> reloadBuilt;
-    std::vector<double> reload;
+    std::vector<double> firstTotal;
+    std::vector<double> reloadTotal;
     std::vector<double> scroll;
+    qsizetype builtAfterFirst = 0;
     int screens = 0;
     for (int i = 0; i < runs; ++i) {
         auto* view = new StatusPageMonitorsView(page, &api);
@@ -153,44 +151,45 @@ int main(int argc, char* argv[])
         load(view, stack);
         fake.on("GET", "/user/api/v1/monitors", original);
         const LoadTimes firstLoad = load(view, stack);
-        firstBuilt.push_back(firstLoad.rowsBuilt);
-        first.push_back(firstLoad.shown);
-        if (view->rows().size() != monitorCount) {
-            std::fprintf(stderr, "monitors tab benchmark: %lld rows instead of %d\n",
-                         static_cast<long long>(view->rows().size()), monitorCount);
+        firstTotal.push_back(firstLoad.shown);
+        builtAfterFirst = view->rows().size();
+        if (view->list()->listModel()->rowCount() != monitorCount || builtAfterFirst >= monitorCount) {
+            std::fprintf(stderr, "monitors tab benchmark: %d rows, %lld built\n", view->list()->listModel()->rowCount(),
+                         static_cast<long long>(builtAfterFirst));
             return 1;
         }
-        const MonitorRowView* before = view->rows().at(monitorCount / 2);
+        const MonitorRowView* before = view->list()->rowWidget(changedRow);
         fake.on("GET", "/user/api/v1/monitors", changed);
         const LoadTimes reloadTimes = load(view, stack);
-        reloadBuilt.push_back(reloadTimes.rowsBuilt);
-        reload.push_back(reloadTimes.shown);
-        if (view->rows().at(monitorCount / 2) != before) {
+        reloadTotal.push_back(reloadTimes.shown);
+        if (!before || view->list()->rowWidget(changedRow) != before) {
             std::fprintf(stderr, "monitors tab benchmark: the reload did not reuse the rows\n");
             return 1;
         }
 
-        // Scrolling from top to bottom a screen at a time, each screen painted.
-        auto* area = view->findChild<QScrollArea*>();
+        // Scrolling from top to bottom a screen at a time, each screen built and painted.
+        MonitorListView* list = view->list();
         QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        QScrollBar* bar = area->verticalScrollBar();
+        QScrollBar* bar = list->verticalScrollBar();
         screens = 0;
-        for (int y = 0; y <= bar->maximum(); y += area->viewport()->height()) {
+        for (int y = 0; y <= bar->maximum(); y += list->viewport()->height()) {
             bar->setValue(y);
-            area->viewport()->repaint();
+            list->viewport()->repaint();
             ++screens;
         }
         scroll.push_back(double(timer.nsecsElapsed()) / 1e6 / screens);
     }
 
-    std::printf("monitors tab: %d monitors of the page among %d, median of %d runs\n", monitorCount,
-                2 * monitorCount, runs);
-    std::printf("monitors tab: request and decoding alone %.1f ms\n", median(request));
-    std::printf("monitors tab: first load %.1f ms (rows built after %.1f ms)\n", median(first), median(firstBuilt));
-    std::printf("monitors tab: reload with one monitor changed %.1f ms (rows updated after %.1f ms)\n", median(reload),
-                median(reloadBuilt));
-    std::printf("monitors tab: scrolling, %.1f ms per screen painted (%d screens)\n", median(scroll), screens);
+    const double requestTime = median(request);
+    std::printf("list monitors %d: first %.1f ms, reload %.1f ms\n", monitorCount,
+                std::max(0.0, median(firstTotal) - requestTime), std::max(0.0, median(reloadTotal) - requestTime));
+    std::printf("monitors tab: %d monitors of the page among %d, median of %d runs, %lld rows built\n", monitorCount,
+                2 * monitorCount, runs, static_cast<long long>(builtAfterFirst));
+    std::printf("monitors tab: request and decoding alone %.1f ms\n", requestTime);
+    std::printf("monitors tab: with the request, first load %.1f ms, reload with one monitor changed %.1f ms\n",
+                median(firstTotal), median(reloadTotal));
+    std::printf("monitors tab: scrolling, %.1f ms per screen built and painted (%d screens)\n", median(scroll), screens);
     return 0;
 }
