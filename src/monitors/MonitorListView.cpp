@@ -33,6 +33,19 @@ MonitorListView::MonitorListView(RowFactory makeRow, QWidget* parent)
     setUniformItemSizes(false);
     // The rows lie on the window's background, as the rest of the tab.
     viewport()->setBackgroundRole(QPalette::Window);
+    connect(qApp, &QApplication::focusChanged, this, &MonitorListView::revealFocus);
+}
+
+void MonitorListView::revealFocus(QWidget*, QWidget* focus)
+{
+    // Tab may reach a button of a row built just outside the viewport: the row scrolls in.
+    for (QWidget* widget = focus; widget && widget != viewport(); widget = widget->parentWidget()) {
+        const auto it = m_rowOf.constFind(widget);
+        if (it != m_rowOf.cend()) {
+            scrollTo(m_model->index(it.value()));
+            return;
+        }
+    }
 }
 
 QList<MonitorRowView*> MonitorListView::builtRows() const

@@ -20,7 +20,8 @@ class MonitorRowView;
 // A reload matches rows by id, in order (a repeated id takes the next row of that id), so a row
 // keeps its widget, loaded metrics and open panel, and the row at the top of the viewport stays
 // where it was. A row widget that scrolls far away is dropped again unless its panel was opened,
-// since then it holds state that cannot be rebuilt from the monitor alone.
+// since then it holds state that cannot be rebuilt from the monitor alone. A row whose button
+// takes the keyboard focus scrolls into view.
 class MonitorListView : public QListView
 {
     Q_OBJECT
@@ -64,6 +65,7 @@ private:
     MonitorRowView* build(int row);
     void placeRows();
     void dropFarRows();
+    void revealFocus(QWidget* old, QWidget* focus);
     void reindex();
 
     RowFactory m_makeRow;

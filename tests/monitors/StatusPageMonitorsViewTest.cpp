@@ -425,6 +425,16 @@ private Q_SLOTS:
         const QRect item = list->visualRect(list->listModel()->index(1));
         QCOMPARE(list->rowWidget(1)->geometry(), QRect(0, item.top(), list->viewport()->width(), item.height()));
 
+        // Tab reaching a row built below the viewport scrolls it in.
+        int below = 0;
+        while (list->rowWidget(below + 1) && list->rowWidget(below)->geometry().bottom() < list->viewport()->height())
+            ++below;
+        QVERIFY(list->rowWidget(below));
+        QVERIFY(QTest::qWaitForWindowActive(&tab.stack));
+        list->rowWidget(below)->checkButton()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->rowWidget(below)->geometry().bottom() < list->viewport()->height());
+        QVERIFY(list->rowWidget(below)->geometry().top() >= 0);
+
         // Scrolled to the end, the last rows are built and the first ones dropped again.
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
         QApplication::processEvents();
