@@ -1,7 +1,7 @@
 // The Monitors tab with 500 monitors on one page: the first load (rows built, laid out and
-// painted) and a reload in which one monitor in view changed (rows reused). The service answers
-// at once; the time of the request alone (sent and decoded, median of its own runs) is taken off
-// the loads, so the first line's figures are the tab's own, from the answer to the rows laid out.
+// painted) and a reload in which one monitor in view changed (rows reused), each timed from the
+// moment the service answers (so the answer's transfer and decoding count, the request's way
+// there does not) to the rows laid out and painted. The request alone is timed beside.
 #include "MonitorListModel.h"
 #include "MonitorListView.h"
 #include "MonitorRowView.h"
@@ -20,6 +20,8 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -82,9 +84,24 @@ double requestAlone(StatusPageAPI& api)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// When the fake service last answered; its handlers run on the service's own thread.
+std::atomic<Clock::rep> answeredAt{0};
+
+// Serves `reply` and notes the moment it is handed over.
+void serve(FakeService& fake, const FakeService::Reply& reply)
+{
+    fake.on("GET", "/user/api/v1/monitors", [reply](const FakeService::Request&) {
+        answeredAt = Clock::now().time_since_epoch().count();
+        return reply;
+    });
+}
+
 struct LoadTimes
 {
-    double shown = 0; // the answer read, the rows made or updated, laid out and painted
+    double total = 0;      // from the request to the rows laid out and painted
+    double fromAnswer = 0; // from the service's answer to the same
 };
 
 // One load of the tab until its rows are laid out and the visible part is painted.
@@ -102,7 +119,9 @@ LoadTimes load(StatusPageMonitorsView* view, NavigationStack& stack)
     loop.exec();
     QApplication::processEvents();
     (void)stack.grab();
-    times.shown = double(timer.nsecsElapsed()) / 1e6;
+    times.total = double(timer.nsecsElapsed()) / 1e6;
+    const Clock::duration sinceAnswer = Clock::now().time_since_epoch() - Clock::duration(answeredAt.load());
+    times.fromAnswer = std::chrono::duration<double, std::milli>(sinceAnswer).count();
     return times;
 }
 
@@ -123,7 +142,7 @@ int main(int argc, char* argv[])
     const FakeService::Reply original = answer(monitors());
     const FakeService::Reply changed = answer(monitors(QStringLiteral("Renamed endpoint")));
 
-    fake.on("GET", "/user/api/v1/monitors", original);
+    serve(fake, original);
     requestAlone(api); // warm-up: connection
     std::vector<double> request;
     for (int i = 0; i < runs; ++i)
@@ -131,7 +150,9 @@ int main(int argc, char* argv[])
 
     StatusPage page;
     page.id = QStringLiteral("page-1");
+    std::vector<double> first;
     std::vector<double> firstTotal;
+    std::vector<double> reload;
     std::vector<double> reloadTotal;
     std::vector<double> scroll;
     qsizetype builtAfterFirst = 0;
@@ -140,18 +161,19 @@ int main(int argc, char* argv[])
         auto* view = new StatusPageMonitorsView(page, &api);
         NavigationStack stack(view);
         stack.resize(900, 700);
-        fake.on("GET", "/user/api/v1/monitors", original);
+        serve(fake, original);
         stack.show(); // starts a load; wait for it, then time loads of our own
         QEventLoop settle;
         QObject::connect(view->viewModel(), &StatusPageMonitorsViewModel::isLoadingChanged, &settle, &QEventLoop::quit);
         settle.exec();
 
         // A fresh tab: drop the rows the show built by loading an empty answer first.
-        fake.on("GET", "/user/api/v1/monitors", answer({}));
+        serve(fake, answer({}));
         load(view, stack);
-        fake.on("GET", "/user/api/v1/monitors", original);
+        serve(fake, original);
         const LoadTimes firstLoad = load(view, stack);
-        firstTotal.push_back(firstLoad.shown);
+        first.push_back(firstLoad.fromAnswer);
+        firstTotal.push_back(firstLoad.total);
         builtAfterFirst = view->rows().size();
         if (view->list()->listModel()->rowCount() != monitorCount || builtAfterFirst >= monitorCount) {
             std::fprintf(stderr, "monitors tab benchmark: %d rows, %lld built\n", view->list()->listModel()->rowCount(),
@@ -159,9 +181,10 @@ int main(int argc, char* argv[])
             return 1;
         }
         const MonitorRowView* before = view->list()->rowWidget(changedRow);
-        fake.on("GET", "/user/api/v1/monitors", changed);
+        serve(fake, changed);
         const LoadTimes reloadTimes = load(view, stack);
-        reloadTotal.push_back(reloadTimes.shown);
+        reload.push_back(reloadTimes.fromAnswer);
+        reloadTotal.push_back(reloadTimes.total);
         if (!before || view->list()->rowWidget(changedRow) != before) {
             std::fprintf(stderr, "monitors tab benchmark: the reload did not reuse the rows\n");
             return 1;
@@ -177,17 +200,16 @@ int main(int argc, char* argv[])
         for (int y = 0; y <= bar->maximum(); y += list->viewport()->height()) {
             bar->setValue(y);
             list->viewport()->repaint();
+            QApplication::processEvents(); // as the app's loop would between two scroll steps
             ++screens;
         }
         scroll.push_back(double(timer.nsecsElapsed()) / 1e6 / screens);
     }
 
-    const double requestTime = median(request);
-    std::printf("list monitors %d: first %.1f ms, reload %.1f ms\n", monitorCount,
-                std::max(0.0, median(firstTotal) - requestTime), std::max(0.0, median(reloadTotal) - requestTime));
+    std::printf("list monitors %d: first %.1f ms, reload %.1f ms\n", monitorCount, median(first), median(reload));
     std::printf("monitors tab: %d monitors of the page among %d, median of %d runs, %lld rows built\n", monitorCount,
                 2 * monitorCount, runs, static_cast<long long>(builtAfterFirst));
-    std::printf("monitors tab: request and decoding alone %.1f ms\n", requestTime);
+    std::printf("monitors tab: request and decoding alone %.1f ms\n", median(request));
     std::printf("monitors tab: with the request, first load %.1f ms, reload with one monitor changed %.1f ms\n",
                 median(firstTotal), median(reloadTotal));
     std::printf("monitors tab: scrolling, %.1f ms per screen built and painted (%d screens)\n", median(scroll), screens);
