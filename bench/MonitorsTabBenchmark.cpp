@@ -1,6 +1,9 @@
 // The Monitors tab with 500 monitors on one page: the first load (rows built, laid out and
-// painted) and a reload in which one monitor changed (rows reused). The service answers at
-// once; the time of the request alone is printed beside, so the tab's own share shows.
+// painted) and a reload in which one monitor in view changed (rows reused), each timed from the
+// moment the service answers (so the answer's transfer and decoding count, the request's way
+// there does not) to the rows laid out and painted. The request alone is timed beside.
+#include "MonitorListModel.h"
+#include "MonitorListView.h"
 #include "MonitorRowView.h"
 #include "NavigationStack.h"
 #include "StatusPageMonitorsView.h"
@@ -14,10 +17,11 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -25,6 +29,8 @@ namespace {
 
 constexpr int monitorCount = 500;
 constexpr int runs = 7;
+// The row whose monitor the reload changes: one in view.
+constexpr int changedRow = 2;
 
 QJsonArray monitors(const QString& changedName = {})
 {
@@ -34,8 +40,8 @@ QJsonArray monitors(const QString& changedName = {})
     for (int i = 0; i < monitorCount; ++i) {
         list.append(QJsonObject{
             {"id", QStringLiteral("monitor-%1").arg(i)},
-            {"name", i == monitorCount / 2 && !changedName.isEmpty() ? changedName
-                                                                     : QStringLiteral("Checkout API endpoint %1").arg(i)},
+            {"name", i == changedRow && !changedName.isEmpty() ? changedName
+                                                                : QStringLiteral("Checkout API endpoint %1").arg(i)},
             {"type", types[i % 4]},
             {"target", QStringLiteral("https://api.example.com/health/%1").arg(i)},
             {"enabled", i % 25 != 0},
@@ -78,10 +84,24 @@ double requestAlone(StatusPageAPI& api)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// When the fake service last answered; its handlers run on the service's own thread.
+std::atomic<Clock::rep> answeredAt{0};
+
+// Serves `reply` and notes the moment it is handed over.
+void serve(FakeService& fake, const FakeService::Reply& reply)
+{
+    fake.on("GET", "/user/api/v1/monitors", [reply](const FakeService::Request&) {
+        answeredAt = Clock::now().time_since_epoch().count();
+        return reply;
+    });
+}
+
 struct LoadTimes
 {
-    double rowsBuilt = 0; // the answer read and the rows made or updated
-    double shown = 0;     // and then laid out and the visible part painted
+    double total = 0;      // from the request to the rows laid out and painted
+    double fromAnswer = 0; // from the service's answer to the same
 };
 
 // One load of the tab until its rows are laid out and the visible part is painted.
@@ -91,19 +111,17 @@ LoadTimes load(StatusPageMonitorsView* view, NavigationStack& stack)
     QElapsedTimer timer;
     timer.start();
     QEventLoop loop;
-    // Connected after the tab's own handlers, so this runs once the rows are in place.
-    const auto rowsBuilt = QObject::connect(view->viewModel(), &StatusPageMonitorsViewModel::monitorsChanged,
-                                            &loop, [&] { times.rowsBuilt = double(timer.nsecsElapsed()) / 1e6; });
     QObject::connect(view->viewModel(), &StatusPageMonitorsViewModel::isLoadingChanged, &loop, [&] {
         if (!view->viewModel()->isLoading())
             loop.quit();
     });
     view->viewModel()->loadMonitors();
     loop.exec();
-    QObject::disconnect(rowsBuilt);
     QApplication::processEvents();
     (void)stack.grab();
-    times.shown = double(timer.nsecsElapsed()) / 1e6;
+    times.total = double(timer.nsecsElapsed()) / 1e6;
+    const Clock::duration sinceAnswer = Clock::now().time_since_epoch() - Clock::duration(answeredAt.load());
+    times.fromAnswer = std::chrono::duration<double, std::milli>(sinceAnswer).count();
     return times;
 }
 
@@ -124,7 +142,7 @@ int main(int argc, char* argv[])
     const FakeService::Reply original = answer(monitors());
     const FakeService::Reply changed = answer(monitors(QStringLiteral("Renamed endpoint")));
 
-    fake.on("GET", "/user/api/v1/monitors", original);
+    serve(fake, original);
     requestAlone(api); // warm-up: connection
     std::vector<double> request;
     for (int i = 0; i < runs; ++i)
@@ -132,65 +150,68 @@ int main(int argc, char* argv[])
 
     StatusPage page;
     page.id = QStringLiteral("page-1");
-    std::vector<double> firstBuilt;
     std::vector<double> first;
-    std::vector<double> reloadBuilt;
+    std::vector<double> firstTotal;
     std::vector<double> reload;
+    std::vector<double> reloadTotal;
     std::vector<double> scroll;
+    qsizetype builtAfterFirst = 0;
     int screens = 0;
     for (int i = 0; i < runs; ++i) {
         auto* view = new StatusPageMonitorsView(page, &api);
         NavigationStack stack(view);
         stack.resize(900, 700);
-        fake.on("GET", "/user/api/v1/monitors", original);
+        serve(fake, original);
         stack.show(); // starts a load; wait for it, then time loads of our own
         QEventLoop settle;
         QObject::connect(view->viewModel(), &StatusPageMonitorsViewModel::isLoadingChanged, &settle, &QEventLoop::quit);
         settle.exec();
 
         // A fresh tab: drop the rows the show built by loading an empty answer first.
-        fake.on("GET", "/user/api/v1/monitors", answer({}));
+        serve(fake, answer({}));
         load(view, stack);
-        fake.on("GET", "/user/api/v1/monitors", original);
+        serve(fake, original);
         const LoadTimes firstLoad = load(view, stack);
-        firstBuilt.push_back(firstLoad.rowsBuilt);
-        first.push_back(firstLoad.shown);
-        if (view->rows().size() != monitorCount) {
-            std::fprintf(stderr, "monitors tab benchmark: %lld rows instead of %d\n",
-                         static_cast<long long>(view->rows().size()), monitorCount);
+        first.push_back(firstLoad.fromAnswer);
+        firstTotal.push_back(firstLoad.total);
+        builtAfterFirst = view->rows().size();
+        if (view->list()->listModel()->rowCount() != monitorCount || builtAfterFirst >= monitorCount) {
+            std::fprintf(stderr, "monitors tab benchmark: %d rows, %lld built\n", view->list()->listModel()->rowCount(),
+                         static_cast<long long>(builtAfterFirst));
             return 1;
         }
-        const MonitorRowView* before = view->rows().at(monitorCount / 2);
-        fake.on("GET", "/user/api/v1/monitors", changed);
+        const MonitorRowView* before = view->list()->rowWidget(changedRow);
+        serve(fake, changed);
         const LoadTimes reloadTimes = load(view, stack);
-        reloadBuilt.push_back(reloadTimes.rowsBuilt);
-        reload.push_back(reloadTimes.shown);
-        if (view->rows().at(monitorCount / 2) != before) {
+        reload.push_back(reloadTimes.fromAnswer);
+        reloadTotal.push_back(reloadTimes.total);
+        if (!before || view->list()->rowWidget(changedRow) != before) {
             std::fprintf(stderr, "monitors tab benchmark: the reload did not reuse the rows\n");
             return 1;
         }
 
-        // Scrolling from top to bottom a screen at a time, each screen painted.
-        auto* area = view->findChild<QScrollArea*>();
+        // Scrolling from top to bottom a screen at a time, each screen built and painted.
+        MonitorListView* list = view->list();
         QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        QScrollBar* bar = area->verticalScrollBar();
+        QScrollBar* bar = list->verticalScrollBar();
         screens = 0;
-        for (int y = 0; y <= bar->maximum(); y += area->viewport()->height()) {
+        for (int y = 0; y <= bar->maximum(); y += list->viewport()->height()) {
             bar->setValue(y);
-            area->viewport()->repaint();
+            list->viewport()->repaint();
+            QApplication::processEvents(); // as the app's loop would between two scroll steps
             ++screens;
         }
         scroll.push_back(double(timer.nsecsElapsed()) / 1e6 / screens);
     }
 
-    std::printf("monitors tab: %d monitors of the page among %d, median of %d runs\n", monitorCount,
-                2 * monitorCount, runs);
+    std::printf("list monitors %d: first %.1f ms, reload %.1f ms\n", monitorCount, median(first), median(reload));
+    std::printf("monitors tab: %d monitors of the page among %d, median of %d runs, %lld rows built\n", monitorCount,
+                2 * monitorCount, runs, static_cast<long long>(builtAfterFirst));
     std::printf("monitors tab: request and decoding alone %.1f ms\n", median(request));
-    std::printf("monitors tab: first load %.1f ms (rows built after %.1f ms)\n", median(first), median(firstBuilt));
-    std::printf("monitors tab: reload with one monitor changed %.1f ms (rows updated after %.1f ms)\n", median(reload),
-                median(reloadBuilt));
-    std::printf("monitors tab: scrolling, %.1f ms per screen painted (%d screens)\n", median(scroll), screens);
+    std::printf("monitors tab: with the request, first load %.1f ms, reload with one monitor changed %.1f ms\n",
+                median(firstTotal), median(reloadTotal));
+    std::printf("monitors tab: scrolling, %.1f ms per screen built and painted (%d screens)\n", median(scroll), screens);
     return 0;
 }

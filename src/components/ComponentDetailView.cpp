@@ -153,7 +153,7 @@ ComponentDetailView::ComponentDetailView(const Component& component, Report onUp
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(content);
-    m_overlay = new BusyOverlay(m_scroll);
+    m_overlay = new BusyOverlay(m_scroll, BusyOverlay::processingLook());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

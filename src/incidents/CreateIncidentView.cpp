@@ -167,7 +167,7 @@ void CreateIncidentView::buildUi()
     layout->addWidget(notifyBox);
     layout->addStretch(1);
 
-    m_overlay = new BusyOverlay(this);
+    m_overlay = new BusyOverlay(this, BusyOverlay::creatingLook());
 }
 
 bool CreateIncidentView::isSelectionComplete() const

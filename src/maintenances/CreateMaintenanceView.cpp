@@ -82,7 +82,7 @@ CreateMaintenanceView::CreateMaintenanceView(const QString& pageId, StatusPageAP
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(m_form);
-    m_overlay = new BusyOverlay(scroll);
+    m_overlay = new BusyOverlay(scroll, BusyOverlay::creatingLook());
 
     m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancelButton->setAutoDefault(false);

@@ -21,6 +21,23 @@ namespace {
 constexpr qreal annotationHInset = 7;
 constexpr qreal annotationVInset = 4;
 constexpr qreal annotationLineGap = 1;
+constexpr qreal annotationSpacing = 4;
+
+QFont annotationValueFont()
+{
+    QFont font = textStyleFont(TextStyle::caption);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+// The height of the tallest annotation (value and time) and its gap to the plot: the room kept
+// above the plot so the annotation never covers the top of the line.
+int annotationRoom()
+{
+    const qreal lines = QFontMetricsF(annotationValueFont()).height() + annotationLineGap
+                        + QFontMetricsF(textStyleFont(TextStyle::caption2)).height();
+    return int(std::ceil(lines + 2 * annotationVInset + annotationSpacing));
+}
 
 } // namespace
 
@@ -36,7 +53,7 @@ LatencyChartView::LatencyChartView(QWidget* parent)
     , m_valueText(new QGraphicsSimpleTextItem(m_capsule))
     , m_timeText(new QGraphicsSimpleTextItem(m_capsule))
 {
-    setFixedHeight(chartHeight);
+    setFixedHeight(chartHeight + annotationRoom());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
@@ -47,7 +64,7 @@ LatencyChartView::LatencyChartView(QWidget* parent)
     const QColor blue = tintColor(Tint::blue, this);
     QChart* c = chart();
     c->legend()->hide();
-    c->setMargins({});
+    c->setMargins(QMargins(0, annotationRoom(), 0, 0));
     c->setBackgroundRoundness(0);
     c->setBackgroundVisible(false);
     c->layout()->setContentsMargins(0, 0, 0, 0);
@@ -80,9 +97,7 @@ LatencyChartView::LatencyChartView(QWidget* parent)
     m_capsule->setZValue(11);
     m_capsule->setPen(Qt::NoPen);
     m_capsule->setBrush(palette().color(QPalette::Base));
-    QFont valueFont = textStyleFont(TextStyle::caption);
-    valueFont.setWeight(QFont::Medium);
-    m_valueText->setFont(valueFont);
+    m_valueText->setFont(annotationValueFont());
     m_valueText->setBrush(palette().color(QPalette::Text));
     m_timeText->setFont(textStyleFont(TextStyle::caption2));
     m_timeText->setBrush(tintColor(Tint::secondary, this));
@@ -171,9 +186,10 @@ void LatencyChartView::placeSelection()
     QPainterPath capsule;
     capsule.addRoundedRect(QRectF(QPointF(0, 0), size), size.height() / 2, size.height() / 2);
     m_capsule->setPath(capsule);
-    // Centred on the rule at the top of the plot; kept inside the chart sideways.
+    // Centred on the rule just above the plot, in the room kept for it; kept inside the chart
+    // sideways.
     const qreal left = std::clamp(x - size.width() / 2, 0.0, std::max(0.0, chart()->size().width() - size.width()));
-    m_capsule->setPos(left, plot.top());
+    m_capsule->setPos(left, plot.top() - annotationSpacing - size.height());
     m_capsule->show();
 
     QString description = m_valueText->text();

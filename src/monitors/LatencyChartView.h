@@ -16,13 +16,15 @@ class QValueAxis;
 
 // The latency chart of a metrics panel: the samples as a faint blue area under a blue line, both
 // axes hidden with explicit ranges, and for the selected point a vertical rule with a small
-// annotation of its value (and local time when the point has one). Pressing or dragging over the
-// chart reports the x value under the pointer; which point that selects is the row's rule.
+// annotation of its value (and local time when the point has one) above the plot, in room kept
+// for it. Pressing or dragging over the chart reports the x value under the pointer; which point
+// that selects is the row's rule.
 class LatencyChartView : public QChartView
 {
     Q_OBJECT
 
 public:
+    // The plot's height; the view is taller by the annotation's room.
     static constexpr int chartHeight = 72;
 
     explicit LatencyChartView(QWidget* parent = nullptr);

@@ -77,3 +77,9 @@ Tint regionStatusColor(const QString& status)
         return Tint::orange;
     return Tint::gray;
 }
+
+QString monitorAccessibleSummary(const Monitor& monitor)
+{
+    return QStringLiteral("%1, %2, %3")
+        .arg(monitor.name, monitorStatusWord(monitor.status), monitorTypeBadgeText(monitor.type));
+}

@@ -14,6 +14,8 @@ Tint monitorStatusColor(Monitor::MonitorStatus status);
 QString monitorStatusWord(Monitor::MonitorStatus status);
 // "HTTP", "TCP", "CUSTOM", ...
 QString monitorTypeBadgeText(Monitor::MonitorType type);
+// What a screen reader reads for a monitor's row: "name, status word, type".
+QString monitorAccessibleSummary(const Monitor& monitor);
 
 // "up" green, "down" red, anything else blue. A rising response time reads as green here; only
 // the signed change in the metric rows says red for slower.

@@ -126,6 +126,10 @@ QString MonitorRowController::pauseResumeSymbol() const
 
 QString MonitorRowController::accessibleSummary() const
 {
-    return QStringLiteral("%1, %2, %3")
-        .arg(m_monitor.name, monitorStatusWord(m_monitor.status), monitorTypeBadgeText(m_monitor.type));
+    return monitorAccessibleSummary(m_monitor);
+}
+
+bool MonitorRowController::holdsPanelState() const
+{
+    return m_showingMetrics || m_isLoadingMetrics || m_metrics || m_metricsLoadError || m_selectedLatencyIndex;
 }

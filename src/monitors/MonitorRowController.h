@@ -62,6 +62,9 @@ public:
     QString pauseResumeSymbol() const;
     // What a screen reader reads for the row.
     QString accessibleSummary() const;
+    // Whether the panel was ever opened: a row that holds nothing more than its monitor can be
+    // dropped and built again from the monitor alone.
+    bool holdsPanelState() const;
 
 Q_SIGNALS:
     void monitorChanged();

@@ -150,6 +150,8 @@ void MonitorRowView::renderMonitor()
     setTextColour(m_statusWord, tintColor(status.tint, this));
     m_typeBadge->setBadge(monitorTypeBadgeText(m.type), tintColor(Tint::secondary, this), 0.15, 6, 3, 4,
                           TextStyle::caption2, true);
+    // Only the fill is secondary here; the type itself reads in the normal text colour.
+    setTextColour(m_typeBadge, tintColor(Tint::primary, this));
     m_pauseResume->setText(m_controller->pauseResumeText());
     m_pauseResume->setIcon(symbolIcon(m_controller->pauseResumeSymbol()));
     setAccessibleName(m_controller->accessibleSummary());
@@ -180,7 +182,9 @@ void MonitorRowView::renderMetricsState()
                                               tintColor(Tint::secondary, this)));
     m_latencyButton->setToolTip(m_controller->latencyButtonText());
     m_latencyButton->setAccessibleName(m_controller->latencyButtonText());
-    m_latencySpinner->setAccessibleName(QStringLiteral("Loading monitor metrics"));
+    // The spinner stands in for the button, so a screen reader still hears the button's label.
+    m_latencySpinner->setAccessibleName(m_controller->latencyButtonText());
+    m_latencySpinner->setToolTip(m_controller->latencyButtonText());
 
     if (m_controller->showingMetrics() && !m_panel) {
         m_panel = new MonitorMetricsPanel(m_controller, this);

@@ -6,11 +6,11 @@
 #include "ListStatePanel.h"
 #include "StatusPageAPI.h"
 #include "MonitorDetailView.h"
+#include "MonitorListView.h"
 #include "MonitorRowView.h"
 #include "NavigationStack.h"
 
 #include <QMessageBox>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -24,18 +24,9 @@ StatusPageMonitorsView::StatusPageMonitorsView(const StatusPage& page, StatusPag
     , m_page(page)
     , m_api(api)
     , m_viewModel(new StatusPageMonitorsViewModel(page.id, api, this))
-    , m_scroll(new QScrollArea)
-    , m_rowsHost(new QWidget)
-    , m_rowsLayout(new QVBoxLayout(m_rowsHost))
+    , m_list(new MonitorListView([this](const Monitor& monitor, QWidget* parent) { return makeRow(monitor, parent); }))
 {
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(0);
-    m_rowsLayout->addStretch(1);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(m_rowsHost);
-    m_scroll->setAccessibleName(QStringLiteral("Monitors"));
+    m_list->setAccessibleName(QStringLiteral("Monitors"));
 
     ListStatePanel::Texts texts;
     texts.loading = QStringLiteral("Loading Monitors...");
@@ -43,7 +34,7 @@ StatusPageMonitorsView::StatusPageMonitorsView(const StatusPage& page, StatusPag
     texts.emptyTint = Tint::secondary;
     texts.emptyTitle = QStringLiteral("No Monitors");
     texts.emptyMessage = QStringLiteral("No monitors configured for this status page.");
-    m_panel = new ListStatePanel(texts, m_scroll, this);
+    m_panel = new ListStatePanel(texts, m_list, this);
 
     auto* refresh = new TabRefresh(this, [model = QPointer(m_viewModel)] {
         if (model)
@@ -61,8 +52,9 @@ StatusPageMonitorsView::StatusPageMonitorsView(const StatusPage& page, StatusPag
 
     connect(m_panel, &ListStatePanel::retryRequested, m_viewModel, &StatusPageMonitorsViewModel::loadMonitors);
 
-    connect(m_viewModel, &StatusPageMonitorsViewModel::monitorsChanged, this, &StatusPageMonitorsView::syncRows);
+    // The list shows before its rows are placed, so they are built for its real size.
     connect(m_viewModel, &StatusPageMonitorsViewModel::monitorsChanged, this, &StatusPageMonitorsView::renderState);
+    connect(m_viewModel, &StatusPageMonitorsViewModel::monitorsChanged, this, &StatusPageMonitorsView::syncRows);
     connect(m_viewModel, &StatusPageMonitorsViewModel::monitorReplaced, this, &StatusPageMonitorsView::replaceRow);
     connect(m_viewModel, &StatusPageMonitorsViewModel::isLoadingChanged, this, &StatusPageMonitorsView::renderState);
     connect(m_viewModel, &StatusPageMonitorsViewModel::errorChanged, this, &StatusPageMonitorsView::renderState);
@@ -94,66 +86,40 @@ void StatusPageMonitorsView::renderState()
         m_panel->showContent();
 }
 
-MonitorRowView* StatusPageMonitorsView::makeRow(const Monitor& monitor)
+QList<MonitorRowView*> StatusPageMonitorsView::rows() const
 {
-    auto* row = new MonitorRowView(monitor, m_api, m_rowsHost);
+    return m_list->builtRows();
+}
+
+MonitorRowView* StatusPageMonitorsView::makeRow(const Monitor& monitor, QWidget* parent)
+{
+    auto* row = new MonitorRowView(monitor, m_api, parent);
     // Each action takes the value the row shows at the moment it is pressed.
     connect(row, &MonitorRowView::showDetailsRequested, this, [this, row] { showDetails(row->monitor()); });
     connect(row, &MonitorRowView::pauseResumeRequested, m_viewModel,
             [model = m_viewModel, row] { model->togglePause(row->monitor()); });
     connect(row, &MonitorRowView::checkRequested, m_viewModel,
             [model = m_viewModel, row] { model->runCheck(row->monitor()); });
+    row->setPerformingAction(m_viewModel->performingActions().contains(monitor.id));
     return row;
 }
 
 void StatusPageMonitorsView::syncRows()
 {
-    // Rows are matched by id, in order, so a reload keeps each row with its panel and metrics; a
-    // repeated id takes the next row of that id. Only rows whose monitor is gone are dropped.
-    QHash<QString, QList<MonitorRowView*>> spare;
-    for (MonitorRowView* row : std::as_const(m_rows))
-        spare[row->monitor().id].append(row);
-
-    QList<MonitorRowView*> rows;
-    const QList<Monitor>& monitors = m_viewModel->monitors();
-    rows.reserve(monitors.size());
-    for (const Monitor& monitor : monitors) {
-        auto it = spare.find(monitor.id);
-        if (it != spare.end() && !it->isEmpty()) {
-            MonitorRowView* row = it->takeFirst();
-            row->setMonitor(monitor);
-            rows.append(row);
-        } else {
-            rows.append(makeRow(monitor));
-        }
-    }
-    for (const QList<MonitorRowView*>& unused : std::as_const(spare)) {
-        for (MonitorRowView* row : unused)
-            delete row;
-    }
-
-    if (rows != m_rows) {
-        m_rowsHost->setUpdatesEnabled(false);
-        for (MonitorRowView* row : std::as_const(rows))
-            m_rowsLayout->removeWidget(row);
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            m_rowsLayout->insertWidget(int(i), rows.at(i));
-        m_rowsHost->setUpdatesEnabled(true);
-        m_rows = std::move(rows);
-    }
+    m_list->setMonitors(m_viewModel->monitors());
     renderBusy();
 }
 
 void StatusPageMonitorsView::replaceRow(qsizetype index)
 {
-    if (index >= 0 && index < m_rows.size())
-        m_rows.at(index)->setMonitor(m_viewModel->monitors().at(index));
+    if (index >= 0 && index < m_viewModel->monitors().size())
+        m_list->replaceMonitor(index, m_viewModel->monitors().at(index));
 }
 
 void StatusPageMonitorsView::renderBusy()
 {
     const QSet<QString>& busy = m_viewModel->performingActions();
-    for (MonitorRowView* row : std::as_const(m_rows))
+    for (MonitorRowView* row : m_list->builtRows())
         row->setPerformingAction(busy.contains(row->monitor().id));
 }
 

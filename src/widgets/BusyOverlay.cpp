@@ -8,18 +8,40 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-BusyOverlay::BusyOverlay(QWidget* covered)
+BusyOverlay::Look BusyOverlay::actionLook()
+{
+    Look look;
+    look.spinnerScale = 1.5;
+    return look;
+}
+
+BusyOverlay::Look BusyOverlay::creatingLook()
+{
+    return Look{};
+}
+
+BusyOverlay::Look BusyOverlay::processingLook()
+{
+    Look look;
+    look.dims = false;
+    look.padding = 16;
+    look.cornerRadius = 10;
+    look.materialOpacity = 0.8;
+    return look;
+}
+
+BusyOverlay::BusyOverlay(QWidget* covered, const Look& look)
     : QWidget(covered)
+    , m_look(look)
     , m_box(new QWidget(this))
-    , m_spinner(new BusyIndicator(24, m_box))
+    , m_spinner(new BusyIndicator(qRound(plainSpinnerSize * look.spinnerScale), m_box))
     , m_label(new QLabel(m_box))
 {
     m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignCenter);
-    m_box->setAutoFillBackground(true);
-    m_box->setBackgroundRole(QPalette::Window);
+    // The box is painted by the layer, rounded; its own background stays unpainted.
     auto* boxLayout = new QVBoxLayout(m_box);
-    boxLayout->setContentsMargins(24, 24, 24, 24);
+    boxLayout->setContentsMargins(look.padding, look.padding, look.padding, look.padding);
     boxLayout->addWidget(m_spinner, 0, Qt::AlignHCenter);
     boxLayout->addWidget(m_label);
     auto* layout = new QVBoxLayout(this);
@@ -67,10 +89,22 @@ bool BusyOverlay::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+QRect BusyOverlay::boxGeometry() const
+{
+    return m_box->geometry();
+}
+
 void BusyOverlay::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 51)); // black at 20 %
+    if (m_look.dims)
+        painter.fillRect(rect(), QColor(0, 0, 0, 51)); // black at 20 %
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QColor material = palette().color(QPalette::Window);
+    material.setAlphaF(float(m_look.materialOpacity));
+    painter.setBrush(material);
+    painter.drawRoundedRect(QRectF(m_box->geometry()), m_look.cornerRadius, m_look.cornerRadius);
 }
 
 // The layer takes the pointer, so nothing beneath it can be clicked or scrolled.

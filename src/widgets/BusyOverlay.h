@@ -7,20 +7,42 @@
 class BusyIndicator;
 class QLabel;
 
-// A dimmed layer with a spinner (and an optional text) over one widget while an action runs. It
-// covers only that widget: a toolbar outside it stays usable. The covered widget's children are
-// disabled while it shows, so neither the pointer nor Tab and Space reach them, and get their
-// previous state back afterwards.
+// A spinner (and an optional text) in a rounded box over one widget while an action runs, with
+// or without a dimming layer by its look. It covers only that widget: a toolbar outside it stays
+// usable. The layer takes the pointer, and the covered widget's children are disabled while it
+// shows, so neither clicks nor Tab and Space reach them; they get their previous state back
+// afterwards.
 class BusyOverlay : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit BusyOverlay(QWidget* covered);
+    struct Look
+    {
+        bool dims = true; // black at 20 % over the covered widget
+        qreal spinnerScale = 1.0; // of the plain spinner's size
+        int padding = 24; // around the spinner and its text
+        int cornerRadius = 12; // of the box
+        qreal materialOpacity = 0.94; // the box's window colour; thinner materials show more through
+    };
+    // The detail screens' action overlay: dimmed, the spinner half as large again.
+    static Look actionLook();
+    // The creation forms' "Creating..." overlay: dimmed, a plain spinner.
+    static Look creatingLook();
+    // The "Processing..." overlay over disabled content: no dimming, a thin box.
+    static Look processingLook();
+
+    static constexpr int plainSpinnerSize = 24;
+
+    explicit BusyOverlay(QWidget* covered, const Look& look = actionLook());
 
     void setBusy(bool busy, const QString& text = {});
     bool isBusy() const { return m_busy; }
     QString text() const;
+    const Look& look() const { return m_look; }
+    // The rounded box in this widget's coordinates.
+    QRect boxGeometry() const;
+    BusyIndicator* spinner() const { return m_spinner; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,6 +55,7 @@ private:
     void disableCovered();
     void restoreCovered();
 
+    Look m_look;
     bool m_busy = false;
     QWidget* m_box;
     BusyIndicator* m_spinner;

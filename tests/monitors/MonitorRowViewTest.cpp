@@ -1,5 +1,6 @@
 // One monitor row under the offscreen platform: the metrics panel's states, the latency chart
 // and its pointer selection read through the chart's own scale, and the row's looks.
+#include "Badge.h"
 #include "BusyIndicator.h"
 #include "LatencyChartView.h"
 #include "MetricRow.h"
@@ -8,6 +9,7 @@
 #include "MonitorRowView.h"
 #include "MonitorsFixture.h"
 #include "TextStyle.h"
+#include "Tint.h"
 
 #include <QAccessible>
 #include <QChart>
@@ -80,8 +82,8 @@ private Q_SLOTS:
         LatencyChartView* chart = open.chart();
         QVERIFY(chart);
         QVERIFY(chart->isVisible());
-        QCOMPARE(chart->height(), LatencyChartView::chartHeight);
-        QVERIFY(!chart->chart()->plotArea().isEmpty());
+        QVERIFY2(qAbs(chart->chart()->plotArea().height() - LatencyChartView::chartHeight) <= 1,
+                 qPrintable(QString::number(chart->chart()->plotArea().height())));
 
         // The pixel at 2.5 of [0, 4] reads back as 2.5 (to the pixel) through the chart's own scale.
         const double midway = *chart->xValueAt(open.pointAt(2.5));
@@ -105,6 +107,12 @@ private Q_SLOTS:
                 valueInMedium = text->font().weight() == QFont::Medium;
         }
         QVERIFY(valueInMedium);
+        // It sits in the room above the plot, inside the view (to the half pixel the chart
+        // places its plot at), off the line's top.
+        const QRectF box = chart->annotationBox();
+        const QRectF plot = chart->chart()->plotArea();
+        QVERIFY2(box.bottom() <= plot.top() && box.top() >= -1,
+                 qPrintable(QStringLiteral("box %1..%2, plot from %3").arg(box.top()).arg(box.bottom()).arg(plot.top())));
 
         QMouseEvent drag(QEvent::MouseMove, open.pointAt(3.7), chart->viewport()->mapToGlobal(open.pointAt(3.7)),
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
@@ -247,6 +255,21 @@ private Q_SLOTS:
         panel->retryButton()->click();
         QVERIFY(panel->loadingState()->isVisible());
         QTRY_COMPARE(f.fake.requestCount(), 2);
+    }
+
+    void theTypeBadgeReadsInTheTextColourOnAFaintSecondaryFill()
+    {
+        QWidget host;
+        QPalette palette = host.palette();
+        palette.setColor(QPalette::WindowText, QColor(20, 30, 40));
+        host.setPalette(palette);
+        auto* row = new MonitorRowView(monitorM1(), nullptr, &host);
+        host.show();
+        Badge* badge = row->typeBadge();
+        QCOMPARE(badge->text(), QStringLiteral("CUSTOM"));
+        QCOMPARE(badge->palette().color(QPalette::WindowText), QColor(20, 30, 40));
+        QCOMPARE(badge->colour(), tintColor(Tint::secondary, row));
+        QCOMPARE(badge->backgroundOpacity(), 0.15);
     }
 
     void serviceTextIsPlainText()

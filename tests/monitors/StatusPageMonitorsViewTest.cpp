@@ -4,11 +4,15 @@
 #include "AccessibleNames.h"
 #include "Alerts.h"
 #include "Badge.h"
+#include "BusyIndicator.h"
 #include "BusyOverlay.h"
 #include "MarqueeText.h"
 #include "ListStatePanel.h"
 #include "MetricBadge.h"
+#include "LatencyChartView.h"
 #include "MonitorDetailView.h"
+#include "MonitorListModel.h"
+#include "MonitorListView.h"
 #include "MonitorMetricsPanel.h"
 #include "MonitorRowController.h"
 #include "MonitorRowView.h"
@@ -27,6 +31,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -84,6 +89,22 @@ struct Tab
 
     void waitLoaded() const { QTRY_VERIFY(!view->viewModel()->isLoading()); }
 };
+
+// An account whose page p1 has `count` monitors, L0 to L<count-1>, all up; m1 has metrics.
+void setLongAccount(MonitorsFixture& f, int count)
+{
+    QJsonArray monitors;
+    for (int i = 0; i < count; ++i)
+        monitors.append(MonitorsFixture::monitorRecord(QStringLiteral("L%1").arg(i), "p1"));
+    f.fake.setAccount(QJsonObject{{"monitors", monitors},
+                                  {"metrics", QJsonObject{{"L12", metricsOfM1}}}});
+}
+
+// The model row of the first row widget whose top is at or below the viewport's top.
+int firstRowInView(MonitorListView* list)
+{
+    return list->indexAt(QPoint(0, 0)).row();
+}
 
 QAbstractButton* okButton(QMessageBox* box)
 {
@@ -352,6 +373,10 @@ private Q_SLOTS:
 
         m1->latencyButton()->click();
         QCOMPARE(m1->latencyButton()->isVisible(), false); // the spinner stands in while loading
+        // and says what the button says, not that something loads.
+        QVERIFY(m1->latencySpinner()->isVisible());
+        QCOMPARE(QAccessible::queryAccessibleInterface(m1->latencySpinner())->text(QAccessible::Name),
+                 QStringLiteral("Hide latency graph"));
         QTRY_VERIFY(m1->controller()->metrics());
         QCOMPARE(m1->latencyButton()->accessibleName(), QStringLiteral("Hide latency graph"));
         QCOMPARE(m1->latencyButton()->toolTip(), QStringLiteral("Hide latency graph"));
@@ -377,6 +402,143 @@ private Q_SLOTS:
         QCOMPARE(unnamedSymbolsAndButtons(tab.view), QStringList());
         m1->detailsButton()->click();
         QCOMPARE(unnamedSymbolsAndButtons(tab.view->detailView()), QStringList());
+
+        // The list's rows, as a screen reader reads them, come from the model.
+        QCOMPARE(accessibleRowNames(tab.view->list()),
+                 (QStringList{"Monitor m1, Operational, HTTP", "Monitor m3, Paused, HTTP", "Monitor m5, Down, HTTP"}));
+    }
+
+    void onlyRowsNearTheViewportAreBuilt()
+    {
+        MonitorsFixture f;
+        setLongAccount(f, 400);
+        Tab tab(f);
+        tab.waitLoaded();
+        QApplication::processEvents();
+        MonitorListView* list = tab.view->list();
+        QCOMPARE(list->listModel()->rowCount(), 400);
+        const qsizetype built = tab.view->rows().size();
+        QVERIFY2(built >= 2 && built < 40, qPrintable(QString::number(built)));
+        QVERIFY(list->rowWidget(0));
+        QVERIFY(!list->rowWidget(399));
+        // Each built row lies over its own item, as wide as the list.
+        const QRect item = list->visualRect(list->listModel()->index(1));
+        QCOMPARE(list->rowWidget(1)->geometry(), QRect(0, item.top(), list->viewport()->width(), item.height()));
+
+        // Tab reaching a row built below the viewport scrolls it in.
+        int below = 0;
+        while (list->rowWidget(below + 1) && list->rowWidget(below)->geometry().bottom() < list->viewport()->height())
+            ++below;
+        QVERIFY(list->rowWidget(below));
+        QVERIFY(QTest::qWaitForWindowActive(&tab.stack));
+        list->rowWidget(below)->checkButton()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->rowWidget(below)->geometry().bottom() < list->viewport()->height());
+        QVERIFY(list->rowWidget(below)->geometry().top() >= 0);
+
+        // Scrolled to the end, the last rows are built and the first ones dropped again.
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        QVERIFY(list->rowWidget(399));
+        QVERIFY(list->rowWidget(399)->isVisible());
+        QVERIFY(!list->rowWidget(0));
+        QVERIFY2(tab.view->rows().size() < 60, qPrintable(QString::number(tab.view->rows().size())));
+    }
+
+    void aRowScrolledIntoViewIsReadFromTheModelAndActsOnItsMonitor()
+    {
+        MonitorsFixture f;
+        setLongAccount(f, 200);
+        Tab tab(f);
+        tab.waitLoaded();
+        MonitorListView* list = tab.view->list();
+        QVERIFY(!list->rowWidget(150));
+        list->scrollTo(list->listModel()->index(150), QAbstractItemView::PositionAtTop);
+        QApplication::processEvents();
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
+        QCOMPARE(accessible->childCount(), 200);
+        QCOMPARE(accessible->child(150)->text(QAccessible::Name), QStringLiteral("Monitor L150, Operational, HTTP"));
+        MonitorRowView* row = list->rowWidget(150);
+        QVERIFY(row && row->isVisible());
+        QCOMPARE(row->title()->text(), QStringLiteral("Monitor L150"));
+
+        f.fake.clearRequests();
+        row->pauseResumeButton()->click();
+        QTRY_VERIFY(!tab.view->viewModel()->performingActions().contains("L150"));
+        QCOMPARE(f.requestLines().first(), QStringLiteral("POST /user/api/monitors/L150/pause"));
+    }
+
+    // A reload in which the service reorders, drops or renames monitors: the row at the top of
+    // the view stays in place, and a row with its panel open keeps its widget and its window.
+    void aReloadKeepsTheScrollPositionAndAnOpenPanel_data()
+    {
+        QTest::addColumn<QStringList>("removed");
+        QTest::addColumn<QString>("renamed");
+        QTest::newRow("one monitor renamed") << QStringList{} << QStringLiteral("L11");
+        QTest::newRow("monitors above the view removed") << QStringList{"L0", "L1", "L2"} << QString();
+        QTest::newRow("the open row's neighbour removed") << QStringList{"L13"} << QStringLiteral("L12");
+    }
+
+    void aReloadKeepsTheScrollPositionAndAnOpenPanel()
+    {
+        QFETCH(QStringList, removed);
+        QFETCH(QString, renamed);
+        MonitorsFixture f;
+        setLongAccount(f, 60);
+        Tab tab(f);
+        tab.waitLoaded();
+        MonitorListView* list = tab.view->list();
+        list->scrollTo(list->listModel()->index(10), QAbstractItemView::PositionAtTop);
+        QApplication::processEvents();
+        MonitorRowView* open = list->rowWidget(12);
+        QVERIFY(open);
+        open->latencyButton()->click();
+        QTRY_VERIFY(open->controller()->metrics());
+        QApplication::processEvents();
+        // The open panel makes its row taller, and the rows below move down for it.
+        const QRect openItem = list->visualRect(list->listModel()->index(12));
+        QCOMPARE(open->geometry().height(), openItem.height());
+        QVERIFY(openItem.height()
+                > list->visualRect(list->listModel()->index(11)).height() + LatencyChartView::chartHeight);
+        QCOMPARE(list->rowWidget(13)->geometry().top(), openItem.bottom() + 1);
+
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() + 7);
+        QApplication::processEvents();
+        const QString topId = list->listModel()->monitors().at(firstRowInView(list)).id;
+        const int topOffset = list->visualRect(list->listModel()->index(firstRowInView(list))).top();
+
+        QJsonObject account = f.fake.account();
+        QJsonArray monitors;
+        for (const QJsonValue& value : account.value("monitors").toArray()) {
+            QJsonObject record = value.toObject();
+            const QString id = record.value("id").toString();
+            if (removed.contains(id))
+                continue;
+            if (id == renamed)
+                record.insert("name", "Renamed");
+            monitors.append(record);
+        }
+        account.insert("monitors", monitors);
+        f.fake.setAccount(account);
+        f.fake.clearRequests();
+        tab.view->viewModel()->loadMonitors();
+        tab.waitLoaded();
+        QApplication::processEvents();
+
+        const int top = firstRowInView(list);
+        QCOMPARE(list->listModel()->monitors().at(top).id, topId);
+        QCOMPARE(list->visualRect(list->listModel()->index(top)).top(), topOffset);
+        const int openRow = removed.contains("L0") ? 9 : 12;
+        QCOMPARE(list->rowWidget(openRow), open);
+        QVERIFY(open->metricsPanel()->isVisible());
+        QCOMPARE(open->geometry(), QRect(QPoint(0, list->visualRect(list->listModel()->index(openRow)).top()),
+                                         QSize(list->viewport()->width(), open->geometry().height())));
+        if (!renamed.isEmpty()) {
+            const int renamedRow = renamed == "L11" ? openRow - 1 : openRow;
+            QCOMPARE(list->rowWidget(renamedRow)->title()->text(), QStringLiteral("Renamed"));
+            QCOMPARE(QAccessible::queryAccessibleInterface(list)->child(renamedRow)->text(QAccessible::Name),
+                     QStringLiteral("Renamed, Operational, HTTP"));
+        }
+        QCOMPARE(f.requestLines(), QStringList{"GET /user/api/v1/monitors"}); // no metrics again
     }
 };
 

@@ -1,9 +1,16 @@
+#include "BusyIndicator.h"
 #include "BusyOverlay.h"
+
+#include <QImage>
+
+#include <cmath>
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+
+Q_DECLARE_METATYPE(BusyOverlay::Look)
 
 class BusyOverlayTest : public QObject
 {
@@ -63,6 +70,58 @@ private Q_SLOTS:
         QCOMPARE(overlay->text(), QStringLiteral("Processing..."));
         overlay->setBusy(false);
         QVERIFY(button->isEnabled());
+    }
+
+    // Drawn over blue content on a white window: whether the content dims, the box's rounded
+    // corners on the window colour, and the spinner's size.
+    void eachOverlayDrawsItsLook_data()
+    {
+        QTest::addColumn<BusyOverlay::Look>("look");
+        QTest::addColumn<bool>("dims");
+        QTest::addColumn<int>("radius");
+        QTest::addColumn<int>("spinner");
+        QTest::newRow("an action dims and shows a larger spinner in a box of radius 12")
+            << BusyOverlay::actionLook() << true << 12 << 36;
+        QTest::newRow("creating dims, a plain spinner in a box of radius 12")
+            << BusyOverlay::creatingLook() << true << 12 << 24;
+        QTest::newRow("processing leaves the content undimmed, a box of radius 10")
+            << BusyOverlay::processingLook() << false << 10 << 24;
+    }
+
+    void eachOverlayDrawsItsLook()
+    {
+        QFETCH(BusyOverlay::Look, look);
+        QFETCH(bool, dims);
+        QFETCH(int, radius);
+        QFETCH(int, spinner);
+        const QColor blue(0, 0, 255);
+        QWidget window;
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        window.setPalette(palette);
+        window.resize(300, 300);
+        auto* content = new QWidget(&window);
+        palette.setColor(QPalette::Window, blue);
+        content->setPalette(palette);
+        content->setAutoFillBackground(true);
+        content->setGeometry(window.rect());
+        auto* overlay = new BusyOverlay(&window, look);
+        overlay->setBusy(true, QStringLiteral("Processing..."));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage image = window.grab().toImage();
+
+        const QColor outside = image.pixelColor(3, 3);
+        QCOMPARE(outside != blue, dims);
+        const QRect box = overlay->boxGeometry();
+        QVERIFY(box.isValid() && window.rect().contains(box));
+        // Inside the box the window's colour; outside the rounding of its corner the content.
+        QVERIFY(image.pixelColor(box.left() + 1, box.center().y()).lightness() > 200);
+        QCOMPARE(image.pixelColor(box.topLeft()), outside);
+        const int inset = radius - int(radius / std::sqrt(2.0)); // where the arc meets the diagonal
+        QCOMPARE(image.pixelColor(box.left() + inset - 2, box.top() + inset - 2), outside);
+        QVERIFY(image.pixelColor(box.left() + inset + 1, box.top() + inset + 1).lightness() > 200);
+        QCOMPARE(overlay->spinner()->width(), spinner);
     }
 };
 
