@@ -20,10 +20,10 @@ void MarqueeText::setText(const QString& text)
     update();
 }
 
-QString MarqueeText::oneLine() const
+QString MarqueeText::oneLine(const QString& text)
 {
     // Line breaks would otherwise be drawn as a second line or as boxes.
-    QString line = m_text;
+    QString line = text;
     for (QChar& c : line) {
         if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             c = u' ';
@@ -33,12 +33,17 @@ QString MarqueeText::oneLine() const
 
 QString MarqueeText::shownText() const
 {
-    return fontMetrics().elidedText(oneLine(), Qt::ElideRight, contentsRect().width());
+    return shownText(m_text, fontMetrics(), contentsRect().width());
+}
+
+QString MarqueeText::shownText(const QString& text, const QFontMetrics& metrics, int width)
+{
+    return metrics.elidedText(oneLine(text), Qt::ElideRight, width);
 }
 
 QSize MarqueeText::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(oneLine()), height()};
+    return {fontMetrics().horizontalAdvance(oneLine(m_text)), height()};
 }
 
 QSize MarqueeText::minimumSizeHint() const

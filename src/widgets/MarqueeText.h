@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QString>
 #include <QWidget>
 
@@ -18,6 +19,10 @@ public:
 
     // The text as drawn at the current width: one line, ending in an ellipsis when cut.
     QString shownText() const;
+    // The same for a title a delegate paints: `text` on one line, cut to `width` in `metrics`.
+    static QString shownText(const QString& text, const QFontMetrics& metrics, int width);
+    // `text` with its line breaks made spaces.
+    static QString oneLine(const QString& text);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -26,7 +31,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString oneLine() const;
-
     QString m_text;
 };

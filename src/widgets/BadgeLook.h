@@ -1,0 +1,36 @@
+#pragma once
+
+#include "TextStyle.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QPainter;
+
+// A badge as a delegate paints it in a row: a short text in a colour, over the same colour made
+// faint, on a rectangle with rounded corners; the look of the Badge widget for rows that are
+// painted instead of built. The text is drawn as plain text on one line and never cut: a row gives
+// its badges their full size and squeezes its title instead.
+struct BadgeLook
+{
+    QString text;
+    QColor colour;
+    qreal backgroundOpacity = 0.15;
+    int hInset = 6;
+    int vInset = 2;
+    int cornerRadius = 4;
+    TextStyle style = TextStyle::caption2;
+    bool bold = false;
+
+    QFont font() const { return textStyleFont(style, bold); }
+    // The badge's size when its text is set in `font` (pass font(), kept by the caller when the
+    // size is asked often).
+    QSize size(const QFont& font) const;
+    // Paints the badge into `rect` (of size(font)), its text centred.
+    void paint(QPainter* painter, const QRect& rect, const QFont& font) const;
+
+    bool operator==(const BadgeLook&) const = default;
+};

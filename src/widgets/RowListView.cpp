@@ -1,0 +1,95 @@
+#include "RowListView.h"
+
+#include "KeyedListModel.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+
+RowListView::RowListView(QWidget* parent)
+    : QListView(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Hover is painted by the row's panel.
+    setMouseTracking(true);
+    connect(this, &QAbstractItemView::clicked, this, &RowListView::rowOpened);
+}
+
+void RowListView::setModel(QAbstractItemModel* model)
+{
+    if (QAbstractItemModel* old = this->model())
+        disconnect(old, nullptr, this, nullptr);
+    QListView::setModel(model);
+    if (model) {
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &RowListView::rememberPlace);
+        connect(model, &QAbstractItemModel::modelReset, this, &RowListView::restorePlace);
+    }
+}
+
+QString RowListView::currentKey() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.data(RowKeyRole).toString() : QString();
+}
+
+bool RowListView::setCurrentKey(const QString& key)
+{
+    const int row = rowOfKey(key);
+    if (row < 0)
+        return false;
+    setCurrentIndex(model()->index(row, modelColumn()));
+    return true;
+}
+
+void RowListView::keyPressEvent(QKeyEvent* event)
+{
+    // Return opens the current row here, and only here: the base class would also report it as
+    // "activated", which some styles send on a single click too.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        if (currentIndex().isValid()) {
+            Q_EMIT rowOpened(currentIndex());
+            event->accept();
+            return;
+        }
+    }
+    QListView::keyPressEvent(event);
+}
+
+int RowListView::rowOfKey(const QString& key) const
+{
+    if (!model() || key.isEmpty())
+        return -1;
+    const int rows = model()->rowCount(rootIndex());
+    for (int row = 0; row < rows; ++row) {
+        if (model()->index(row, modelColumn(), rootIndex()).data(RowKeyRole).toString() == key)
+            return row;
+    }
+    return -1;
+}
+
+void RowListView::rememberPlace()
+{
+    m_keptCurrentKey = currentKey();
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    m_keptTopKey = top.isValid() ? top.data(RowKeyRole).toString() : QString();
+    m_keptTopOffset = top.isValid() ? visualRect(top).top() : 0;
+}
+
+void RowListView::restorePlace()
+{
+    if (!m_keptCurrentKey.isEmpty())
+        setCurrentKey(m_keptCurrentKey);
+    const int top = rowOfKey(m_keptTopKey);
+    if (top >= 0) {
+        // The layout is delayed after a reset; lay out now so the scroll position can be set.
+        doItemsLayout();
+        const QModelIndex index = model()->index(top, modelColumn(), rootIndex());
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + visualRect(index).top() - m_keptTopOffset);
+    }
+    m_keptCurrentKey.clear();
+    m_keptTopKey.clear();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QListView>
+#include <QString>
+
+// The list view of the app's long lists: one column of rows painted by a delegate, each opened by
+// a click or by Return on the current row, through one signal. Rows may differ in height; they take
+// the view's width, and a delegate returning a width of 0 never causes sideways scrolling.
+//
+// A keyed model (RowKeyRole, see KeyedListModel) keeps the view's place through reloads by itself.
+// Should a model reset anyway, the view puts the current row back on the row with the same key and
+// scrolls that row's key back to the top it had, so a reload never loses the user's place.
+//
+// What a screen reader reads for a row is the model's Qt::AccessibleTextRole.
+class RowListView : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit RowListView(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
+
+    // The key (RowKeyRole) of the current row, or an empty text.
+    QString currentKey() const;
+    // Makes the row with that key current and selected; false when no row has it.
+    bool setCurrentKey(const QString& key);
+
+Q_SIGNALS:
+    // The user opened the row: a left click on it, or Return or Enter while it is current.
+    void rowOpened(const QModelIndex& index);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int rowOfKey(const QString& key) const;
+    void rememberPlace();
+    void restorePlace();
+
+    QString m_keptCurrentKey;
+    QString m_keptTopKey;
+    int m_keptTopOffset = 0;
+};

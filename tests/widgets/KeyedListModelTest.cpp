@@ -1,0 +1,143 @@
+#include "KeyedListModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QPersistentModelIndex>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+struct Record
+{
+    QString id;
+    QString text;
+
+    bool operator==(const Record&) const = default;
+};
+
+class RecordModel : public KeyedListModel<Record>
+{
+public:
+    using KeyedListModel::KeyedListModel;
+
+protected:
+    QString keyOf(const Record& record) const override { return record.id; }
+    QVariant itemData(const Record& record, int role) const override
+    {
+        if (role == Qt::DisplayRole)
+            return record.text;
+        if (role == Qt::AccessibleTextRole)
+            return record.id + QStringLiteral(": ") + record.text;
+        return {};
+    }
+};
+
+// "a b' c": records a, b and c, where b' is record b with a different text.
+QList<Record> records(const QString& spec)
+{
+    QList<Record> out;
+    for (const QString& word : spec.split(u' ', Qt::SkipEmptyParts))
+        out.append({word.left(1), word});
+    return out;
+}
+
+QString keysOf(const QList<Record>& list)
+{
+    QStringList keys;
+    for (const Record& r : list)
+        keys << r.id;
+    return keys.join(u' ');
+}
+
+} // namespace
+
+class KeyedListModelTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void reloadTellsOnlyWhatChanged_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("inserted");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QString>("changed");
+        QTest::addColumn<bool>("reordered");
+
+        QTest::newRow("the same list says nothing") << "a b c" << "a b c" << 0 << 0 << "" << false;
+        QTest::newRow("one changed record is one row changed") << "a b c" << "a b' c" << 0 << 0 << "b" << false;
+        QTest::newRow("a record on top is one row inserted") << "a b c" << "n a b c" << 1 << 0 << "" << false;
+        QTest::newRow("records gone from the middle are removed") << "a b c d" << "a d" << 0 << 2 << "" << false;
+        QTest::newRow("a new order is one layout change") << "a b c" << "c a b" << 0 << 0 << "" << true;
+        QTest::newRow("order, removal, insertion and change at once")
+            << "a b c d" << "d x b' a" << 1 << 1 << "b" << true;
+        QTest::newRow("a repeated key matches by occurrence") << "a a' b" << "a a'' b" << 0 << 0 << "a" << false;
+        QTest::newRow("a repeated key added is inserted") << "a b" << "a a' b" << 1 << 0 << "" << false;
+        QTest::newRow("the first load inserts every row") << "" << "a b c" << 3 << 0 << "" << false;
+        QTest::newRow("an empty answer removes every row") << "a b c" << "" << 0 << 3 << "" << false;
+        QTest::newRow("no row kept replaces all") << "a b" << "c d e" << 3 << 2 << "" << false;
+    }
+
+    void reloadTellsOnlyWhatChanged()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        RecordModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setItems(records(before));
+
+        QList<QPersistentModelIndex> kept;
+        for (int row = 0; row < model.rowCount(); ++row)
+            kept << QPersistentModelIndex(model.index(row));
+        const QStringList keysBefore = keysOf(model.items()).split(u' ', Qt::SkipEmptyParts);
+
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removes(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+        model.setItems(records(after));
+
+        QCOMPARE(model.items(), records(after));
+        QCOMPARE(resets.count(), 0);
+        auto rowsIn = [](const QSignalSpy& spy) {
+            int n = 0;
+            for (const QList<QVariant>& args : spy)
+                n += args.at(2).toInt() - args.at(1).toInt() + 1;
+            return n;
+        };
+        QTEST(rowsIn(inserts), "inserted");
+        QTEST(rowsIn(removes), "removed");
+        QStringList changedKeys;
+        for (const QList<QVariant>& args : changes) {
+            for (int row = args.at(0).value<QModelIndex>().row(); row <= args.at(1).value<QModelIndex>().row(); ++row)
+                changedKeys << model.keyAt(row);
+        }
+        QTEST(changedKeys.join(u' '), "changed");
+        QTEST(layouts.count() > 0, "reordered");
+
+        // What the view holds on to (its current row, its selection) follows each record that stayed.
+        const QStringList keysAfter = keysOf(model.items()).split(u' ', Qt::SkipEmptyParts);
+        for (int i = 0; i < kept.size(); ++i) {
+            if (keysAfter.contains(keysBefore.at(i)))
+                QCOMPARE(kept.at(i).data(RowKeyRole).toString(), keysBefore.at(i));
+            else
+                QVERIFY(!kept.at(i).isValid());
+        }
+    }
+
+    void rowsAnswerFromTheirRecord()
+    {
+        RecordModel model;
+        model.setItems(records("a b"));
+        QCOMPARE(model.index(1).data(RowKeyRole).toString(), QStringLiteral("b"));
+        QCOMPARE(model.index(1).data(Qt::AccessibleTextRole).toString(), QStringLiteral("b: b"));
+        QCOMPARE(model.rowOfKey(QStringLiteral("b")), 1);
+        QCOMPARE(model.rowOfKey(QStringLiteral("z")), -1);
+        QVERIFY(!model.index(2).data(RowKeyRole).isValid());
+    }
+};
+
+QTEST_GUILESS_MAIN(KeyedListModelTest)
+#include "KeyedListModelTest.moc"
