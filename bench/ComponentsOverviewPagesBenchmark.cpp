@@ -6,7 +6,9 @@
 // The Components tab's time starts when the tab asks (its two requests included; the request
 // alone is printed beside). The Overview and the dashboard read the application state, so theirs
 // starts when the refresh publishes its answer; the Overview's first load is opening the tab on
-// a state that already holds the incidents, as choosing the page does.
+// a state that already holds the incidents, as choosing the page does. Beside each pair of wall
+// times goes the main thread's own processor time over the same spans: on a busy machine the wall
+// times include waiting for a processor, the stall a user would feel on an idle one does not.
 #include "AppStateManager.h"
 #include "DashboardView.h"
 #include "NavigationStack.h"
@@ -28,10 +30,12 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -55,6 +59,51 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Wall time and the main thread's processor time since start().
+class Stopwatch
+{
+public:
+    void start()
+    {
+        m_cpuStart = threadCpuMs();
+        m_wall.start();
+    }
+    double wallMs() const { return double(m_wall.nsecsElapsed()) / 1e6; }
+    double cpuMs() const { return threadCpuMs() - m_cpuStart; }
+
+private:
+    QElapsedTimer m_wall;
+    double m_cpuStart = 0;
+};
+
+struct Samples
+{
+    std::vector<double> first, reload, firstCpu, reloadCpu;
+
+    void addFirst(const Stopwatch& watch)
+    {
+        first.push_back(watch.wallMs());
+        firstCpu.push_back(watch.cpuMs());
+    }
+    void addReload(const Stopwatch& watch)
+    {
+        reload.push_back(watch.wallMs());
+        reloadCpu.push_back(watch.cpuMs());
+    }
+    void print(const char* name, int items) const
+    {
+        std::printf("list %s %d: first %.1f ms, reload %.1f ms\n", name, items, median(first), median(reload));
+        std::printf("  (main thread busy: first %.1f ms, reload %.1f ms)\n", median(firstCpu), median(reloadCpu));
+    }
+};
 
 double msSince(const QElapsedTimer& timer)
 {
@@ -118,9 +167,9 @@ double componentsRequestAlone(StatusPageAPI& api)
     return msSince(timer);
 }
 
-double loadComponents(StatusPageComponentsView* view, QWidget* window)
+Stopwatch loadComponents(StatusPageComponentsView* view, QWidget* window)
 {
-    QElapsedTimer timer;
+    Stopwatch timer;
     timer.start();
     QEventLoop loop;
     const auto done = QObject::connect(view->viewModel(), &StatusPageComponentsViewModel::isLoadingChanged, &loop,
@@ -132,7 +181,7 @@ double loadComponents(StatusPageComponentsView* view, QWidget* window)
     loop.exec();
     QObject::disconnect(done);
     layOutAndPaint(window);
-    return msSince(timer);
+    return timer;
 }
 
 int benchComponents(FakeService& fake, StatusPageAPI& api)
@@ -148,8 +197,7 @@ int benchComponents(FakeService& fake, StatusPageAPI& api)
 
     StatusPage page;
     page.id = QStringLiteral("page-1");
-    std::vector<double> first;
-    std::vector<double> reload;
+    Samples samples;
     for (int i = 0; i < runs; ++i) {
         auto* view = new StatusPageComponentsView(page, &api);
         NavigationStack stack(view);
@@ -163,7 +211,7 @@ int benchComponents(FakeService& fake, StatusPageAPI& api)
         layOutAndPaint(&stack);
 
         fake.on("GET", "/user/api/components", original);
-        first.push_back(loadComponents(view, &stack));
+        samples.addFirst(loadComponents(view, &stack));
         const int rows = view->list()->model()->rowCount();
         if (rows != componentCount + groupCount) {
             std::fprintf(stderr, "lists benchmark: %d component rows instead of %d\n", rows,
@@ -171,9 +219,9 @@ int benchComponents(FakeService& fake, StatusPageAPI& api)
             return 1;
         }
         fake.on("GET", "/user/api/components", changed);
-        reload.push_back(loadComponents(view, &stack));
+        samples.addReload(loadComponents(view, &stack));
     }
-    std::printf("list components %d: first %.1f ms, reload %.1f ms\n", componentCount, median(first), median(reload));
+    samples.print("components", componentCount);
     std::printf("  (components request and decoding alone %.1f ms, in both)\n", median(request));
     return 0;
 }
@@ -220,7 +268,7 @@ struct StateFixture
     RefreshHarness::DiscardingSink sink;
     ReachabilityWatch reachability;
     AppStateManager state{&api, &keys, &sink, &reachability};
-    QElapsedTimer sinceAnswer;
+    Stopwatch sinceAnswer;
 
     explicit StateFixture(FakeService& service)
         : fake(service)
@@ -238,11 +286,11 @@ struct StateFixture
     }
 
     // A refresh with this answer; the time from its publication to the window painted.
-    double refreshInto(QWidget* window)
+    Stopwatch refreshInto(QWidget* window)
     {
         RefreshHarness::runRefresh(state);
         layOutAndPaint(window);
-        return msSince(sinceAnswer);
+        return sinceAnswer;
     }
 };
 
@@ -258,23 +306,30 @@ int benchOverview(FakeService& fake)
         return 1;
     }
 
-    std::vector<double> first;
-    std::vector<double> reload;
+    // The tab opens inside the window that is already shown, as the detail view puts it there.
+    QWidget window;
+    auto* windowLayout = new QVBoxLayout(&window);
+    window.resize(900, 700);
+    window.show();
+    layOutAndPaint(&window);
+
+    Samples samples;
     std::vector<double> incidentsRequest;
     for (int i = 0; i < runs; ++i) {
         f.serve(pages, activeIncidents());
         RefreshHarness::runRefresh(f.state);
+        QApplication::processEvents(); // the refresh lets go of the lists it replaced
 
-        QElapsedTimer timer;
+        Stopwatch timer;
         timer.start();
-        StatusPageOverviewView view(page, &f.state);
-        view.resize(900, 700);
-        view.show();
-        layOutAndPaint(&view);
-        first.push_back(msSince(timer));
+        auto* view = new StatusPageOverviewView(page, &f.state);
+        windowLayout->addWidget(view);
+        layOutAndPaint(&window);
+        samples.addFirst(timer);
 
         f.serve(pages, activeIncidents(QStringLiteral("Renamed incident")));
-        reload.push_back(f.refreshInto(&view));
+        samples.addReload(f.refreshInto(&window));
+        delete view;
     }
 
     // The Incidents tab chosen right after a refresh published the incidents: its request must
@@ -302,8 +357,7 @@ int benchOverview(FakeService& fake)
         RefreshHarness::runRefresh(f.state); // let the tab's load end before the tab goes
         layOutAndPaint(&detail);
     }
-    std::printf("list overview %d: first %.1f ms, reload %.1f ms\n", activeIncidentCount, median(first),
-                median(reload));
+    samples.print("overview", activeIncidentCount);
     std::printf("  (the Incidents tab's request reaches the service %.1f ms after the tab is chosen)\n",
                 median(incidentsRequest));
     return 0;
@@ -317,8 +371,7 @@ int benchPages(FakeService& fake)
     QJsonArray renamed = pages;
     renamed[pageCount / 2] = statusPage(pageCount / 2, QStringLiteral("Renamed page"));
 
-    std::vector<double> first;
-    std::vector<double> reload;
+    Samples samples;
     for (int i = 0; i < runs; ++i) {
         StateFixture f(fake);
         DashboardView view(&f.state);
@@ -327,16 +380,16 @@ int benchPages(FakeService& fake)
         layOutAndPaint(&view);
 
         f.serve(pages, QJsonArray{});
-        first.push_back(f.refreshInto(&view));
+        samples.addFirst(f.refreshInto(&view));
         auto* list = view.findChild<QAbstractItemView*>(QStringLiteral("pageList"));
         if (!list || list->model()->rowCount() != pageCount + 2) {
             std::fprintf(stderr, "lists benchmark: the dashboard does not list %d pages\n", pageCount);
             return 1;
         }
         f.serve(renamed, QJsonArray{});
-        reload.push_back(f.refreshInto(&view));
+        samples.addReload(f.refreshInto(&view));
     }
-    std::printf("list pages %d: first %.1f ms, reload %.1f ms\n", pageCount, median(first), median(reload));
+    samples.print("pages", pageCount);
     return 0;
 }
 

@@ -427,9 +427,9 @@ void StatusPageOverviewView::updateActivity(const Content& c)
     m_activityModel->setItems(c.activity);
     m_noActivity->setVisible(c.activity.isEmpty());
     m_activityList->setVisible(!c.activity.isEmpty());
-    // The last row needs no gap below it.
-    const int rows = int(c.activity.size());
-    m_activityList->setFixedHeight(std::max(0, rows * ActivityRowDelegate::rowHeight() - ActivityRowDelegate::rowGap));
+    // Exactly as tall as the rows (the gap below the last included): a list with anything left
+    // to scroll would take the wheel from the page.
+    m_activityList->setFixedHeight(int(c.activity.size()) * ActivityRowDelegate::rowHeight());
 }
 
 QWidget* StatusPageOverviewView::buildAbout(const QString& description)

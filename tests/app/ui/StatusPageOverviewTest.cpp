@@ -327,7 +327,7 @@ private Q_SLOTS:
                  (QStringList{"db down, Active Incident", "upgrade, Maintenance in Progress"}));
         QCOMPARE(view.activityList()->accessibleName(), QStringLiteral("Current Activity"));
         // The list is as tall as its rows: the page scrolls, the list never does.
-        QCOMPARE(view.activityList()->height(), 2 * ActivityRowDelegate::rowHeight() - ActivityRowDelegate::rowGap);
+        QCOMPARE(view.activityList()->height(), 2 * ActivityRowDelegate::rowHeight());
     }
 
     // A redraw puts the state's new lists into the rows shown: the page stays where the user
@@ -368,6 +368,32 @@ private Q_SLOTS:
         QCOMPARE(changed.first().at(1).toModelIndex().row(), 153);
         QCOMPARE(changing.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Renamed, Active Incident"));
         QVERIFY(list->viewport()->grab(changingRect).toImage() != before);
+    }
+
+    // The page scrolls as a whole. A list with anything left to scroll would take the wheel (and
+    // the keys) from the page, so it is exactly as tall as its rows.
+    void theListLeavesScrollingToThePage()
+    {
+        AppStateFixture f(QStringLiteral("key"));
+        f.fake.setAccount(manyIncidents(300));
+        refresh(f);
+        StatusPageOverviewView view(f.state.statusPages().value(0), &f.state);
+        view.resize(700, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCoreApplication::processEvents();
+        RowListView* list = view.activityList();
+        QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+        QVERIFY(view.verticalScrollBar()->maximum() > 0);
+
+        // Moving through the rows with the keys brings each into the page's view.
+        view.activateWindow();
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(list->currentIndex().row(), 299);
+        QVERIFY(view.viewport()->rect().contains(inView(view, list->currentIndex())));
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
     }
 
     void aRowScrolledIntoViewIsReadByItsName()
