@@ -59,6 +59,26 @@ void RowListView::keyPressEvent(QKeyEvent* event)
     QListView::keyPressEvent(event);
 }
 
+void RowListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    QListView::dataChanged(topLeft, bottomRight, roles);
+    // The list view keeps each row's height from its last layout; only a row whose height now
+    // differs costs a new layout, so a reload that changes a text costs one repaint.
+    if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.parent() != rootIndex())
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        const QModelIndex index = topLeft.siblingAtRow(row);
+        if (isRowHidden(row) || index.column() != modelColumn())
+            continue;
+        if (rectForIndex(index).height() != itemDelegateForIndex(index)->sizeHint(option, index).height()) {
+            scheduleDelayedItemsLayout();
+            return;
+        }
+    }
+}
+
 int RowListView::rowOfKey(const QString& key) const
 {
     if (!model() || key.isEmpty())

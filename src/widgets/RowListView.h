@@ -4,8 +4,9 @@
 #include <QString>
 
 // The list view of the app's long lists: one column of rows painted by a delegate, each opened by
-// a click or by Return on the current row, through one signal. Rows may differ in height; they take
-// the view's width, and a delegate returning a width of 0 never causes sideways scrolling.
+// a click or by Return on the current row, through one signal. Rows may differ in height (a row
+// whose data changed is measured again); they take the view's width, and a delegate returning a
+// width of 0 never causes sideways scrolling.
 //
 // A keyed model (RowKeyRole, see KeyedListModel) keeps the view's place through reloads by itself.
 // Should a model reset anyway, the view puts the current row back on the row with the same key and
@@ -32,6 +33,9 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A changed row whose height the delegate now gives differently lays the rows out again.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
 
 private:
     int rowOfKey(const QString& key) const;

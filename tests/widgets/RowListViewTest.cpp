@@ -68,7 +68,11 @@ public:
         painted << index.data().toString();
         QStyledItemDelegate::paint(painter, option, index);
     }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {0, 30}; }
+    // A changed record ("*") takes a taller row.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        return {0, index.data().toString().endsWith(u'*') ? 50 : 30};
+    }
     mutable QStringList painted;
 };
 
@@ -166,6 +170,9 @@ private Q_SLOTS:
 
         model.setItems(numbered(5, 2));
         QTRY_VERIFY(t.delegate->painted.contains(QStringLiteral("2*")));
+        // It changed height too: the rows are laid out again.
+        QTRY_COMPARE(t.view.visualRect(model.index(2)).height(), 50);
+        QCOMPARE(t.view.visualRect(model.index(3)).top(), t.view.visualRect(model.index(2)).bottom() + 1);
     }
 
     void aResetKeepsTheCurrentKeyAndTheTopRow()
