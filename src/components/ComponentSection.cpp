@@ -1,19 +1,26 @@
 #include "ComponentSection.h"
 
+#include <QHash>
 #include <QSet>
 
 QList<ComponentSection> ComponentSection::build(const QList<Component>& components,
                                                 const QList<ComponentGroup>& groups)
 {
+    // Components by group id, so the cost follows the number of components plus groups.
+    QHash<QString, QList<qsizetype>> byGroup;
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        if (components.at(i).groupId)
+            byGroup[*components.at(i).groupId] << i;
+    }
+
     QList<ComponentSection> sections;
+    sections.reserve(groups.size() + 2);
     QSet<QString> knownGroupIds;
     for (const ComponentGroup& group : groups) {
         knownGroupIds.insert(group.id);
         ComponentSection section{Kind::group, group.id, group.name, {}};
-        for (const Component& component : components) {
-            if (component.groupId && *component.groupId == group.id)
-                section.components << component;
-        }
+        for (qsizetype i : byGroup.value(group.id))
+            section.components << components.at(i);
         sections << section;
     }
 
@@ -30,4 +37,32 @@ QList<ComponentSection> ComponentSection::build(const QList<Component>& componen
     if (!other.components.isEmpty())
         sections << other;
     return sections;
+}
+
+QList<ComponentSection::Row> ComponentSection::rows(const QList<ComponentSection>& sections)
+{
+    QList<Row> result;
+    QHash<QString, int> seen;
+    const auto unique = [&seen](const QString& key) {
+        const int repeat = seen[key]++;
+        return repeat == 0 ? key : key + u'#' + QString::number(repeat);
+    };
+    for (const ComponentSection& section : sections) {
+        QString headerKey;
+        switch (section.kind) {
+        case Kind::group:
+            headerKey = QStringLiteral("group:") + section.groupId;
+            break;
+        case Kind::ungrouped:
+            headerKey = QStringLiteral("ungrouped");
+            break;
+        case Kind::other:
+            headerKey = QStringLiteral("other");
+            break;
+        }
+        result << Row{unique(headerKey), true, section.title, {}};
+        for (const Component& component : section.components)
+            result << Row{unique(QStringLiteral("component:") + component.id), false, component.name, component};
+    }
+    return result;
 }

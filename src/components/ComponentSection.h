@@ -26,4 +26,21 @@ struct ComponentSection
     // compared as exact text; a group listed twice shows its components under both.
     static QList<ComponentSection> build(const QList<Component>& components,
                                          const QList<ComponentGroup>& groups);
+
+    // One line of the tab's list: a section's header or one of its components.
+    struct Row
+    {
+        // What matches the row across reloads: a header by its section, a component by its id,
+        // wherever its section is. A key that would repeat (the same id twice in the answer, a
+        // group listed twice) gets the number of its repetition, so every key is unique.
+        QString key;
+        bool isHeader = false;
+        QString title; // the header's text, or the component's name
+        Component component;
+
+        bool operator==(const Row&) const = default;
+    };
+
+    // The sections as the list's rows, in order: each header followed by its components.
+    static QList<Row> rows(const QList<ComponentSection>& sections);
 };

@@ -2,30 +2,25 @@
 
 #include "Alerts.h"
 #include "ComponentDetailView.h"
-#include "ComponentRowView.h"
+#include "ComponentListModel.h"
+#include "ComponentRowDelegate.h"
 #include "ComponentSection.h"
 #include "ListStatePanel.h"
 #include "NavigationStack.h"
+#include "RowListView.h"
 #include "SymbolIcon.h"
 #include "TabRefresh.h"
-#include "TextStyle.h"
 #include "Tint.h"
 
 #include <QAction>
-#include <QFontMetrics>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QMessageBox>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int componentIndexRole = Qt::UserRole + 1;
-constexpr int headerSpaceAbove = 12;
 
 ListStatePanel::Texts panelTexts()
 {
@@ -45,17 +40,14 @@ StatusPageComponentsView::StatusPageComponentsView(const StatusPage& page, Statu
     , m_page(page)
     , m_api(api)
     , m_viewModel(new StatusPageComponentsViewModel(page.id, api, this))
-    , m_list(new QListWidget)
+    , m_listModel(new ComponentListModel(this))
+    , m_list(new RowListView)
 {
     m_list->setObjectName(QStringLiteral("componentList"));
     m_list->setAccessibleName(QStringLiteral("Components"));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setResizeMode(QListView::Adjust);
-    connect(m_list, &QListWidget::itemClicked, this, &StatusPageComponentsView::chooseItem);
-    connect(m_list, &QListWidget::itemActivated, this, &StatusPageComponentsView::chooseItem);
+    m_list->setItemDelegate(new ComponentRowDelegate(m_list));
+    m_list->setModel(m_listModel);
+    connect(m_list, &RowListView::rowOpened, this, &StatusPageComponentsView::chooseRow);
 
     // The list sits inset on its own background, so headers and rows do not touch the edges.
     auto* listArea = new QWidget;
@@ -108,36 +100,9 @@ void StatusPageComponentsView::showEvent(QShowEvent* event)
 
 void StatusPageComponentsView::rebuildList()
 {
-    const int scrolled = m_list->verticalScrollBar()->value();
-    m_list->clear();
-    m_rowComponents.clear();
-
-    const QFont headerFont = textStyleFont(TextStyle::subheadline, true);
-    const QColor headerColour = tintColor(Tint::secondary, this);
-    for (const ComponentSection& section :
-         ComponentSection::build(m_viewModel->components(), m_viewModel->componentGroups())) {
-        auto* header = new QListWidgetItem(section.title, m_list);
-        header->setFlags(Qt::ItemIsEnabled);
-        header->setFont(headerFont);
-        header->setForeground(headerColour);
-        header->setData(Qt::AccessibleTextRole, section.title);
-        header->setTextAlignment(Qt::AlignLeft | Qt::AlignBottom);
-        header->setSizeHint(QSize(0, QFontMetrics(headerFont).height() + headerSpaceAbove));
-        for (const Component& component : section.components) {
-            auto* item = new QListWidgetItem(m_list);
-            item->setData(componentIndexRole, int(m_rowComponents.size()));
-            item->setData(Qt::AccessibleTextRole, ComponentRowView::accessibleText(component));
-            auto* row = new ComponentRowView(component);
-            // Only the height: the row takes the list's width, so a long name or description is
-            // cut short instead of widening the row and pushing its badge out of view.
-            item->setSizeHint(QSize(0, row->sizeHint().height()));
-            m_list->setItemWidget(item, row);
-            m_rowComponents << component;
-        }
-    }
-    // Lay the rows out now so the list can go back to where the user had scrolled.
-    m_list->doItemsLayout();
-    m_list->verticalScrollBar()->setValue(scrolled);
+    // The model matches the rows by key, so the list keeps its scroll position and selection.
+    m_listModel->setItems(
+        ComponentSection::rows(ComponentSection::build(m_viewModel->components(), m_viewModel->componentGroups())));
     updateContent();
 }
 
@@ -184,14 +149,12 @@ void StatusPageComponentsView::syncErrorAlert(bool show)
     });
 }
 
-void StatusPageComponentsView::chooseItem(QListWidgetItem* item)
+void StatusPageComponentsView::chooseRow(const QModelIndex& index)
 {
-    if (!item)
+    // A header leads nowhere.
+    if (!index.isValid() || index.model() != m_listModel || m_listModel->itemAt(index.row()).isHeader)
         return;
-    const QVariant index = item->data(componentIndexRole);
-    if (!index.isValid() || index.toInt() < 0 || index.toInt() >= m_rowComponents.size())
-        return;
-    presentComponent(m_rowComponents.at(index.toInt()));
+    presentComponent(m_listModel->itemAt(index.row()).component);
 }
 
 void StatusPageComponentsView::presentComponent(const Component& component)

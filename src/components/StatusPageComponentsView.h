@@ -10,9 +10,10 @@
 #include <optional>
 
 #include "ComponentDetailView.h"
+class ComponentListModel;
 class ListStatePanel;
-class QListWidget;
-class QListWidgetItem;
+class RowListView;
+class QModelIndex;
 #include <QMessageBox>
 #include "StatusPageAPI.h"
 
@@ -45,7 +46,9 @@ public:
     void componentUpdated(const Component& updated);
     void componentDeleted(const Component& deleted);
 
-    QListWidget* list() const { return m_list; }
+    // The list of sections and components; its model is a ComponentListModel.
+    RowListView* list() const { return m_list; }
+    ComponentListModel* listModel() const { return m_listModel; }
     ListStatePanel* statePanel() const { return m_panel; }
     // The open load alert, or null.
     QMessageBox* errorAlert() const { return m_alert; }
@@ -57,15 +60,15 @@ private:
     void rebuildList();
     void updateContent();
     void syncErrorAlert(bool show);
-    void chooseItem(QListWidgetItem* item);
+    void chooseRow(const QModelIndex& index);
     void onPopped(QWidget* screen);
 
     StatusPage m_page;
     QPointer<StatusPageAPI> m_api;
     StatusPageComponentsViewModel* m_viewModel;
     ListStatePanel* m_panel;
-    QListWidget* m_list;
-    QList<Component> m_rowComponents;
+    ComponentListModel* m_listModel;
+    RowListView* m_list;
     QPointer<QMessageBox> m_alert;
     std::optional<Component> m_presentedComponent;
     QPointer<ComponentDetailView> m_detailView;

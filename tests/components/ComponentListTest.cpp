@@ -79,6 +79,26 @@ private Q_SLOTS:
         QCOMPARE(sections.at(2).kind, Kind::other);
     }
 
+    // The list's rows: each header before its components, every key unique, a component's key
+    // independent of its section so a component that moves keeps its selection.
+    void rowsFollowTheSectionsWithUniqueKeys()
+    {
+        const auto rows = ComponentSection::rows(ComponentSection::build(
+            {component("a", "g1"), component("b"), component("a", "g1"), component("c", "x")},
+            {group("g1", "Core"), group("g1", "Core again")}));
+        QStringList outline;
+        for (const ComponentSection::Row& row : rows)
+            outline << (row.isHeader ? QStringLiteral("[") + row.title + u']' : row.component.id) + u'=' + row.key;
+        QCOMPARE(outline, (QStringList{"[Core]=group:g1", "a=component:a", "a=component:a#1",
+                                       "[Core again]=group:g1#1", "a=component:a#2", "a=component:a#3",
+                                       "[Ungrouped]=ungrouped", "b=component:b",
+                                       "[Other Components]=other", "c=component:c"}));
+
+        const auto moved = ComponentSection::rows(
+            ComponentSection::build({component("b", "g1")}, {group("g1", "Core")}));
+        QCOMPARE(moved.at(1).key, QStringLiteral("component:b"));
+    }
+
     void statusLookIgnoresCaseOnly_data()
     {
         QTest::addColumn<QString>("status");

@@ -1,16 +1,19 @@
 #include "Alerts.h"
 #include "ComponentDetailView.h"
-#include "ComponentRowView.h"
+#include "ComponentListModel.h"
+#include "ComponentRowDelegate.h"
 #include "ComponentViewFixture.h"
 #include "ListStatePanel.h"
-#include "MarqueeText.h"
+#include "RowListView.h"
 #include "StatusPageComponentsView.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -37,6 +40,16 @@ StatusPage page()
 const QStringList loadedRows{"Core",        "API, Up",          "Edge", "CDN, Down, Static files",
                              "Ungrouped",   "Docs, Degraded",   "Other Components", "Legacy, Unknown"};
 
+QModelIndex indexNamed(QAbstractItemView* list, const QString& accessibleText)
+{
+    QAbstractItemModel* model = list->model();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        if (model->index(i, 0).data(Qt::AccessibleTextRole).toString() == accessibleText)
+            return model->index(i, 0);
+    }
+    return {};
+}
+
 struct TabFixture : ComponentViewFixture
 {
     QPointer<StatusPageComponentsView> tab;
@@ -47,17 +60,33 @@ struct TabFixture : ComponentViewFixture
         show(tab);
     }
 
-    QListWidget* list() const { return tab->list(); }
+    RowListView* list() const { return tab->list(); }
 
-    QListWidgetItem* rowNamed(const QString& accessibleText) const
-    {
-        for (int i = 0; i < list()->count(); ++i) {
-            if (list()->item(i)->data(Qt::AccessibleTextRole).toString() == accessibleText)
-                return list()->item(i);
-        }
-        return nullptr;
-    }
+    QModelIndex rowNamed(const QString& accessibleText) const { return indexNamed(list(), accessibleText); }
 };
+
+ComponentSection::Row rowAt(const QModelIndex& index)
+{
+    return index.data(ComponentRowDelegate::rowRole).value<ComponentSection::Row>();
+}
+
+// A page of `count` components in `groups` groups, the n-th named "Service n"; `changed` is
+// renamed "Renamed" with its status down.
+QJsonObject largeAccount(int count, int groups, int changed = -1)
+{
+    QJsonArray groupList;
+    for (int g = 0; g < groups; ++g)
+        groupList.append(QJsonObject{{"id", QStringLiteral("g%1").arg(g)}, {"name", QStringLiteral("Group %1").arg(g)},
+                                     {"status_page_id", "page-1"}});
+    QJsonArray components;
+    for (int i = 0; i < count; ++i)
+        components.append(QJsonObject{{"id", QStringLiteral("c%1").arg(i)},
+                                      {"name", i == changed ? QStringLiteral("Renamed") : QStringLiteral("Service %1").arg(i)},
+                                      {"monitor_state", i == changed ? "down" : "up"},
+                                      {"component_group_id", QStringLiteral("g%1").arg(i % groups)},
+                                      {"status_page_id", "page-1"}});
+    return QJsonObject{{"component_groups", groupList}, {"components", components}};
+}
 
 // The texts the state panel shows now.
 QStringList shownTexts(QWidget* panel)
@@ -79,6 +108,14 @@ QWidget* refreshButton(StatusPageComponentsView* tab)
     return nullptr;
 }
 
+// Loads the tab again and waits until the load ended.
+void reload(StatusPageComponentsView* tab)
+{
+    tab->viewModel()->loadComponents();
+    QTRY_VERIFY(!tab->viewModel()->isLoading());
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 // The Components tab against the loopback service, in a navigation stack as the dashboard has it.
@@ -96,17 +133,24 @@ private Q_SLOTS:
         QCOMPARE(f.fake.requestCount(), 2);
         QCOMPARE(f.list()->accessibleName(), QStringLiteral("Components"));
 
-        // Each row draws its status: symbol and badge are named as they read.
-        auto* cdn = qobject_cast<ComponentRowView*>(f.list()->itemWidget(f.rowNamed("CDN, Down, Static files")));
-        QVERIFY(cdn);
-        auto* symbol = cdn->findChild<QLabel*>("statusSymbol");
-        QCOMPARE(symbol->property("symbolName").toString(), QStringLiteral("xmark.octagon.fill"));
-        QCOMPARE(symbol->accessibleName(), QStringLiteral("Down"));
-        QCOMPARE(cdn->findChild<QLabel*>("statusBadge")->accessibleName(), QStringLiteral("Down"));
-        QCOMPARE(cdn->findChild<QLabel*>("statusBadge")->text(), QStringLiteral("Down"));
+        // Each row draws its status: symbol and badge say what the row's name says.
+        const QModelIndex cdn = f.rowNamed("CDN, Down, Static files");
+        QVERIFY(cdn.isValid());
+        const ComponentRowDelegate::Look look = ComponentRowDelegate::look(rowAt(cdn).component);
+        QCOMPARE(look.symbol.symbol, QStringLiteral("xmark.octagon.fill"));
+        QCOMPARE(look.symbol.tint, Tint::red);
+        QCOMPARE(look.symbolMeaning, QStringLiteral("Down"));
+        QCOMPARE(look.badgeText, QStringLiteral("Down"));
+        QCOMPARE(look.badgeTint, Tint::red);
+        QCOMPARE(look.description, std::optional<QString>(QStringLiteral("Static files")));
         QCOMPARE(unnamedSymbolsAndButtons(f.tab), QStringList());
-        // Section headers cannot be chosen.
-        QVERIFY(!(f.list()->item(0)->flags() & Qt::ItemIsSelectable));
+        // Section headers cannot be chosen, and are painted as headers.
+        const QModelIndex header = f.list()->model()->index(0, 0);
+        QVERIFY(!(header.flags() & Qt::ItemIsSelectable));
+        QVERIFY(rowAt(header).isHeader);
+        QCOMPARE(f.list()->visualRect(header).height(), ComponentRowDelegate::headerHeight());
+        QCOMPARE(f.list()->visualRect(cdn).height(), ComponentRowDelegate::rowHeight(true));
+        QCOMPARE(f.list()->visualRect(f.rowNamed("API, Up")).height(), ComponentRowDelegate::rowHeight(false));
     }
 
     void aLongRowIsCutShortAndKeepsItsBadgeInView()
@@ -121,24 +165,28 @@ private Q_SLOTS:
                               .constData());
         auto* tab = new StatusPageComponentsView(page(), &f.api);
         f.show(tab);
-        QTRY_COMPARE(tab->list()->count(), 3); // "Ungrouped" and its two rows
-        QWidget* viewport = tab->list()->viewport();
+        QTRY_COMPARE(tab->list()->model()->rowCount(), 3); // "Ungrouped" and its two rows
+        const QRect viewport = tab->list()->viewport()->rect();
 
-        auto* longRow = qobject_cast<ComponentRowView*>(tab->list()->itemWidget(tab->list()->item(1)));
-        auto* badge = longRow->findChild<QLabel*>("statusBadge");
-        QCOMPARE(badge->text(), QStringLiteral("Degraded"));
-        const QRect badgeInList(badge->mapTo(viewport, QPoint(0, 0)), badge->size());
-        QVERIFY(viewport->rect().contains(badgeInList));
-        auto* description = longRow->findChild<MarqueeText*>("description");
-        QVERIFY(description->shownText().endsWith(u'\u2026'));
-        QVERIFY(!description->shownText().contains(u'\n'));
+        const QModelIndex longRow = tab->list()->model()->index(1, 0);
+        const ComponentRowDelegate::Look longLook = ComponentRowDelegate::look(rowAt(longRow).component);
+        QCOMPARE(longLook.badgeText, QStringLiteral("Degraded"));
+        const ComponentRowDelegate::Geometry longGeometry =
+            ComponentRowDelegate::geometry(tab->list()->visualRect(longRow), longLook);
+        QVERIFY(viewport.contains(longGeometry.badge));
+        QVERIFY(longGeometry.name.right() < longGeometry.badge.left());
+        const QString description = ComponentRowDelegate::shownDescription(longLook, longGeometry);
+        QVERIFY(description.endsWith(u'\u2026'));
+        QVERIFY(!description.contains(u'\n'));
 
         // An empty description gives no second line.
-        auto* shortRow = qobject_cast<ComponentRowView*>(tab->list()->itemWidget(tab->list()->item(2)));
-        QVERIFY(!shortRow->findChild<MarqueeText*>("description"));
-        QVERIFY(viewport->rect().contains(
-            QRect(shortRow->findChild<QLabel*>("statusBadge")->mapTo(viewport, QPoint(0, 0)),
-                  shortRow->findChild<QLabel*>("statusBadge")->size())));
+        const QModelIndex shortRow = tab->list()->model()->index(2, 0);
+        const ComponentRowDelegate::Look shortLook = ComponentRowDelegate::look(rowAt(shortRow).component);
+        QVERIFY(!shortLook.description);
+        const ComponentRowDelegate::Geometry shortGeometry =
+            ComponentRowDelegate::geometry(tab->list()->visualRect(shortRow), shortLook);
+        QVERIFY(shortGeometry.description.isEmpty());
+        QVERIFY(viewport.contains(shortGeometry.badge));
     }
 
     void aPageWithoutComponentsSaysSo()
@@ -167,7 +215,7 @@ private Q_SLOTS:
         QCOMPARE(alert->text(), QStringLiteral("Error"));
         QCOMPARE(alert->informativeText(), QStringLiteral("Access forbidden. Check your API key scopes."));
         QCOMPARE(tab->statePanel()->state(), State::error);
-        QVERIFY(tab->list()->count() == 0);
+        QCOMPARE(tab->list()->model()->rowCount(), 0);
 
         buttonWithText(alert, QStringLiteral("OK"))->click();
         QTRY_VERIFY(!Alerts::current(tab));
@@ -237,10 +285,10 @@ private Q_SLOTS:
         TabFixture f;
         QTRY_COMPARE(accessibleNames(f.list()), loadedRows);
 
-        QListWidgetItem* docs = f.rowNamed("Docs, Degraded");
+        const QModelIndex docs = f.rowNamed("Docs, Degraded");
         // A double click reports the row twice; one screen comes up.
-        Q_EMIT f.list()->itemClicked(docs);
-        Q_EMIT f.list()->itemActivated(docs);
+        QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, {}, f.list()->visualRect(docs).center());
+        Q_EMIT f.list()->rowOpened(docs);
         QCOMPARE(f.stack->depth(), 2);
         auto* detail = qobject_cast<ComponentDetailView*>(f.stack->top());
         QVERIFY(detail);
@@ -250,7 +298,7 @@ private Q_SLOTS:
         QCOMPARE(f.stack->title(), QStringLiteral("Component Details"));
 
         // A header leads nowhere.
-        Q_EMIT f.list()->itemClicked(f.list()->item(0));
+        Q_EMIT f.list()->rowOpened(f.list()->model()->index(0, 0));
         QCOMPARE(f.stack->depth(), 2);
 
         f.fake.clearRequests();
@@ -259,11 +307,83 @@ private Q_SLOTS:
         QTRY_COMPARE(f.requestsTo("GET", componentsPath).size(), 1); // shown again: loads again
     }
 
+    void returnOpensTheCurrentRow()
+    {
+        TabFixture f;
+        QTRY_COMPARE(accessibleNames(f.list()), loadedRows);
+        f.stack->activateWindow();
+        f.list()->setFocus();
+        f.list()->setCurrentIndex(f.rowNamed("CDN, Down, Static files"));
+        QTest::keyClick(f.list(), Qt::Key_Return);
+        QCOMPARE(f.stack->depth(), 2);
+        QCOMPARE(f.tab->presentedComponent()->id, QStringLiteral("c3"));
+    }
+
+    // A reload puts the answer into the rows shown: the list stays where the user scrolled, the
+    // selected component stays selected, and the one row that changed is painted anew.
+    void aReloadKeepsThePlaceAndTheSelectionAndRepaintsTheChangedRow()
+    {
+        ComponentViewFixture f;
+        f.fake.setAccount(largeAccount(300, 5));
+        auto* tab = new StatusPageComponentsView(page(), &f.api);
+        f.show(tab);
+        QTRY_COMPARE(tab->list()->model()->rowCount(), 305);
+        QTRY_VERIFY(!tab->viewModel()->isLoading());
+        RowListView* list = tab->list();
+
+        const QModelIndex chosen = indexNamed(list, QStringLiteral("Service 151, Up"));
+        list->scrollTo(chosen, QAbstractItemView::PositionAtCenter);
+        list->setCurrentIndex(chosen);
+        const int scrolled = list->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        const QModelIndex changing = indexNamed(list, QStringLiteral("Service 156, Up"));
+        QVERIFY(list->viewport()->rect().contains(list->visualRect(changing)));
+        const QImage before = list->viewport()->grab(list->visualRect(changing)).toImage();
+
+        QSignalSpy changed(tab->listModel(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(tab->listModel(), &QAbstractItemModel::modelReset);
+        f.fake.setAccount(largeAccount(300, 5, 156));
+        reload(tab);
+
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+        QCOMPARE(list->currentKey(), QStringLiteral("component:c151"));
+        QCOMPARE(list->selectionModel()->selectedIndexes(), QModelIndexList{list->currentIndex()});
+        // Only the changed row was reported, and it now paints its new name and status.
+        QCOMPARE(changed.size(), 1);
+        const QModelIndex renamed = changed.first().at(0).toModelIndex();
+        QCOMPARE(renamed, changed.first().at(1).toModelIndex());
+        QCOMPARE(renamed.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Renamed, Down"));
+        QCOMPARE(list->visualRect(renamed).topLeft(), list->visualRect(changing).topLeft());
+        QVERIFY(list->viewport()->grab(list->visualRect(renamed)).toImage() != before);
+    }
+
+    void aRowScrolledIntoViewIsReadByItsName()
+    {
+        ComponentViewFixture f;
+        f.fake.setAccount(largeAccount(300, 5));
+        auto* tab = new StatusPageComponentsView(page(), &f.api);
+        f.show(tab);
+        QTRY_COMPARE(tab->list()->model()->rowCount(), 305);
+        RowListView* list = tab->list();
+        const QModelIndex last = list->model()->index(304, 0);
+        QVERIFY(!list->viewport()->rect().intersects(list->visualRect(last)));
+
+        list->scrollTo(last);
+        QVERIFY(list->viewport()->rect().contains(list->visualRect(last)));
+        const QStringList names = accessibleNames(list);
+        QCOMPARE(names.size(), 305);
+        // Group 4 holds every fifth component from c4 on; its last is c299.
+        QCOMPARE(names.last(), QStringLiteral("Service 299, Up"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(list)->child(304)->text(QAccessible::Name),
+                 QStringLiteral("Service 299, Up"));
+    }
+
     void aSaveUpdatesTheRowAndMovesItToItsNewSection()
     {
         TabFixture f;
         QTRY_COMPARE(accessibleNames(f.list()), loadedRows);
-        Q_EMIT f.list()->itemClicked(f.rowNamed("Docs, Degraded"));
+        Q_EMIT f.list()->rowOpened(f.rowNamed("Docs, Degraded"));
         auto* detail = qobject_cast<ComponentDetailView*>(f.stack->top());
 
         detail->startEditing();
@@ -288,7 +408,7 @@ private Q_SLOTS:
     {
         TabFixture f;
         QTRY_COMPARE(accessibleNames(f.list()), loadedRows);
-        Q_EMIT f.list()->itemClicked(f.rowNamed("Docs, Degraded"));
+        Q_EMIT f.list()->rowOpened(f.rowNamed("Docs, Degraded"));
         QPointer<ComponentDetailView> detail = qobject_cast<ComponentDetailView*>(f.stack->top());
         // The service answers the save only once the test lets it.
         auto release = std::make_shared<std::atomic<bool>>(false);
@@ -322,7 +442,7 @@ private Q_SLOTS:
     {
         TabFixture f;
         QTRY_COMPARE(accessibleNames(f.list()), loadedRows);
-        Q_EMIT f.list()->itemClicked(f.rowNamed("API, Up"));
+        Q_EMIT f.list()->rowOpened(f.rowNamed("API, Up"));
         auto* detail = qobject_cast<ComponentDetailView*>(f.stack->top());
 
         detail->confirmDeletion();

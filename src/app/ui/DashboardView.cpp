@@ -3,10 +3,13 @@
 #include "BusyIndicator.h"
 #include "Clock.h"
 #include "CompactRelativeTimeFormatter.h"
+#include "DashboardListDelegate.h"
+#include "DashboardListModel.h"
 #include "DashboardOperationalSummary.h"
 #include "NavigationStack.h"
 #include "NotificationCenter.h"
 #include "PlainLabel.h"
+#include "RowListView.h"
 #include "SettingsView.h"
 #include "StatusPageDetailView.h"
 #include "StatusPageRow.h"
@@ -17,10 +20,8 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -29,9 +30,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int summaryRole = Qt::UserRole + 1;
-constexpr int pageIdRole = Qt::UserRole + 2;
 
 QFont scaled(const QFont& base, qreal factor, QFont::Weight weight = QFont::Normal)
 {
@@ -303,15 +301,13 @@ QWidget* DashboardView::buildListPage()
     auto* layout = new QVBoxLayout(m_listPage);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_list = new QListWidget(m_listPage);
+    m_list = new RowListView(m_listPage);
     m_list->setObjectName(QStringLiteral("pageList"));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setItemDelegate(new DashboardListDelegate(m_list));
+    m_listModel = new DashboardListModel(m_list);
+    m_list->setModel(m_listModel);
     m_list->viewport()->installEventFilter(this);
-    connect(m_list, &QListWidget::itemClicked, this, &DashboardView::onListItemActivated);
-    connect(m_list, &QListWidget::itemActivated, this, &DashboardView::onListItemActivated);
+    connect(m_list, &RowListView::rowOpened, this, &DashboardView::onRowOpened);
     layout->addWidget(m_list);
 
     m_toast = new QFrame(m_listPage);
@@ -437,45 +433,29 @@ void DashboardView::redrawList(const DashboardSnapshot& snapshot)
     const DashboardOperationalSummary::Figures figures = DashboardOperationalSummary::figures(snapshot);
     if (m_drawnList && m_drawnList->first == snapshot.statusPages && m_drawnList->second == figures)
         return;
+    const bool figuresChanged = !m_drawnList || m_drawnList->second != figures;
     m_drawnList = std::make_pair(snapshot.statusPages, figures);
-    const int scrolled = m_list->verticalScrollBar()->value();
-    m_list->clear();
 
-    // A list's rows are read from their items, never from the widgets drawn in them.
-    auto* summaryItem = new QListWidgetItem(m_list);
-    summaryItem->setFlags(Qt::ItemIsEnabled);
-    summaryItem->setData(summaryRole, true);
-    summaryItem->setData(Qt::AccessibleTextRole, DashboardOperationalSummary::headline(figures) + QStringLiteral(", ")
-                                                     + DashboardOperationalSummary::detailsLine(figures));
-    auto* summary = new DashboardOperationalSummary(figures);
-    summary->setObjectName(QStringLiteral("summary"));
-    m_list->setItemWidget(summaryItem, summary);
+    // The model matches the pages by id, so the list keeps its place and the open page's mark.
+    QList<DashboardListDelegate::Row> rows;
+    rows.reserve(snapshot.statusPages.size() + 2);
+    rows << DashboardListDelegate::summaryRow(DashboardOperationalSummary::headline(figures) + QStringLiteral(", ")
+                                              + DashboardOperationalSummary::detailsLine(figures));
+    rows << DashboardListDelegate::headerRow();
+    for (const StatusPage& page : snapshot.statusPages)
+        rows << DashboardListDelegate::pageRow(page);
+    m_listModel->setItems(rows);
 
-    auto* header = new QListWidgetItem(m_list);
-    header->setFlags(Qt::NoItemFlags);
-    header->setData(Qt::AccessibleTextRole, QStringLiteral("Status Pages"));
-    QLabel* headerLabel = plainLabel(QStringLiteral("Status Pages"), nullptr);
-    headerLabel->setObjectName(QStringLiteral("sectionHeader"));
-    headerLabel->setFont(scaled(font(), 0.9, QFont::DemiBold));
-    headerLabel->setContentsMargins(16, 8, 16, 4);
-    setTextColour(headerLabel, tintColor(Tint::secondary, this));
-    header->setSizeHint(QSize(0, headerLabel->sizeHint().height()));
-    m_list->setItemWidget(header, headerLabel);
-
-    for (const StatusPage& page : snapshot.statusPages) {
-        auto* item = new QListWidgetItem(m_list);
-        item->setData(pageIdRole, page.id);
-        item->setData(Qt::AccessibleTextRole, StatusPageRow::accessibleText(page));
-        auto* row = new StatusPageRow(page);
-        item->setSizeHint(QSize(0, row->sizeHint().height()));
-        m_list->setItemWidget(item, row);
+    // The summary is the list's one widget: a wrapping text over the first row.
+    if (figuresChanged || !m_list->indexWidget(m_listModel->index(0))) {
+        auto* summary = new DashboardOperationalSummary(figures);
+        summary->setObjectName(QStringLiteral("summary"));
+        m_list->setIndexWidget(m_listModel->index(0), summary);
+        fitSummaryHeight();
     }
-    for (int i = 0; i < m_list->count(); ++i) {
-        QListWidgetItem* item = m_list->item(i);
-        item->setSelected(m_detailView && item->data(pageIdRole).toString() == m_detailView->page().id);
-    }
-    fitSummaryHeight();
-    m_list->verticalScrollBar()->setValue(scrolled);
+    // The open page's row stays marked, also when the list was drawn after the page opened.
+    if (m_detailView)
+        markSelectedPage(m_detailView->page().id);
 }
 
 void DashboardView::redrawRefreshStatus()
@@ -525,8 +505,7 @@ void DashboardView::syncNavigation(const DashboardSnapshot& snapshot)
     m_detailView = new StatusPageDetailView(*selected, m_appState);
     m_navigation->push(m_detailView);
     // The open page's row stays marked for when the user comes back to the list.
-    for (int i = 0; i < m_list->count(); ++i)
-        m_list->item(i)->setSelected(m_list->item(i)->data(pageIdRole).toString() == selected->id);
+    markSelectedPage(selected->id);
 }
 
 void DashboardView::onPopped(QWidget* screen)
@@ -541,11 +520,24 @@ void DashboardView::onPopped(QWidget* screen)
     m_list->clearSelection();
 }
 
-void DashboardView::onListItemActivated(QListWidgetItem* item)
+void DashboardView::onRowOpened(const QModelIndex& index)
 {
-    const QVariant id = item->data(pageIdRole);
-    if (id.isValid())
-        selectPage(id.toString());
+    if (!index.isValid() || index.model() != m_listModel)
+        return;
+    const DashboardListDelegate::Row& row = m_listModel->itemAt(index.row());
+    if (row.kind == DashboardListDelegate::Row::Kind::page)
+        selectPage(row.page.id);
+}
+
+void DashboardView::markSelectedPage(const std::optional<QString>& pageId)
+{
+    const int row = pageId ? m_listModel->rowOfPage(*pageId) : -1;
+    if (row < 0) {
+        m_list->clearSelection();
+        return;
+    }
+    const QModelIndex index = m_listModel->index(row);
+    m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
 }
 
 void DashboardView::showTitle(const QString& title)
@@ -556,15 +548,10 @@ void DashboardView::showTitle(const QString& title)
 
 void DashboardView::fitSummaryHeight()
 {
-    // The summary's details wrap, so its height follows the list's width.
-    if (m_list->count() == 0)
-        return;
-    QListWidgetItem* summaryItem = m_list->item(0);
-    QWidget* summary = m_list->itemWidget(summaryItem);
-    if (!summary)
-        return;
-    const int forWidth = summary->heightForWidth(m_list->viewport()->width());
-    summaryItem->setSizeHint(QSize(0, std::max({forWidth, summary->minimumHeight(), summary->minimumSizeHint().height()})));
+    // The summary's details wrap, so its height follows the list's width: the delegate asks the
+    // summary for it, and the list lays its rows out again.
+    if (m_listModel->rowCount() > 0)
+        Q_EMIT m_list->itemDelegate()->sizeHintChanged(m_listModel->index(0));
 }
 
 void DashboardView::tickClock()

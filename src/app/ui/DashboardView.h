@@ -17,12 +17,13 @@
 #include <utility>
 
 class BusyIndicator;
+class DashboardListModel;
 class NavigationStack;
 class QAction;
 class QLabel;
-class QListWidget;
-class QListWidgetItem;
+class QModelIndex;
 class QStackedWidget;
+class RowListView;
 class QToolButton;
 
 // The app's one window: a summary of the whole account and the list of its status pages, each
@@ -99,7 +100,8 @@ private:
     void positionToast();
     void syncNavigation(const DashboardSnapshot& snapshot);
     void onPopped(QWidget* screen);
-    void onListItemActivated(QListWidgetItem* item);
+    void onRowOpened(const QModelIndex& index);
+    void markSelectedPage(const std::optional<QString>& pageId);
     void showTitle(const QString& title);
     void fitSummaryHeight();
     void tickClock();
@@ -121,7 +123,8 @@ private:
 
     QStackedWidget* m_contentStack = nullptr;
     QLabel* m_errorText = nullptr;
-    QListWidget* m_list = nullptr;
+    RowListView* m_list = nullptr;
+    DashboardListModel* m_listModel = nullptr;
     QWidget* m_listPage = nullptr;
     QWidget* m_toast = nullptr;
 

@@ -1,9 +1,11 @@
 #include "StatusPageOverviewView.h"
 
+#include "ActivityListModel.h"
+#include "ActivityRowDelegate.h"
 #include "AppStateManager.h"
 #include "Clock.h"
 #include "ExternalLink.h"
-#include "MarqueeText.h"
+#include "RowListView.h"
 #include "StatusPageRow.h"
 
 #include <QGridLayout>
@@ -16,6 +18,7 @@
 
 #include <array>
 #include <charconv>
+#include <utility>
 
 namespace {
 
@@ -159,14 +162,17 @@ StatusPageOverviewView::Content StatusPageOverviewView::content(const StatusPage
 
     for (const Incident& incident : activeIncidents(page, incidents)) {
         if (incident.status == Incident::IncidentStatus::active)
-            c.activity << ActivityRow{{QStringLiteral("exclamationmark.triangle.fill"), Tint::red}, incident.title,
+            c.activity << ActivityRow{QStringLiteral("incident:") + incident.id,
+                                      {QStringLiteral("exclamationmark.triangle.fill"), Tint::red}, incident.title,
                                       QStringLiteral("Active Incident")};
         else
-            c.activity << ActivityRow{{QStringLiteral("eye.fill"), Tint::orange}, incident.title,
+            c.activity << ActivityRow{QStringLiteral("incident:") + incident.id,
+                                      {QStringLiteral("eye.fill"), Tint::orange}, incident.title,
                                       QStringLiteral("Incident Update")};
     }
     for (const Maintenance& maintenance : activeMaintenances(page, maintenances))
-        c.activity << ActivityRow{{QStringLiteral("wrench.and.screwdriver.fill"), Tint::blue}, maintenance.title,
+        c.activity << ActivityRow{QStringLiteral("maintenance:") + maintenance.id,
+                                  {QStringLiteral("wrench.and.screwdriver.fill"), Tint::blue}, maintenance.title,
                                   QStringLiteral("Maintenance in Progress")};
 
     if (page.description && !page.description->isEmpty())
@@ -203,6 +209,22 @@ StatusPageOverviewView::StatusPageOverviewView(const StatusPage& page, AppStateM
         connect(appState, &AppStateManager::incidentsChanged, this, &StatusPageOverviewView::scheduleRedraw);
         connect(appState, &AppStateManager::maintenancesChanged, this, &StatusPageOverviewView::scheduleRedraw);
     }
+
+    m_column = new QWidget;
+    m_column->setMaximumWidth(680);
+    auto* layout = new QVBoxLayout(m_column);
+    layout->setSpacing(18);
+    m_activityBox = buildActivityBox();
+    layout->addWidget(m_activityBox);
+    layout->addStretch(1);
+
+    // The column grows with the tab up to its maximum width and stays at the leading edge.
+    auto* holder = new QWidget;
+    auto* holderLayout = new QHBoxLayout(holder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    holderLayout->addWidget(m_column, 1);
+    holderLayout->addStretch(0);
+    setWidget(holder);
     redraw();
 }
 
@@ -243,27 +265,31 @@ void StatusPageOverviewView::redraw()
                                  : content(m_page, {}, {});
     const int scrolled = verticalScrollBar()->value();
 
-    auto* column = new QWidget;
-    column->setMaximumWidth(680);
-    auto* layout = new QVBoxLayout(column);
-    layout->setSpacing(18);
-    layout->addWidget(buildHeader(c));
+    // The small sections are built anew around the activity box, which keeps its list: the list's
+    // model matches the rows by id, so a redraw costs what changed, not what the page has.
+    for (const QPointer<QWidget>& section : std::as_const(m_sections))
+        delete section.data();
+    m_sections.clear();
+    auto* layout = static_cast<QVBoxLayout*>(m_column->layout());
+    int at = 0;
+    const auto insert = [&](QWidget* section) {
+        layout->insertWidget(at++, section);
+        m_sections << section;
+    };
+    insert(buildHeader(c));
     if (c.hasPageDetails)
-        layout->addWidget(buildPageDetails(c));
-    layout->addWidget(buildActivity(c));
+        insert(buildPageDetails(c));
+    ++at; // the activity box
+    updateActivity(c);
     if (c.about)
-        layout->addWidget(buildAbout(*c.about));
+        insert(buildAbout(*c.about));
     if (!c.uptime.isEmpty())
-        layout->addWidget(buildUptime(c));
-    layout->addStretch(1);
-
-    // The column grows with the tab up to its maximum width and stays at the leading edge.
-    auto* holder = new QWidget;
-    auto* holderLayout = new QHBoxLayout(holder);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
-    holderLayout->addWidget(column, 1);
-    holderLayout->addStretch(0);
-    setWidget(holder); // deletes the previous content
+        insert(buildUptime(c));
+    // Children in the order they show, as a screen reader walks them.
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QWidget* section = layout->itemAt(i)->widget())
+            section->raise();
+    }
     verticalScrollBar()->setValue(scrolled);
     updateElapsed();
 }
@@ -354,50 +380,56 @@ QWidget* StatusPageOverviewView::buildPageDetails(const Content& c)
     return box;
 }
 
-QWidget* StatusPageOverviewView::buildActivity(const Content& c)
+QGroupBox* StatusPageOverviewView::buildActivityBox()
 {
     auto* box = new QGroupBox(QStringLiteral("Current Activity"));
     box->setObjectName(QStringLiteral("activity"));
     auto* rows = new QVBoxLayout(box);
-    rows->setSpacing(8);
+    rows->setSpacing(0);
 
-    if (c.activity.isEmpty()) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(6);
-        row->addWidget(symbolLabel({QStringLiteral("checkmark.circle"), Tint::secondary}, fontMetrics().height(),
-                                   QStringLiteral("All clear"), box));
-        QLabel* text = plainLabel(QStringLiteral("No active incidents or maintenance"), box, Tint::secondary);
-        text->setObjectName(QStringLiteral("noActivity"));
-        row->addWidget(text, 1);
-        rows->addLayout(row);
-        return box;
-    }
+    m_noActivity = new QWidget(box);
+    auto* row = new QHBoxLayout(m_noActivity);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(symbolLabel({QStringLiteral("checkmark.circle"), Tint::secondary}, fontMetrics().height(),
+                               QStringLiteral("All clear"), m_noActivity));
+    QLabel* text = plainLabel(QStringLiteral("No active incidents or maintenance"), m_noActivity, Tint::secondary);
+    text->setObjectName(QStringLiteral("noActivity"));
+    row->addWidget(text, 1);
+    rows->addWidget(m_noActivity);
 
-    for (const ActivityRow& item : c.activity) {
-        auto* rowWidget = new QWidget(box);
-        rowWidget->setObjectName(QStringLiteral("activityRow"));
-        rowWidget->setAccessibleName(item.title + QStringLiteral(", ") + item.caption);
-        auto* row = new QHBoxLayout(rowWidget);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
-        QLabel* symbol = symbolLabel(item.symbol, fontMetrics().height() - 2, item.caption, rowWidget);
-        symbol->setFixedWidth(16);
-        symbol->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        row->addWidget(symbol, 0, Qt::AlignTop);
-
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(1);
-        auto* title = new MarqueeText(item.title, fontMetrics().height() + 2, rowWidget);
-        title->setObjectName(QStringLiteral("title"));
-        QLabel* caption = plainLabel(item.caption, rowWidget, Tint::secondary);
-        caption->setObjectName(QStringLiteral("caption"));
-        caption->setFont(scaled(font(), 0.85));
-        texts->addWidget(title);
-        texts->addWidget(caption);
-        row->addLayout(texts, 1);
-        rows->addWidget(rowWidget);
-    }
+    // The page scrolls as a whole: the list is as tall as its rows and paints only what is in view.
+    m_activityModel = new ActivityListModel(this);
+    m_activityList = new RowListView(box);
+    m_activityList->setObjectName(QStringLiteral("activityList"));
+    m_activityList->setAccessibleName(QStringLiteral("Current Activity"));
+    m_activityList->setItemDelegate(new ActivityRowDelegate(m_activityList));
+    m_activityList->setUniformItemSizes(true);
+    m_activityList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_activityList->setAutoFillBackground(false);
+    m_activityList->viewport()->setAutoFillBackground(false);
+    m_activityList->setModel(m_activityModel);
+    // The list cannot scroll itself: moving through it with the keys scrolls the page instead.
+    connect(m_activityList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!current.isValid() || !widget())
+                    return;
+                const QRect row = m_activityList->visualRect(current);
+                const QPoint centre = m_activityList->viewport()->mapTo(widget(), row.center());
+                ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + 1);
+            });
+    rows->addWidget(m_activityList);
     return box;
+}
+
+void StatusPageOverviewView::updateActivity(const Content& c)
+{
+    m_activityModel->setItems(c.activity);
+    m_noActivity->setVisible(c.activity.isEmpty());
+    m_activityList->setVisible(!c.activity.isEmpty());
+    // Exactly as tall as the rows (the gap below the last included): a list with anything left
+    // to scroll would take the wheel from the page.
+    m_activityList->setFixedHeight(int(c.activity.size()) * ActivityRowDelegate::rowHeight());
 }
 
 QWidget* StatusPageOverviewView::buildAbout(const QString& description)

@@ -13,8 +13,11 @@
 
 #include <optional>
 
+class ActivityListModel;
 class AppStateManager;
+class QGroupBox;
 class QLabel;
+class RowListView;
 
 // The Overview tab of a page: its status, public address and dates, its active incidents and
 // running maintenances (filtered from the application state's lists), its description and its
@@ -26,6 +29,7 @@ class StatusPageOverviewView : public QScrollArea
 public:
     struct ActivityRow
     {
+        QString key; // the record's kind and id: "incident:<id>", "maintenance:<id>"
         SymbolStyle symbol;
         QString title;
         QString caption;
@@ -76,6 +80,9 @@ public:
     const StatusPage& page() const { return m_page; }
     void setPage(const StatusPage& page);
 
+    // The "Current Activity" list, one row per active item (its model is an ActivityListModel).
+    RowListView* activityList() const { return m_activityList; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -86,13 +93,21 @@ private:
     void updateElapsed();
     QWidget* buildHeader(const Content& content);
     QWidget* buildPageDetails(const Content& content);
-    QWidget* buildActivity(const Content& content);
+    QGroupBox* buildActivityBox();
+    void updateActivity(const Content& content);
     QWidget* buildAbout(const QString& description);
     QWidget* buildUptime(const Content& content);
 
     StatusPage m_page;
     QPointer<AppStateManager> m_appState;
     bool m_redrawPending = false;
+    QWidget* m_column = nullptr;
+    // The sections built anew on each redraw; the activity box stays and takes the new rows.
+    QList<QPointer<QWidget>> m_sections;
+    QGroupBox* m_activityBox = nullptr;
+    QWidget* m_noActivity = nullptr;
+    ActivityListModel* m_activityModel = nullptr;
+    RowListView* m_activityList = nullptr;
     QPointer<QLabel> m_lastUpdatedLabel;
     std::optional<QDateTime> m_lastUpdated;
     QTimer m_elapsedTimer;

@@ -1,11 +1,33 @@
 #include "StatusPageRow.h"
 
-#include "MarqueeText.h"
+#include <QApplication>
+#include <QFontMetrics>
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <algorithm>
 
 using PageStatus = StatusPage::StatusPageStatus;
+
+namespace {
+
+constexpr int hMargin = 12;
+constexpr int vMargin = 4;
+constexpr int spacing = 12;
+constexpr int symbolColumn = 28;
+
+int badgeHeight()
+{
+    return QFontMetrics(StatusPageRow::badgeFont()).height() + 6;
+}
+
+} // namespace
+
+QFont StatusPageRow::badgeFont()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(11);
+    font.setWeight(QFont::Medium);
+    return font;
+}
 
 StatusPageRow::Style StatusPageRow::style(PageStatus status)
 {
@@ -29,51 +51,44 @@ QString StatusPageRow::accessibleText(const StatusPage& page)
     return page.name + QStringLiteral(", ") + style(page.status).badgeWord;
 }
 
-StatusPageRow::StatusPageRow(const StatusPage& page, QWidget* parent)
-    : QWidget(parent)
-    , m_pageId(page.id)
+QFont StatusPageRow::nameFont()
 {
-    const Style s = style(page.status);
-    const QColor colour = tintColor(s.symbol.tint, this);
+    QFont font = QApplication::font();
+    font.setPixelSize(14);
+    font.setWeight(QFont::Medium);
+    return font;
+}
 
-    auto* symbol = new QLabel(this);
-    symbol->setObjectName(QStringLiteral("symbol"));
-    symbol->setProperty("symbolName", s.symbol.symbol);
-    symbol->setFixedWidth(28);
-    symbol->setAlignment(Qt::AlignCenter);
-    symbol->setPixmap(symbolPixmap(s.symbol, 22, this));
-    symbol->setAccessibleName(s.badgeWord);
+BadgeLook StatusPageRow::badge(const Style& style, const QWidget* widget)
+{
+    BadgeLook b;
+    b.text = style.badgeWord;
+    if (widget)
+        b.colour = tintColor(style.symbol.tint, widget);
+    b.backgroundOpacity = 0.15;
+    b.hInset = 8;
+    b.vInset = 3;
+    b.cornerRadius = badgeHeight() / 2;
+    return b;
+}
 
-    QFont nameFont = font();
-    nameFont.setPixelSize(14);
-    nameFont.setWeight(QFont::Medium);
-    auto* name = new MarqueeText(page.name, QFontMetrics(nameFont).height() + 4, this);
-    name->setObjectName(QStringLiteral("name"));
-    name->setFont(nameFont);
+int StatusPageRow::height()
+{
+    const int name = QFontMetrics(nameFont()).height() + 4;
+    return 2 * vMargin + std::max({symbolSize, name, badgeHeight()});
+}
 
-    auto* badge = new QLabel(s.badgeWord, this);
-    badge->setObjectName(QStringLiteral("badge"));
-    badge->setTextFormat(Qt::PlainText);
-    QFont badgeFont = font();
-    badgeFont.setPixelSize(11);
-    badgeFont.setWeight(QFont::Medium);
-    badge->setFont(badgeFont);
-    const int badgeHeight = QFontMetrics(badgeFont).height() + 6;
-    badge->setFixedHeight(badgeHeight);
-    badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2, %3, %4, 38);"
-                                        " border-radius: %5px; padding: 0px 8px; }")
-                             .arg(colour.name())
-                             .arg(colour.red())
-                             .arg(colour.green())
-                             .arg(colour.blue())
-                             .arg(badgeHeight / 2));
-
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 4, 12, 4);
-    row->setSpacing(12);
-    row->addWidget(symbol);
-    row->addWidget(name, 1);
-    row->addWidget(badge);
-
-    setAccessibleName(accessibleText(page));
+StatusPageRow::Geometry StatusPageRow::geometry(const QRect& row, const Style& style)
+{
+    Geometry g;
+    const QRect content = row.adjusted(hMargin, vMargin, -hMargin, -vMargin);
+    g.symbol = QRect(content.left(), content.top(), symbolColumn, content.height());
+    const QSize badgeSize = badge(style).size(badgeFont());
+    g.badge = QRect(content.right() + 1 - badgeSize.width(), content.top() + (content.height() - badgeSize.height()) / 2,
+                    badgeSize.width(), badgeSize.height());
+    const int nameLeft = g.symbol.right() + 1 + spacing;
+    const int nameHeight = QFontMetrics(nameFont()).height() + 4;
+    g.name = QRect(nameLeft, content.top() + (content.height() - nameHeight) / 2,
+                   std::max(0, g.badge.left() - spacing - nameLeft), nameHeight);
+    return g;
 }

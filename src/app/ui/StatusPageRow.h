@@ -1,16 +1,19 @@
 #pragma once
 
+#include "BadgeLook.h"
 #include "StatusPage.h"
 #include "Tint.h"
 
-#include <QWidget>
+#include <QFont>
+#include <QRect>
 
-// One status page in the dashboard's list: its status symbol, its name on one line and a badge
-// with the status word. The symbols and colours are the row's own table.
-class StatusPageRow : public QWidget
+class QWidget;
+
+// How one status page looks in the dashboard's list: its status symbol, its name on one line and
+// a badge with the status word. The symbols and colours are the row's own table. The dashboard's
+// delegate paints the row from this; nothing here is a widget.
+class StatusPageRow
 {
-    Q_OBJECT
-
 public:
     struct Style
     {
@@ -20,15 +23,26 @@ public:
         bool operator==(const Style&) const = default;
     };
 
+    // Where the pieces of a row go inside the row's rectangle.
+    struct Geometry
+    {
+        QRect symbol; // the 28 px column the symbol is centred in
+        QRect name;
+        QRect badge;
+    };
+
+    static constexpr int symbolSize = 22;
+
     static Style style(StatusPage::StatusPageStatus status);
     // What a screen reader reads for the row: the page's name and its status word
     // ("Public API, Degraded").
     static QString accessibleText(const StatusPage& page);
 
-    explicit StatusPageRow(const StatusPage& page, QWidget* parent = nullptr);
-
-    QString pageId() const { return m_pageId; }
-
-private:
-    QString m_pageId;
+    static QFont nameFont();
+    // The status badge, on a capsule of the status colour at 15 %. Without a widget the colour is
+    // left unset (for its size alone).
+    static BadgeLook badge(const Style& style, const QWidget* widget = nullptr);
+    static QFont badgeFont();
+    static int height();
+    static Geometry geometry(const QRect& row, const Style& style);
 };

@@ -166,13 +166,18 @@ private Q_SLOTS:
         QTEST(style.symbol.tint, "tint");
         QTEST(style.badgeWord, "badge");
 
+        QWidget widget;
+        const BadgeLook badge = StatusPageRow::badge(style, &widget);
+        QTEST(badge.text, "badge");
+        QCOMPARE(badge.colour, tintColor(style.symbol.tint, &widget));
+        QCOMPARE(badge.backgroundOpacity, 0.15);
+
+        // A screen reader reads the name as typed, then the status word.
         StatusPage page;
         page.id = QStringLiteral("p1");
         page.name = QStringLiteral("R&D <b>Portal</b>");
         page.status = status;
-        StatusPageRow row(page);
-        QTEST(row.findChild<QLabel*>("badge")->text(), "badge");
-        QCOMPARE(row.findChild<QLabel*>("badge")->textFormat(), Qt::PlainText);
+        QCOMPARE(StatusPageRow::accessibleText(page), QStringLiteral("R&D <b>Portal</b>, ") + style.badgeWord);
     }
 };
 

@@ -2,25 +2,32 @@
 #include "AccessibleNames.h"
 #include "AppStateManager.h"
 #include "Clock.h"
+#include "DashboardListDelegate.h"
 #include "DashboardView.h"
 #include "FakeService.h"
 #include "InMemoryKeyStore.h"
+#include "KeyedListModel.h"
 #include "NavigationStack.h"
 #include "NotificationCenter.h"
 #include "NotificationSink.h"
 #include "ReachabilityWatch.h"
+#include "RowListView.h"
 #include "SettingsView.h"
 #include "StatusPageAPI.h"
 #include "StatusPageDetailView.h"
 #include "StatusPageIncidentsView.h"
+#include "StatusPageRow.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -49,6 +56,17 @@ const QByteArray account = QByteArray(
                                .replace('\'', '"');
 
 const QByteArray pagesPath = QByteArray(FakeService::versionedBase) + "/status-pages";
+
+// `count` operational pages "Page n" (id "pn"); page `renamed` is called "Renamed".
+QJsonObject manyPages(int count, int renamed = -1)
+{
+    QJsonArray pages;
+    for (int i = 0; i < count; ++i)
+        pages.append(QJsonObject{{"id", QStringLiteral("p%1").arg(i)},
+                                 {"name", i == renamed ? QStringLiteral("Renamed") : QStringLiteral("Page %1").arg(i)},
+                                 {"status", "operational"}});
+    return QJsonObject{{"pages", pages}, {"incidents", QJsonArray{}}, {"maintenances", QJsonArray{}}};
+}
 
 StatusPage page(const QString& id)
 {
@@ -87,14 +105,22 @@ class DashboardViewTest : public QObject
         QCoreApplication::processEvents();
     }
 
-    QListWidgetItem* rowOf(const QString& pageId) const
+    RowListView* pageList() const { return view->findChild<RowListView*>("pageList"); }
+
+    // The page's row in the list, invalid when the list has none.
+    QModelIndex rowOf(const QString& pageId) const
     {
-        auto* list = view->findChild<QListWidget*>("pageList");
-        for (int i = 0; i < list->count(); ++i) {
-            if (list->item(i)->data(Qt::UserRole + 2).toString() == pageId)
-                return list->item(i);
+        QAbstractItemModel* model = pageList()->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            if (model->index(i, 0).data(RowKeyRole).toString() == QStringLiteral("page:") + pageId)
+                return model->index(i, 0);
         }
-        return nullptr;
+        return {};
+    }
+
+    bool isSelected(const QString& pageId) const
+    {
+        return pageList()->selectionModel()->isSelected(rowOf(pageId));
     }
 
     int pageListRequests() const
@@ -281,7 +307,7 @@ private Q_SLOTS:
         QTRY_COMPARE(view->content(), Content::list);
         QVERIFY(toolbarAction("refresh")->isEnabled());
         QCOMPARE(statusText(), QStringLiteral("Updated just now"));
-        QVERIFY(rowOf("p9"));
+        QVERIFY(rowOf("p9").isValid());
         QCOMPARE(view->findChild<QLabel*>("headline")->text(), QStringLiteral("1 Status Page requires attention"));
     }
 
@@ -379,7 +405,7 @@ private Q_SLOTS:
 
         NotificationCenter::defaultCenter()->postOpenStatusPage(QStringLiteral("p2"));
         QCOMPARE(view->selectedPageId(), QStringLiteral("p2"));
-        QVERIFY(rowOf("p2")->isSelected());
+        QVERIFY(isSelected("p2"));
         QVERIFY(view->detailView());
         QCOMPARE(view->detailView()->page().name, QStringLiteral("Search"));
         QCOMPARE(view->windowTitle(), QStringLiteral("Search"));
@@ -393,24 +419,23 @@ private Q_SLOTS:
         QCOMPARE(view->selectedPageId(), QStringLiteral("no-such-page"));
         QVERIFY(!view->detailView());
         QCOMPARE(view->navigation()->depth(), 1);
-        QVERIFY(rowOf("p1") && rowOf("p2"));
+        QVERIFY(rowOf("p1").isValid() && rowOf("p2").isValid());
     }
 
     void choosingARowOpensItAndBackClosesIt()
     {
         makeView();
         refreshAndWait();
-        auto* list = view->findChild<QListWidget*>("pageList");
-        QListWidgetItem* row = rowOf("p1");
-        QTest::mouseClick(list->itemWidget(row), Qt::LeftButton); // the row's own widget passes it on
+        RowListView* list = pageList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rowOf("p1")).center());
         QVERIFY(view->detailView());
         QCOMPARE(view->selectedPageId(), QStringLiteral("p1"));
         QVERIFY(toolbarAction("back")->isVisible());
 
-        QVERIFY(row->isSelected());
+        QVERIFY(isSelected("p1"));
 
         toolbarAction("back")->trigger();
-        QVERIFY(!row->isSelected());
+        QVERIFY(!isSelected("p1"));
         QVERIFY(!view->detailView());
         QVERIFY(!view->selectedPageId());
         QVERIFY(!toolbarAction("back")->isVisible());
@@ -520,7 +545,7 @@ private Q_SLOTS:
         makeView();
         refreshAndWait();
         QTRY_COMPARE(view->content(), Content::list);
-        auto* list = view->findChild<QListWidget*>("pageList");
+        RowListView* list = pageList();
         const QStringList rows = accessibleRowNames(list);
         QCOMPARE(rows.mid(1), (QStringList{"Status Pages", "Checkout, Operational", "Search, Degraded"}));
         const auto* summary = view->findChild<QWidget*>("summary");
@@ -528,9 +553,88 @@ private Q_SLOTS:
                                    + summary->findChild<QLabel*>("details")->text());
         // Panels not shown now (error, empty, toast) included.
         QCOMPARE(unnamedSymbolsAndButtons(view.get()), QStringList());
-        // The symbol inside a row names the status it stands for.
-        QLabel* symbol = list->itemWidget(rowOf("p2"))->findChild<QLabel*>("symbol");
-        QCOMPARE(QAccessible::queryAccessibleInterface(symbol)->text(QAccessible::Name), QStringLiteral("Degraded"));
+        // The symbol painted in a row stands for the status its name says.
+        const auto row = rowOf("p2").data(DashboardListDelegate::rowRole).value<DashboardListDelegate::Row>();
+        const StatusPageRow::Style style = StatusPageRow::style(row.page.status);
+        QCOMPARE(style.symbol.symbol, QStringLiteral("exclamationmark.triangle.fill"));
+        QCOMPARE(style.badgeWord, QStringLiteral("Degraded"));
+    }
+
+    void returnOnARowOpensItsPage()
+    {
+        makeView();
+        refreshAndWait();
+        RowListView* list = pageList();
+        view->activateWindow();
+        list->setFocus();
+        list->setCurrentIndex(rowOf("p2"));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(view->selectedPageId(), QStringLiteral("p2"));
+        QVERIFY(view->detailView());
+        // The summary and the header lead nowhere.
+        toolbarAction("back")->trigger();
+        for (int row : {0, 1}) {
+            Q_EMIT list->rowOpened(list->model()->index(row, 0));
+            QVERIFY(!view->detailView());
+        }
+    }
+
+    // A refresh puts the new list into the rows shown: the list stays where the user scrolled,
+    // the open page's row stays marked, and the one page that changed is painted anew.
+    void aRefreshKeepsThePlaceAndTheMarkAndRepaintsTheChangedPage()
+    {
+        fake->setAccount(manyPages(200));
+        makeView();
+        refreshAndWait();
+        QTRY_COMPARE(view->content(), Content::list);
+        RowListView* list = pageList();
+        QCOMPARE(list->model()->rowCount(), 202);
+        list->scrollTo(rowOf("p120"), QAbstractItemView::PositionAtCenter);
+        QCoreApplication::processEvents();
+        const int scrolled = list->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        const QRect changing = list->visualRect(rowOf("p123"));
+        QVERIFY(list->viewport()->rect().contains(changing));
+        const QImage before = list->viewport()->grab(changing).toImage();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rowOf("p120")).center());
+        QCOMPARE(view->selectedPageId(), QStringLiteral("p120"));
+        toolbarAction("back")->trigger();
+        view->selectPage(QStringLiteral("p120")); // opened again from elsewhere, the list behind it
+        QVERIFY(isSelected("p120"));
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+
+        QSignalSpy changed(list->model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
+        fake->setAccount(manyPages(200, 123));
+        refreshAndWait();
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+        QVERIFY(isSelected("p120"));
+        QCOMPARE(list->selectionModel()->selectedIndexes().size(), 1);
+        QCOMPARE(rowOf("p123").data(Qt::AccessibleTextRole).toString(), QStringLiteral("Renamed, Operational"));
+        // The changed page's row is all that was reported.
+        QList<int> rows;
+        for (const QList<QVariant>& signal : changed)
+            for (int row = signal.at(0).toModelIndex().row(); row <= signal.at(1).toModelIndex().row(); ++row)
+                rows << row;
+        QCOMPARE(rows, QList<int>{rowOf("p123").row()});
+        QCOMPARE(list->visualRect(rowOf("p123")), changing);
+        QVERIFY(list->viewport()->grab(changing).toImage() != before);
+    }
+
+    void aPageScrolledIntoViewIsReadByItsName()
+    {
+        fake->setAccount(manyPages(200));
+        makeView();
+        refreshAndWait();
+        QTRY_COMPARE(view->content(), Content::list);
+        RowListView* list = pageList();
+        const QModelIndex last = rowOf("p199");
+        QVERIFY(!list->viewport()->rect().intersects(list->visualRect(last)));
+        list->scrollTo(last);
+        QVERIFY(list->viewport()->rect().contains(list->visualRect(last)));
+        QCOMPARE(QAccessible::queryAccessibleInterface(list)->child(last.row())->text(QAccessible::Name),
+                 QStringLiteral("Page 199, Operational"));
     }
 
     void theUpdatedLineAgesWithTheViewsOwnClock()

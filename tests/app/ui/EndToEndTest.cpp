@@ -63,8 +63,9 @@ QStringList activityTitles(const DashboardView* dashboard)
     auto* overview = qobject_cast<StatusPageOverviewView*>(dashboard->detailView()->tabView());
     if (!overview)
         return titles;
-    for (QWidget* row : overview->findChildren<QWidget*>("activityRow"))
-        titles << row->findChild<MarqueeText*>("title")->text();
+    QAbstractItemModel* rows = overview->activityList()->model();
+    for (int i = 0; i < rows->rowCount(); ++i)
+        titles << rows->index(i, 0).data(Qt::DisplayRole).toString();
     return titles;
 }
 
@@ -92,7 +93,7 @@ private Q_SLOTS:
         QTRY_VERIFY(menuTexts(app).contains(QStringLiteral("Search")));
         QVERIFY(menuTexts(app).contains(QStringLiteral("Checkout")));
         QTRY_COMPARE(dashboard->content(), DashboardView::Content::list);
-        QCOMPARE(dashboard->findChild<QListWidget*>("pageList")->count(), 2 + 2);
+        QCOMPARE(dashboard->findChild<RowListView*>("pageList")->model()->rowCount(), 2 + 2);
 
         // Choosing a page in the menu opens its detail view, whose Overview shows its incident.
         for (QAction* action : app.statusItem()->menu()->actions()) {

@@ -1,14 +1,20 @@
 #include "UrlRecorder.h"
 #include "AccessibleNames.h"
+#include "ActivityRowDelegate.h"
 #include "AppStateFixture.h"
 #include "ExternalLink.h"
 #include "JsonDecoder.h"
 #include "JsonParser.h"
+#include "RowListView.h"
 #include "StatusPageOverviewView.h"
 
 #include <QDesktopServices>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 using PageStatus = StatusPage::StatusPageStatus;
@@ -59,6 +65,36 @@ QStringList titles(const StatusPageOverviewView::Content& content)
     for (const auto& row : content.activity)
         result << row.title + u'|' + row.caption + u'|' + row.symbol.symbol;
     return result;
+}
+
+// An account of page p1 with `count` active incidents "Incident n" (id "in"); incident `renamed`
+// is called "Renamed".
+QJsonObject manyIncidents(int count, int renamed = -1)
+{
+    QJsonArray incidents;
+    for (int i = 0; i < count; ++i)
+        incidents.append(QJsonObject{{"id", QStringLiteral("i%1").arg(i)},
+                                     {"title", i == renamed ? QStringLiteral("Renamed") : QStringLiteral("Incident %1").arg(i)},
+                                     {"status_page_id", "p1"},
+                                     {"created_at", "2025-03-01T10:00:00Z"}});
+    return QJsonObject{{"pages", QJsonArray{QJsonObject{{"id", "p1"}, {"name", "Checkout"}, {"status", "down"}}}},
+                       {"incidents", incidents},
+                       {"maintenances", QJsonArray{}}};
+}
+
+// Where a row of the activity list is in the tab's scrolled view.
+QRect inView(StatusPageOverviewView& view, const QModelIndex& row)
+{
+    const QRect rect = view.activityList()->visualRect(row);
+    return {view.activityList()->viewport()->mapTo(view.viewport(), rect.topLeft()), rect.size()};
+}
+
+void refresh(AppStateFixture& f)
+{
+    const auto before = f.state.lastRefresh();
+    f.state.refreshNow();
+    QTRY_VERIFY(f.state.lastRefresh() != before);
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -302,10 +338,98 @@ private Q_SLOTS:
         QCOMPARE(unnamedSymbolsAndButtons(&view), QStringList());
         QLabel* headerSymbol = view.findChild<QWidget*>("header")->findChild<QLabel*>("symbol");
         QCOMPARE(headerSymbol->accessibleName(), QStringLiteral("Degraded"));
-        QStringList rows;
-        for (QWidget* row : view.findChildren<QWidget*>("activityRow"))
-            rows << QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name);
-        QCOMPARE(rows, (QStringList{"db down, Active Incident", "upgrade, Maintenance in Progress"}));
+        QCOMPARE(accessibleRowNames(view.activityList()),
+                 (QStringList{"db down, Active Incident", "upgrade, Maintenance in Progress"}));
+        QCOMPARE(view.activityList()->accessibleName(), QStringLiteral("Current Activity"));
+        // The list is as tall as its rows: the page scrolls, the list never does.
+        QCOMPARE(view.activityList()->height(), 2 * ActivityRowDelegate::rowHeight());
+    }
+
+    // A redraw puts the state's new lists into the rows shown: the page stays where the user
+    // scrolled, the selected row stays selected, and the one row that changed is painted anew.
+    void aRedrawKeepsThePlaceAndTheSelectionAndRepaintsTheChangedRow()
+    {
+        AppStateFixture f(QStringLiteral("key"));
+        f.fake.setAccount(manyIncidents(300));
+        refresh(f);
+        StatusPageOverviewView view(f.state.statusPages().value(0), &f.state);
+        view.resize(700, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCoreApplication::processEvents(); // the page's layout settles
+        RowListView* list = view.activityList();
+        QCOMPARE(list->model()->rowCount(), 300);
+
+        const QModelIndex chosen = list->model()->index(150, 0);
+        list->setCurrentIndex(chosen);
+        view.ensureVisible(0, list->viewport()->mapTo(view.widget(), list->visualRect(chosen).center()).y(), 0, 200);
+        const int scrolled = view.verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        const QModelIndex changing = list->model()->index(153, 0);
+        const QRect changingRect = list->visualRect(changing);
+        QVERIFY(view.viewport()->rect().contains(inView(view, changing)));
+        const QImage before = list->viewport()->grab(changingRect).toImage();
+
+        QSignalSpy changed(list->model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
+        f.fake.setAccount(manyIncidents(300, 153));
+        refresh(f);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(view.verticalScrollBar()->value(), scrolled);
+        QCOMPARE(list->currentKey(), QStringLiteral("incident:i150"));
+        QVERIFY(list->selectionModel()->isSelected(list->currentIndex()));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 153);
+        QCOMPARE(changed.first().at(1).toModelIndex().row(), 153);
+        QCOMPARE(changing.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Renamed, Active Incident"));
+        QVERIFY(list->viewport()->grab(changingRect).toImage() != before);
+    }
+
+    // The page scrolls as a whole. A list with anything left to scroll would take the wheel (and
+    // the keys) from the page, so it is exactly as tall as its rows.
+    void theListLeavesScrollingToThePage()
+    {
+        AppStateFixture f(QStringLiteral("key"));
+        f.fake.setAccount(manyIncidents(300));
+        refresh(f);
+        StatusPageOverviewView view(f.state.statusPages().value(0), &f.state);
+        view.resize(700, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCoreApplication::processEvents();
+        RowListView* list = view.activityList();
+        QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+        QVERIFY(view.verticalScrollBar()->maximum() > 0);
+
+        // Moving through the rows with the keys brings each into the page's view.
+        view.activateWindow();
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(list->currentIndex().row(), 299);
+        QVERIFY(view.viewport()->rect().contains(inView(view, list->currentIndex())));
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
+    }
+
+    void aRowScrolledIntoViewIsReadByItsName()
+    {
+        AppStateFixture f(QStringLiteral("key"));
+        f.fake.setAccount(manyIncidents(300));
+        refresh(f);
+        StatusPageOverviewView view(f.state.statusPages().value(0), &f.state);
+        view.resize(700, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCoreApplication::processEvents(); // the page's layout settles
+        RowListView* list = view.activityList();
+        const QModelIndex last = list->model()->index(299, 0);
+        QVERIFY(!view.viewport()->rect().intersects(inView(view, last)));
+
+        const QPoint lastInPage = list->viewport()->mapTo(view.widget(), list->visualRect(last).center());
+        view.ensureVisible(lastInPage.x(), lastInPage.y());
+        QVERIFY(view.viewport()->rect().contains(inView(view, last)));
+        QCOMPARE(QAccessible::queryAccessibleInterface(list)->child(299)->text(QAccessible::Name),
+                 QStringLiteral("Incident 299, Active Incident"));
     }
 
     void aPageWithoutActivityNamesItsSymbols()

@@ -1,0 +1,17 @@
+#include "ActivityListModel.h"
+
+#include "ActivityRowDelegate.h"
+
+QVariant ActivityListModel::itemData(const StatusPageOverviewView::ActivityRow& row, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+        return row.title;
+    case Qt::AccessibleTextRole:
+        return ActivityRowDelegate::accessibleText(row);
+    case ActivityRowDelegate::rowRole:
+        return QVariant::fromValue(row);
+    default:
+        return {};
+    }
+}

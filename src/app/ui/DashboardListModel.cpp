@@ -1,0 +1,41 @@
+#include "DashboardListModel.h"
+
+#include "StatusPageRow.h"
+
+using Kind = DashboardListDelegate::Row::Kind;
+
+Qt::ItemFlags DashboardListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    switch (itemAt(index.row()).kind) {
+    case Kind::summary:
+        return Qt::ItemIsEnabled;
+    case Kind::header:
+        return Qt::NoItemFlags;
+    case Kind::page:
+        break;
+    }
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+QVariant DashboardListModel::itemData(const DashboardListDelegate::Row& row, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        switch (row.kind) {
+        case Kind::summary:
+            return row.summaryText;
+        case Kind::header:
+            return DashboardListDelegate::headerText();
+        case Kind::page:
+            return role == Qt::DisplayRole ? row.page.name : StatusPageRow::accessibleText(row.page);
+        }
+        return {};
+    case DashboardListDelegate::rowRole:
+        return QVariant::fromValue(row);
+    default:
+        return {};
+    }
+}
