@@ -1,6 +1,7 @@
 #include "Alerts.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -18,10 +19,23 @@ QMessageBox* makeBox(QWidget* parent, const QString& title, const QString& messa
     box->setWindowTitle(title);
     box->setText(title);
     box->setInformativeText(message);
+    Alerts::showTextsPlain(box);
     return box;
 }
 
 } // namespace
+
+void Alerts::showTextsPlain(QMessageBox* box)
+{
+    box->setTextFormat(Qt::PlainText);
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        if (auto* label = box->findChild<QLabel*>(QLatin1String(name))) {
+            label->setTextFormat(Qt::PlainText);
+            label->setOpenExternalLinks(false);
+        }
+    }
+    // The detailed text sits in a plain text editor already; it never opens anything.
+}
 
 QMessageBox* Alerts::showError(QWidget* parent, const QString& message, const QString& title)
 {

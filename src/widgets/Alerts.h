@@ -23,6 +23,11 @@ public:
                                 const QString& destructiveLabel, std::function<void()> onConfirm,
                                 const QString& cancelLabel = QStringLiteral("Cancel"));
 
+    // Shows every text of `box` as written: its text, informative and detailed text are plain and
+    // open no link. QMessageBox keeps its text format for the main text only; the labels of the
+    // other two guess at rich text and open links by themselves. Call after setting the texts.
+    static void showTextsPlain(QMessageBox* box);
+
     // The box open over `parent`'s window, if any (the newest one).
     static QMessageBox* current(const QWidget* parent);
 };

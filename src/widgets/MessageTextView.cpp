@@ -1,0 +1,152 @@
+#include "MessageTextView.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QWheelEvent>
+
+#include <cmath>
+
+MessageTextView::MessageTextView(Flow flow, QWidget* parent)
+    : QTextBrowser(parent)
+    , m_flow(flow)
+{
+    setFrameShape(QFrame::NoFrame);
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setUndoRedoEnabled(false);
+    setTextInteractionFlags(Qt::TextBrowserInteraction);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setViewportMargins(0, 0, 0, 0);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    // Text in the colour of a label's, on whatever lies behind.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, colours.color(QPalette::WindowText));
+    colours.setColor(QPalette::Base, Qt::transparent);
+    setPalette(colours);
+    if (m_flow == Flow::wrapping) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    } else {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setLineWrapMode(QTextEdit::FixedPixelWidth);
+    }
+    connect(this, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& url) { Q_EMIT linkActivated(QString::fromLatin1(url.toEncoded())); });
+}
+
+void MessageTextView::showDocument(QTextDocument* document, qreal width)
+{
+    document->setParent(this);
+    if (m_flow == Flow::sideways) {
+        const int pixels = qMax(1, int(std::ceil(width)));
+        document->setTextWidth(pixels);
+        setLineWrapColumnOrWidth(pixels);
+    }
+    setDocument(document);
+    m_heightWidth = -1;
+    updateGeometry();
+}
+
+int MessageTextView::documentHeight() const
+{
+    // A text view lays out its document lazily, a part at a time; asking where the last block is
+    // lays out all of it, so the size is the whole document's.
+    (void)document()->documentLayout()->blockBoundingRect(document()->lastBlock());
+    return int(std::ceil(document()->size().height()));
+}
+
+bool MessageTextView::hasHeightForWidth() const
+{
+    return m_flow == Flow::wrapping;
+}
+
+int MessageTextView::heightForWidth(int width) const
+{
+    if (m_flow == Flow::sideways)
+        return documentHeight();
+    // The layout asks for the same width many times; the document is laid out once per width.
+    if (width != m_heightWidth) {
+        document()->setTextWidth(qMax(1, width));
+        m_height = documentHeight();
+        m_heightWidth = width;
+    }
+    return m_height;
+}
+
+QSize MessageTextView::sizeHint() const
+{
+    if (m_flow == Flow::sideways)
+        return {int(std::ceil(document()->size().width())), documentHeight()};
+    const int width = qMax(1, qMin(int(std::ceil(document()->idealWidth())), 480));
+    return {width, heightForWidth(width)};
+}
+
+QSize MessageTextView::minimumSizeHint() const
+{
+    if (m_flow == Flow::sideways)
+        return {0, documentHeight()};
+    return {1, fontMetrics().height()};
+}
+
+QVariant MessageTextView::loadResource(int, const QUrl&)
+{
+    // A message never loads anything, whatever it names.
+    return {};
+}
+
+void MessageTextView::wheelEvent(QWheelEvent* event)
+{
+    // Control and the wheel would zoom the text; here they do nothing of the sort.
+    if (event->modifiers() & Qt::ControlModifier) {
+        event->ignore();
+        return;
+    }
+    QTextBrowser::wheelEvent(event);
+}
+
+bool MessageTextView::viewportEvent(QEvent* event)
+{
+    // Asking for the height at another width lays the document out at that width; it is laid out
+    // at the view's own width again before it is drawn or pointed at.
+    if (m_flow == Flow::wrapping && document()->textWidth() != viewport()->width()) {
+        switch (event->type()) {
+        case QEvent::Paint:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::HoverMove:
+            document()->setTextWidth(viewport()->width());
+            break;
+        default:
+            break;
+        }
+    }
+    return QTextBrowser::viewportEvent(event);
+}
+
+void MessageTextView::paintEvent(QPaintEvent* event)
+{
+    QTextBrowser::paintEvent(event);
+    // The bars of quotes, for the blocks in view only.
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRect exposed = event->rect().translated(scrolled);
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    QPainter painter(viewport());
+    for (QTextBlock block = cursorForPosition(event->rect().topLeft()).block(); block.isValid(); block = block.next()) {
+        const QRectF box = layout->blockBoundingRect(block);
+        if (box.top() > exposed.bottom())
+            break;
+        const QTextBlockFormat format = block.blockFormat();
+        if (!format.hasProperty(barColourProperty))
+            continue;
+        painter.fillRect(QRectF(-scrolled.x(), box.top() - scrolled.y(), 3, box.height()),
+                         format.property(barColourProperty).value<QColor>());
+    }
+}
