@@ -1,7 +1,9 @@
 // The message view of an incident or a maintenance, opened the way the detail screens show it: in
 // a vertical scroll view 600 pixels wide. For each message: the time from the source to the view
 // built, laid out and its visible part painted (median of several runs), and the memory the view
-// added while it is open (the heap in use, measured around one run). Messages: a short one, a
+// added while it is open (the heap in use, measured around one run). The time is the main thread's
+// CPU time, which is where the view is built and laid out: on a machine shared with other work,
+// waiting for a core is not counted. Messages: a short one, a
 // 56 KB post-mortem (a heading, 150 paragraphs with emphasis, code and links, a 150-row table of 5
 // columns), a 4.5 KB table whose header is 1,500 columns wide over 1,500 one-cell rows, and 400,000
 // "*", "x", 400,000 "*". Targets: the post-mortem under 100 ms; each hostile one under 100 ms and
@@ -9,11 +11,11 @@
 #include "StatusMarkdownContent.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QScrollArea>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,6 +36,13 @@ QString message(const char* name)
     return QString::fromUtf8(file.readAll());
 }
 
+double cpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double heapMiB()
 {
     return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
@@ -50,17 +59,17 @@ Run open(const QString& source)
     QApplication::processEvents();
     malloc_trim(0);
     const double before = heapMiB();
-    QElapsedTimer timer;
-    timer.start();
+    const double started = cpuMs();
+    // The screen has its size before the message arrives, as a detail screen does.
     QScrollArea area;
     area.setWidgetResizable(true);
     area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area.setWidget(new StatusMarkdownContent(source));
     area.resize(width, 800);
+    area.setWidget(new StatusMarkdownContent(source));
     area.show();
     QApplication::processEvents();
     Run run;
-    run.ms = double(timer.nsecsElapsed()) / 1e6;
+    run.ms = cpuMs() - started;
     run.mib = heapMiB() - before;
     return run;
 }

@@ -14,7 +14,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-#include <memory>
 
 namespace {
 
@@ -45,9 +44,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static std::unique_ptr<QApplication> app;
+    // Kept to the end of the process: destroying it among the static objects at exit is too late.
+    static QApplication* app = nullptr;
     if (!QCoreApplication::instance())
-        app = std::make_unique<QApplication>(*argc, *argv);
+        app = new QApplication(*argc, *argv);
+    (void)app;
     return 0;
 }
 

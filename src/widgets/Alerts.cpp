@@ -16,14 +16,25 @@ QMessageBox* makeBox(QWidget* parent, const QString& title, const QString& messa
     box->setWindowModality(Qt::WindowModal);
     box->setTextFormat(Qt::PlainText);
     box->setIcon(icon);
-    box->setWindowTitle(title);
-    box->setText(title);
-    box->setInformativeText(message);
+    box->setWindowTitle(Alerts::shownText(title));
+    box->setText(Alerts::shownText(title));
+    box->setInformativeText(Alerts::shownText(message));
     Alerts::showTextsPlain(box);
     return box;
 }
 
 } // namespace
+
+QString Alerts::shownText(const QString& text)
+{
+    if (text.size() <= maxTextLength)
+        return text;
+    // Never between the two halves of a surrogate pair.
+    qsizetype cut = maxTextLength;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
 
 void Alerts::showTextsPlain(QMessageBox* box)
 {

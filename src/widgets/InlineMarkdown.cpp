@@ -609,7 +609,8 @@ QTextCharFormat InlineMarkdown::format(const InlineRun& run, const QTextCharForm
     if (run.style & InlineRun::strikethrough)
         format.setFontStrikeOut(true);
     if (run.style & InlineRun::code) {
-        format.setFontFamilies(QStringList{QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+        static const QStringList fixedPitch{QFontDatabase::systemFont(QFontDatabase::FixedFont).family()};
+        format.setFontFamilies(fixedPitch);
         format.setFontFixedPitch(true);
     }
     if (!run.link.isEmpty()) {

@@ -49,7 +49,7 @@ void MessageTextView::showDocument(QTextDocument* document, qreal width)
         setLineWrapColumnOrWidth(pixels);
     }
     setDocument(document);
-    m_heightWidth = -1;
+    m_heights.clear();
     updateGeometry();
 }
 
@@ -70,21 +70,26 @@ int MessageTextView::heightForWidth(int width) const
 {
     if (m_flow == Flow::sideways)
         return documentHeight();
-    // The layout asks for the same width many times; the document is laid out once per width.
-    if (width != m_heightWidth) {
-        document()->setTextWidth(qMax(1, width));
-        m_height = documentHeight();
-        m_heightWidth = width;
+    // A layout asks for the heights at a few widths again and again (a scroll view tries with and
+    // without its scroll bar): each width is laid out once.
+    for (const auto& [known, height] : m_heights) {
+        if (known == width)
+            return height;
     }
-    return m_height;
+    document()->setTextWidth(qMax(1, width));
+    const int height = documentHeight();
+    if (m_heights.size() >= 4)
+        m_heights.erase(m_heights.begin());
+    m_heights.emplace_back(width, height);
+    return height;
 }
 
 QSize MessageTextView::sizeHint() const
 {
     if (m_flow == Flow::sideways)
         return {int(std::ceil(document()->size().width())), documentHeight()};
-    const int width = qMax(1, qMin(int(std::ceil(document()->idealWidth())), 480));
-    return {width, heightForWidth(width)};
+    // The width a label would like; the height the layout asks for at the width it gives.
+    return {480, m_heights.empty() ? heightForWidth(qMax(1, width())) : m_heights.back().second};
 }
 
 QSize MessageTextView::minimumSizeHint() const

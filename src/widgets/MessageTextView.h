@@ -2,6 +2,9 @@
 
 #include <QTextBrowser>
 
+#include <utility>
+#include <vector>
+
 // A read-only view of one document of a message: its text can be selected and copied, a click on
 // a link only reports the link (linkActivated), and no resource is ever loaded. It has no frame,
 // no margin and no background of its own, so it reads like a label.
@@ -46,6 +49,5 @@ private:
     int documentHeight() const;
 
     Flow m_flow;
-    mutable int m_heightWidth = -1; // the width the cached height was laid out at
-    mutable int m_height = 0;
+    mutable std::vector<std::pair<int, int>> m_heights; // (width, height) of the latest widths asked
 };

@@ -378,7 +378,7 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
     view->resize(qMax(1, width()), view->height());
     connect(view, &MessageTextView::linkActivated, view, [](const QString& href) { openLink(href); });
 
-    QTextDocument* document = newDocument(font(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextDocument* document = newDocument(font(), QTextOption::WordWrap);
     QTextCursor cursor(document);
     const QColor secondary = SystemColor::secondary();
     QColor barColour = secondary;
