@@ -28,6 +28,10 @@ MessageTextView::MessageTextView(Flow flow, QWidget* parent)
     colours.setColor(QPalette::Text, colours.color(QPalette::WindowText));
     colours.setColor(QPalette::Base, Qt::transparent);
     setPalette(colours);
+    // The view sets its own wrap mode on the document. Lines break between words only: breaking a
+    // long unbroken word anywhere costs time that grows with the square of its length, while a
+    // word wider than the view is simply cut at its edge (it can still be selected and copied).
+    setWordWrapMode(m_flow == Flow::wrapping ? QTextOption::WordWrap : QTextOption::NoWrap);
     if (m_flow == Flow::wrapping) {
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
