@@ -37,5 +37,8 @@ int main(int argc, char* argv[])
         }
     }
     std::printf("replay: %d inputs, no finding\n", replayed);
+    // An application the target made ends here, while everything it uses still exists.
+    if (!app)
+        delete QCoreApplication::instance();
     return 0;
 }

@@ -44,11 +44,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept to the end of the process: destroying it among the static objects at exit is too late.
-    static QApplication* app = nullptr;
+    // Never destroyed among the static objects at exit, which is too late for it; the replay
+    // program ends it before returning.
     if (!QCoreApplication::instance())
-        app = new QApplication(*argc, *argv);
-    (void)app;
+        new QApplication(*argc, *argv);
     return 0;
 }
 
