@@ -7,11 +7,19 @@
 
 #include <cstdio>
 
+#include <memory>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// A target that needs more than a core application (widgets) sets it up here, as libFuzzer lets it.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    if (LLVMFuzzerInitialize)
+        LLVMFuzzerInitialize(&argc, &argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, argv);
     int replayed = 0;
     for (int i = 1; i < argc; ++i) {
         const QDir folder(QString::fromLocal8Bit(argv[i]));
@@ -29,5 +37,8 @@ int main(int argc, char* argv[])
         }
     }
     std::printf("replay: %d inputs, no finding\n", replayed);
+    // An application the target made ends here, while everything it uses still exists.
+    if (!app)
+        delete QCoreApplication::instance();
     return 0;
 }

@@ -1,57 +1,66 @@
-// A message as the service may send it, read by the message renderer's parsers. Every input gives
-// blocks whose texts become markup of our own tags only, with links only to web and mail
-// addresses; nothing the service sent is ever passed through as markup.
+// A message as the service may send it, read by the message renderer's parsers and built into its
+// view (offscreen) at a fixed width. Every input gives documents whose every character is text:
+// no image or other object, and links only to web and mail addresses; nothing the service sent is
+// ever read as markup.
 #include "FuzzSupport.h"
 
 #include "InlineMarkdown.h"
+#include "MessageTextView.h"
 #include "StatusMarkdownContent.h"
 
-#include <QRegularExpression>
+#include <QApplication>
+#include <QLayout>
 #include <QString>
+#include <QTextBlock>
+#include <QTextDocument>
+
 
 namespace {
 
-void check(const QString& text)
+void check(const QTextDocument* document)
 {
-    static const QRegularExpression tag(QStringLiteral("<(/?)([^ >/]*)"));
-    static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
-    static const QStringList allowed{QStringLiteral("span"), QStringLiteral("b"), QStringLiteral("i"),
-                                     QStringLiteral("s"),    QStringLiteral("code"), QStringLiteral("br"),
-                                     QStringLiteral("a")};
-    const QString html = InlineMarkdown::toHtml(InlineMarkdown::parse(text));
-    for (auto it = tag.globalMatch(html); it.hasNext();) {
-        const QString name = it.next().captured(2);
-        if (!allowed.contains(name)) {
-            std::fprintf(stderr, "fuzz: markup of the message reached the label: <%s\n", qPrintable(name));
-            std::abort();
-        }
-    }
-    for (auto it = href.globalMatch(html); it.hasNext();) {
-        const QUrl url(it.next().captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&")));
-        if (!InlineMarkdown::isOpenableLink(url)) {
-            std::fprintf(stderr, "fuzz: a link to a refused address: %s\n", url.toEncoded().constData());
-            std::abort();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat() || format.objectType() != QTextFormat::NoObject) {
+                std::fprintf(stderr, "fuzz: the message put an object into its view\n");
+                std::abort();
+            }
+            if (format.isAnchor()) {
+                const QUrl url(format.anchorHref(), QUrl::StrictMode);
+                if (!InlineMarkdown::isOpenableLink(url)) {
+                    std::fprintf(stderr, "fuzz: a link to a refused address: %s\n", url.toEncoded().constData());
+                    std::abort();
+                }
+            }
         }
     }
 }
 
 } // namespace
 
+// Widgets need an application object; the replay program and libFuzzer both call this first.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Never destroyed among the static objects at exit, which is too late for it; the replay
+    // program ends it before returning.
+    if (!QCoreApplication::instance())
+        new QApplication(*argc, *argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString source = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     FuzzSupport::runExpectingOnlyDecodingErrors(size, [&] {
-        for (const MarkdownBlock& block : StatusMarkdownContent::parseBlocks(source)) {
-            check(block.text);
-            for (const QString& item : block.items)
-                check(item);
-            for (const QString& header : block.headers)
-                check(header);
-            for (const QStringList& row : block.rows) {
-                for (const QString& cell : row)
-                    check(cell);
-            }
-        }
+        StatusMarkdownContent view(source);
+        view.resize(480, 100);
+        view.layout()->activate();
+        (void)view.heightForWidth(480);
+        for (const MessageTextView* part : view.findChildren<MessageTextView*>())
+            check(part->document());
     });
     return 0;
 }

@@ -23,10 +23,13 @@ run_one() {
   mkdir -p "$corpus" "$findings"
   # The fuzzer adds what it finds to the working corpus; the committed seeds stay as they are.
   [ -d "fuzz/corpus/$name" ] && cp -n fuzz/corpus/"$name"/* "$corpus"/ 2>/dev/null || true
+  # Messages may be long: the markdown target takes inputs up to 1 MB.
+  local max_len=65536
+  [ "$name" = markdown ] && max_len=1048576
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
     QT_QPA_PLATFORM=offscreen \
     "$build/fuzz/fuzz_$name" "$corpus" -dict=fuzz/service.dict -max_total_time="$seconds" \
-      -max_len=65536 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -max_len="$max_len" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$findings/" >"$build/logs/$name.log" 2>&1 || true
 }
 export -f run_one

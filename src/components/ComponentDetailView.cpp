@@ -298,7 +298,7 @@ void ComponentDetailView::rebuildReading()
                 value->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                                    .arg(QString::fromUtf8(details.url->toEncoded()).toHtmlEscaped(),
                                         shown.toHtmlEscaped()));
-                value->setToolTip(m_component.url->toHtmlEscaped());
+                value->setToolTip(plainToolTip(*m_component.url));
                 value->setOpenExternalLinks(false);
                 value->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
                 const QUrl url = *details.url;
@@ -308,7 +308,7 @@ void ComponentDetailView::rebuildReading()
                                        .elidedText(*m_component.url, Qt::ElideMiddle, maxValueWidth),
                                    box);
                 value->setObjectName(QStringLiteral("urlText"));
-                value->setToolTip(m_component.url->toHtmlEscaped());
+                value->setToolTip(plainToolTip(*m_component.url));
             }
             value->setAccessibleName(*m_component.url);
             rows->addLayout(detailRow(QStringLiteral("URL"), value, box));

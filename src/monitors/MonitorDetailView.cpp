@@ -7,6 +7,7 @@
 #include "MarqueeText.h"
 #include "MonitorLook.h"
 #include "NavigationStack.h"
+#include "PlainLabel.h"
 #include "StatusPageAPI.h"
 #include "SymbolBadge.h"
 #include "SymbolIcon.h"
@@ -222,7 +223,7 @@ void MonitorDetailView::render()
         // the tooltip and the accessible name have it whole.
         const QString shown = QFontMetrics(textStyleFont(TextStyle::subheadline))
                                   .elidedText(address->text, Qt::ElideMiddle, maxAddressWidth);
-        value->setToolTip(address->text.toHtmlEscaped());
+        value->setToolTip(plainToolTip(address->text));
         if (address->link) {
             // A web address opens in the browser; its text is escaped, never markup.
             const QString href = QString::fromUtf8(address->link->toEncoded()).toHtmlEscaped();

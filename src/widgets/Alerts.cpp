@@ -1,6 +1,7 @@
 #include "Alerts.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -15,13 +16,37 @@ QMessageBox* makeBox(QWidget* parent, const QString& title, const QString& messa
     box->setWindowModality(Qt::WindowModal);
     box->setTextFormat(Qt::PlainText);
     box->setIcon(icon);
-    box->setWindowTitle(title);
-    box->setText(title);
-    box->setInformativeText(message);
+    box->setWindowTitle(Alerts::shownText(title));
+    box->setText(Alerts::shownText(title));
+    box->setInformativeText(Alerts::shownText(message));
+    Alerts::showTextsPlain(box);
     return box;
 }
 
 } // namespace
+
+QString Alerts::shownText(const QString& text)
+{
+    if (text.size() <= maxTextLength)
+        return text;
+    // Never between the two halves of a surrogate pair.
+    qsizetype cut = maxTextLength;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
+void Alerts::showTextsPlain(QMessageBox* box)
+{
+    box->setTextFormat(Qt::PlainText);
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        if (auto* label = box->findChild<QLabel*>(QLatin1String(name))) {
+            label->setTextFormat(Qt::PlainText);
+            label->setOpenExternalLinks(false);
+        }
+    }
+    // The detailed text sits in a plain text editor already; it never opens anything.
+}
 
 QMessageBox* Alerts::showError(QWidget* parent, const QString& message, const QString& title)
 {

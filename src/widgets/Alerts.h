@@ -23,6 +23,17 @@ public:
                                 const QString& destructiveLabel, std::function<void()> onConfirm,
                                 const QString& cancelLabel = QStringLiteral("Cancel"));
 
+    // The longest title or message an alert shows; a longer one is cut there and ends in "…". A
+    // label lays out one long unbroken text in a time that grows faster than its length (an error
+    // that quotes a whole message of the service would stall the app), and no one reads further.
+    static constexpr qsizetype maxTextLength = 4000;
+    static QString shownText(const QString& text);
+
+    // Shows every text of `box` as written: its text, informative and detailed text are plain and
+    // open no link. QMessageBox keeps its text format for the main text only; the labels of the
+    // other two guess at rich text and open links by themselves. Call after setting the texts.
+    static void showTextsPlain(QMessageBox* box);
+
     // The box open over `parent`'s window, if any (the newest one).
     static QMessageBox* current(const QWidget* parent);
 };

@@ -2,6 +2,10 @@
 
 #include "ExternalLink.h"
 
+#include <QFontDatabase>
+#include <QPalette>
+#include <QTextCursor>
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -13,33 +17,31 @@
 
 namespace {
 
-// A parsed span: plain text, or a styled container of spans.
-struct Node
-{
-    enum class Kind { text, emphasis, strong, strikethrough, code, link };
-
-    Kind kind = Kind::text;
-    QString text;  // text and code
-    QString link;  // link destination
-    std::vector<Node> children;
-};
-
-// One entry of the working list while emphasis is matched: text, a finished span, or a run of
-// delimiter characters that may still open or close emphasis.
+// One entry of the working list while emphasis is matched: a piece of content (text, a code span,
+// a link's or an image's text) or a run of delimiter characters that may still open or close
+// emphasis. Entries stay in text order; a matched span is recorded as a range of entries rather
+// than built as a tree, so no input nests anything, however many markers it holds.
 struct Item
 {
-    enum class Type { node, delimiter };
+    enum class Type { content, delimiter };
 
-    Type type = Type::node;
-    Node node;
+    Type type = Type::content;
+    QList<InlineRun> runs; // content
     QChar ch;
     int count = 0;
     int originalCount = 0;
     bool canOpen = false;
     bool canClose = false;
-    int order = 0; // grows along the list; lets a search stop at a known position
     int prev = -1;
     int next = -1;
+};
+
+// Emphasis, strong emphasis or strikethrough over the entries first to last.
+struct Span
+{
+    int first = 0;
+    int last = 0;
+    unsigned style = 0;
 };
 
 bool isAsciiLetter(QChar c)
@@ -57,13 +59,6 @@ bool isPunctuation(QChar c)
     return isAsciiPunctuation(c) || c.isPunct() || c.isSymbol();
 }
 
-Node textNode(const QString& text)
-{
-    Node n;
-    n.text = text;
-    return n;
-}
-
 // The longest destination and title of a link, together.
 constexpr qsizetype maxLinkTail = 4096;
 
@@ -79,7 +74,7 @@ public:
             indexBrackets();
     }
 
-    std::vector<Node> parse()
+    QList<InlineRun> parse()
     {
         scan();
         processEmphasis();
@@ -102,7 +97,9 @@ private:
                 i = m_resume;
             } else if (c == u'<' && scanAutolink(i)) {
                 i = m_resume;
-            } else if (c == u'[' && m_allowLinks && scanLink(i)) {
+            } else if (c == u'[' && m_allowLinks && scanLink(i, false)) {
+                i = m_resume;
+            } else if (c == u'!' && i + 1 < n && m_text.at(i + 1) == u'[' && m_allowLinks && scanLink(i + 1, true)) {
                 i = m_resume;
             } else if (c == u'*' || c == u'_' || c == u'~') {
                 i = scanDelimiters(i);
@@ -198,10 +195,8 @@ private:
         if (content.size() >= 2 && content.front() == u' ' && content.back() == u' '
             && content.count(u' ') != content.size())
             content = content.mid(1, content.size() - 2);
-        Node code;
-        code.kind = Node::Kind::code;
-        code.text = content;
-        appendNode(std::move(code));
+        if (!content.isEmpty())
+            appendContent({InlineRun{content, InlineRun::code, QString()}});
         return after;
     }
 
@@ -278,17 +273,15 @@ private:
                 return false;
             destination = QStringLiteral("mailto:") + match.captured(1);
         }
-        Node link;
-        link.kind = Node::Kind::link;
-        link.link = destination;
-        link.children.push_back(textNode(match.captured(1)));
-        appendNode(std::move(link));
+        appendContent({InlineRun{match.captured(1), InlineRun::plain, destination}});
         m_resume = i + match.capturedLength(0);
         return true;
     }
 
-    // [text](destination "title"): the text is parsed on its own, without further links.
-    bool scanLink(qsizetype i)
+    // [text](destination "title"): the text is parsed on its own, without further links (so a link
+    // nests nothing deeper than its own text). An image, ![text](destination), shows its text
+    // only: no link, and nothing is loaded.
+    bool scanLink(qsizetype i, bool image)
     {
         const qsizetype n = m_text.size();
         const auto match = m_bracketClose.find(i);
@@ -363,11 +356,12 @@ private:
         if (k >= n || m_text.at(k) != u')')
             return false;
 
-        Node link;
-        link.kind = Node::Kind::link;
-        link.link = destination;
-        link.children = Parser(m_text.mid(i + 1, close - i - 1), false).parse();
-        appendNode(std::move(link));
+        QList<InlineRun> runs = Parser(m_text.mid(i + 1, close - i - 1), false).parse();
+        if (!image) {
+            for (InlineRun& run : runs)
+                run.link = destination;
+        }
+        appendContent(std::move(runs));
         m_resume = k + 1;
         return true;
     }
@@ -425,22 +419,21 @@ private:
         if (m_pending.isEmpty())
             return;
         Item item;
-        item.node = textNode(m_pending);
+        item.runs.append(InlineRun{m_pending, InlineRun::plain, QString()});
         m_pending.clear();
         append(std::move(item));
     }
 
-    void appendNode(Node node)
+    void appendContent(QList<InlineRun> runs)
     {
         flushText();
         Item item;
-        item.node = std::move(node);
+        item.runs = std::move(runs);
         append(std::move(item));
     }
 
     void append(Item item)
     {
-        item.order = int(m_items.size()) * 2;
         item.prev = m_tail;
         m_items.push_back(std::move(item));
         const int index = int(m_items.size()) - 1;
@@ -465,13 +458,6 @@ private:
         item.prev = item.next = -1;
     }
 
-    static Node takeNode(Item& item)
-    {
-        if (item.type == Item::Type::delimiter)
-            return textNode(QString(item.count, item.ch));
-        return std::move(item.node);
-    }
-
     static int bucket(const Item& closer)
     {
         const int kind = closer.ch == u'*' ? 0 : closer.ch == u'_' ? 1 : 2;
@@ -491,10 +477,11 @@ private:
                 closer = c.next;
                 continue;
             }
-            const int bottomOrder = openersBottom[size_t(bucket(c))];
+            const int bottom = openersBottom[size_t(bucket(c))];
             int opener = c.prev;
             bool found = false;
-            while (opener >= 0 && m_items[size_t(opener)].order > bottomOrder) {
+            // Entries keep their text order, so an index is a position the search may stop at.
+            while (opener > bottom) {
                 const Item& o = m_items[size_t(opener)];
                 if (o.type == Item::Type::delimiter && o.canOpen && o.ch == c.ch) {
                     const bool ruleOfThree = c.ch != u'~' && (o.canClose || c.canOpen)
@@ -508,8 +495,7 @@ private:
                 opener = o.prev;
             }
             if (!found) {
-                const int prevOrder = c.prev >= 0 ? m_items[size_t(c.prev)].order : -1;
-                openersBottom[size_t(bucket(c))] = prevOrder;
+                openersBottom[size_t(bucket(c))] = c.prev;
                 if (!c.canOpen)
                     c.canClose = false;
                 closer = c.next;
@@ -519,60 +505,84 @@ private:
         }
     }
 
-    // Wraps what lies between the two runs into a span; returns where the search goes on.
+    // Records a span over what lies between the two runs, which leaves the working list (nothing
+    // inside may pair with anything outside); returns where the search goes on.
     int match(int opener, int closer)
     {
         Item& o = m_items[size_t(opener)];
         Item& c = m_items[size_t(closer)];
         const int used = c.ch == u'~' ? 2 : (o.count >= 2 && c.count >= 2 ? 2 : 1);
-        Node span;
-        span.kind = c.ch == u'~' ? Node::Kind::strikethrough
-            : used == 2          ? Node::Kind::strong
-                                 : Node::Kind::emphasis;
-        int order = o.order + 1;
+        const unsigned style = c.ch == u'~' ? InlineRun::strikethrough
+            : used == 2                     ? InlineRun::strong
+                                            : InlineRun::emphasis;
+        if (opener + 1 <= closer - 1)
+            m_spans.push_back(Span{opener + 1, closer - 1, style});
         for (int k = o.next; k != closer;) {
             const int next = m_items[size_t(k)].next;
-            if (span.children.empty())
-                order = m_items[size_t(k)].order;
-            span.children.push_back(takeNode(m_items[size_t(k)]));
             unlink(k);
             k = next;
         }
-        Item wrapper;
-        wrapper.node = std::move(span);
-        wrapper.order = order;
-        m_items.push_back(std::move(wrapper));
-        const int w = int(m_items.size()) - 1;
-        // m_items may have moved: index afresh.
-        m_items[size_t(w)].prev = opener;
-        m_items[size_t(w)].next = closer;
-        m_items[size_t(opener)].next = w;
-        m_items[size_t(closer)].prev = w;
-
-        m_items[size_t(opener)].count -= used;
-        m_items[size_t(closer)].count -= used;
-        if (m_items[size_t(opener)].count == 0)
+        o.count -= used;
+        c.count -= used;
+        if (o.count == 0)
             unlink(opener);
-        if (m_items[size_t(closer)].count == 0) {
-            const int next = m_items[size_t(closer)].next;
+        if (c.count == 0) {
+            const int next = c.next;
             unlink(closer);
             return next;
         }
         return closer;
     }
 
-    std::vector<Node> assemble()
+    // Every entry in text order with the styles of the spans around it: per style, a count of the
+    // spans that begin and end at each entry, summed along the way, so a thousand nested spans
+    // cost no more than a thousand side by side.
+    QList<InlineRun> assemble()
     {
-        std::vector<Node> nodes;
-        for (int k = m_head; k >= 0; k = m_items[size_t(k)].next)
-            nodes.push_back(takeNode(m_items[size_t(k)]));
-        return nodes;
+        const size_t n = m_items.size();
+        std::array<std::vector<int>, 3> depth;
+        for (auto& d : depth)
+            d.assign(n + 1, 0);
+        const auto slot = [](unsigned style) { return style == InlineRun::emphasis ? 0 : style == InlineRun::strong ? 1 : 2; };
+        for (const Span& span : m_spans) {
+            std::vector<int>& d = depth[size_t(slot(span.style))];
+            ++d[size_t(span.first)];
+            --d[size_t(span.last) + 1];
+        }
+        std::array<int, 3> open{0, 0, 0};
+        QList<InlineRun> runs;
+        const auto add = [&runs](const QString& text, unsigned style, const QString& link) {
+            if (text.isEmpty())
+                return;
+            if (!runs.isEmpty() && runs.last().style == style && runs.last().link == link)
+                runs.last().text += text;
+            else
+                runs.append(InlineRun{text, style, link});
+        };
+        for (size_t k = 0; k < n; ++k) {
+            for (size_t b = 0; b < 3; ++b)
+                open[b] += depth[b][k];
+            const unsigned style = (open[0] > 0 ? unsigned(InlineRun::emphasis) : 0u)
+                | (open[1] > 0 ? unsigned(InlineRun::strong) : 0u)
+                | (open[2] > 0 ? unsigned(InlineRun::strikethrough) : 0u);
+            const Item& item = m_items[k];
+            if (item.type == Item::Type::delimiter) {
+                // What is left of a run that did not pair (fully) is text.
+                if (item.count > 0)
+                    add(QString(item.count, item.ch), style, QString());
+                continue;
+            }
+            for (const InlineRun& run : item.runs)
+                add(run.text, run.style | style, run.link);
+        }
+        return runs;
     }
 
     const QString m_text;
     const bool m_allowLinks;
     QString m_pending;
     std::vector<Item> m_items;
+    std::vector<Span> m_spans;
     int m_head = -1;
     int m_tail = -1;
     qsizetype m_resume = 0;
@@ -582,70 +592,71 @@ private:
     std::unordered_map<qsizetype, qsizetype> m_bracketClose;
 };
 
-void flatten(const std::vector<Node>& nodes, unsigned style, const QString& link, QList<InlineRun>& runs)
-{
-    for (const Node& node : nodes) {
-        switch (node.kind) {
-        case Node::Kind::text:
-        case Node::Kind::code: {
-            const unsigned s = style | (node.kind == Node::Kind::code ? InlineRun::code : 0u);
-            if (node.text.isEmpty())
-                break;
-            if (!runs.isEmpty() && runs.last().style == s && runs.last().link == link)
-                runs.last().text += node.text;
-            else
-                runs.append(InlineRun{node.text, s, link});
-            break;
-        }
-        case Node::Kind::emphasis:
-            flatten(node.children, style | InlineRun::emphasis, link, runs);
-            break;
-        case Node::Kind::strong:
-            flatten(node.children, style | InlineRun::strong, link, runs);
-            break;
-        case Node::Kind::strikethrough:
-            flatten(node.children, style | InlineRun::strikethrough, link, runs);
-            break;
-        case Node::Kind::link:
-            flatten(node.children, style, node.link, runs);
-            break;
-        }
-    }
-}
-
 } // namespace
 
 QList<InlineRun> InlineMarkdown::parse(const QString& text)
 {
-    QList<InlineRun> runs;
-    flatten(Parser(text, true).parse(), InlineRun::plain, QString(), runs);
-    return runs;
+    return Parser(text, true).parse();
 }
 
-QString InlineMarkdown::toHtml(const QList<InlineRun>& runs)
+QTextCharFormat InlineMarkdown::format(const InlineRun& run, const QTextCharFormat& base)
 {
-    QString html = QStringLiteral("<span style=\"white-space: pre-wrap;\">");
-    for (const InlineRun& run : runs) {
-        QString piece = run.text.toHtmlEscaped();
-        piece.replace(u'\n', QStringLiteral("<br/>"));
-        if (run.style & InlineRun::code)
-            piece = QStringLiteral("<code>") + piece + QStringLiteral("</code>");
-        if (run.style & InlineRun::strikethrough)
-            piece = QStringLiteral("<s>") + piece + QStringLiteral("</s>");
-        if (run.style & InlineRun::emphasis)
-            piece = QStringLiteral("<i>") + piece + QStringLiteral("</i>");
-        if (run.style & InlineRun::strong)
-            piece = QStringLiteral("<b>") + piece + QStringLiteral("</b>");
-        if (!run.link.isEmpty()) {
-            const QUrl url = linkUrl(run.link);
-            if (isOpenableLink(url))
-                piece = QStringLiteral("<a href=\"") + QString::fromLatin1(url.toEncoded()).toHtmlEscaped()
-                    + QStringLiteral("\">") + piece + QStringLiteral("</a>");
-        }
-        html += piece;
+    QTextCharFormat format = base;
+    if (run.style & InlineRun::strong)
+        format.setFontWeight(QFont::Bold);
+    if (run.style & InlineRun::emphasis)
+        format.setFontItalic(true);
+    if (run.style & InlineRun::strikethrough)
+        format.setFontStrikeOut(true);
+    if (run.style & InlineRun::code) {
+        static const QStringList fixedPitch{QFontDatabase::systemFont(QFontDatabase::FixedFont).family()};
+        format.setFontFamilies(fixedPitch);
+        format.setFontFixedPitch(true);
     }
-    html += QStringLiteral("</span>");
-    return html;
+    if (!run.link.isEmpty()) {
+        const QUrl url = linkUrl(run.link);
+        if (isOpenableLink(url)) {
+            format.setAnchor(true);
+            format.setAnchorHref(QString::fromLatin1(url.toEncoded()));
+            format.setForeground(QPalette().color(QPalette::Link));
+            format.setFontUnderline(true);
+        }
+    }
+    return format;
+}
+
+QString InlineMarkdown::documentText(const QString& text, bool singleLine)
+{
+    QString shown = text;
+    for (QChar& c : shown) {
+        switch (c.unicode()) {
+        case u'\n':
+        case u'\r':
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+            c = singleLine ? QChar(u' ') : QChar(QChar::LineSeparator);
+            break;
+        case u'\t':
+            if (singleLine)
+                c = u' ';
+            break;
+        case 0xFDD0: // a document's own frame marks
+        case 0xFDD1:
+        case QChar::ObjectReplacementCharacter:
+            c = QChar::ReplacementCharacter;
+            break;
+        default:
+            break;
+        }
+    }
+    return shown;
+}
+
+void InlineMarkdown::insert(QTextCursor& cursor, const QList<InlineRun>& runs, const QTextCharFormat& base,
+                            bool singleLine)
+{
+    for (const InlineRun& run : runs)
+        cursor.insertText(documentText(run.text, singleLine), format(run, base));
 }
 
 QString InlineMarkdown::plainText(const QList<InlineRun>& runs)

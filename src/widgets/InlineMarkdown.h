@@ -2,7 +2,10 @@
 
 #include <QList>
 #include <QString>
+#include <QTextCharFormat>
 #include <QUrl>
+
+class QTextCursor;
 
 // One styled piece of a message's inline text. `text` is the text to show, never markup.
 struct InlineRun
@@ -19,17 +22,30 @@ struct InlineRun
 };
 
 // The inline syntax of messages: code spans, "*" and "_" emphasis and strong emphasis, "~~"
-// strikethrough, [text](destination) links, <scheme:...> and <name@host> autolinks and backslash
-// escapes. Everything else, block syntax included, stays literal, and spaces and line breaks are
-// kept as written. Parsing never fails: what does not form a span is text.
+// strikethrough, [text](destination) links, <scheme:...> and <name@host> autolinks, images (their
+// text only) and backslash escapes. Everything else, block syntax included, stays literal, and
+// spaces and line breaks are kept as written. Parsing never fails: what does not form a span is
+// text. Its cost grows linearly with the text, and nothing in it recurses deeper than a link's own
+// text, whatever the nesting the text asks for.
 class InlineMarkdown
 {
 public:
     static QList<InlineRun> parse(const QString& text);
 
-    // The runs as rich text for a label: every text escaped, line breaks and runs of spaces kept,
-    // a link only where isOpenableLink allows it (other link runs show as their text).
-    static QString toHtml(const QList<InlineRun>& runs);
+    // The look of a run over `base`: bold, italic, struck out, fixed-pitch for code, and for a link
+    // that isOpenableLink allows the link colour, an underline and the address as its anchor (other
+    // link runs look like their text).
+    static QTextCharFormat format(const InlineRun& run, const QTextCharFormat& base);
+
+    // Appends the runs at the cursor, each in its format over `base`, as text: nothing in them is
+    // ever read as markup. A line break stays a break inside the cursor's block; with `singleLine`
+    // (a table cell) breaks and tabs show as spaces.
+    static void insert(QTextCursor& cursor, const QList<InlineRun>& runs, const QTextCharFormat& base,
+                       bool singleLine = false);
+
+    // A run's text as it goes into a document: the characters a document would take for its own
+    // block or frame marks become a line break (or a space) or the replacement character.
+    static QString documentText(const QString& text, bool singleLine);
 
     // The runs' texts joined: what a screen reader reads.
     static QString plainText(const QList<InlineRun>& runs);

@@ -2,19 +2,24 @@
 
 #include "ExternalLink.h"
 #include "InlineMarkdown.h"
+#include "MessageTextView.h"
 #include "SystemColor.h"
 #include "TextFormat.h"
 #include "TextStyle.h"
 #include "Tint.h"
 
 #include <QDesktopServices>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QRegularExpression>
-#include <QScrollArea>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <array>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -226,7 +231,7 @@ StatusMarkdownContent::StatusMarkdownContent(const QString& source, QWidget* par
     , m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(10);
+    m_layout->setSpacing(int(blockSpacing));
     setSource(source);
 }
 
@@ -246,6 +251,14 @@ bool StatusMarkdownContent::openLink(const QString& href)
     return QDesktopServices::openUrl(url);
 }
 
+void StatusMarkdownContent::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The documents carry their fonts and colours; they are built afresh in the new ones.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        rebuild();
+}
+
 void StatusMarkdownContent::rebuild()
 {
     while (QLayoutItem* item = m_layout->takeAt(0)) {
@@ -253,146 +266,277 @@ void StatusMarkdownContent::rebuild()
         delete item;
     }
     m_blocks = parseBlocks(m_source);
-    for (const MarkdownBlock& block : m_blocks)
-        m_layout->addWidget(blockView(block));
+    // One view per run of blocks between tables and one per table: the views follow the blocks the
+    // source has, and nothing is built per padded cell.
+    qsizetype first = 0;
+    while (first < m_blocks.size()) {
+        if (m_blocks.at(first).kind == MarkdownBlock::Kind::table) {
+            m_layout->addWidget(tableView(m_blocks.at(first)));
+            ++first;
+            continue;
+        }
+        qsizetype end = first;
+        while (end < m_blocks.size() && m_blocks.at(end).kind != MarkdownBlock::Kind::table)
+            ++end;
+        m_layout->addWidget(textView(first, end));
+        first = end;
+    }
     updateGeometry();
 }
 
-QLabel* StatusMarkdownContent::inlineLabel(const QString& text, QWidget* parent, bool wrap)
+namespace {
+
+QTextDocument* newDocument(const QFont& font, QTextOption::WrapMode wrap)
 {
-    const QList<InlineRun> runs = InlineMarkdown::parse(text);
-    auto* label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("markdownText"));
-    label->setTextFormat(Qt::RichText);
-    label->setText(InlineMarkdown::toHtml(runs));
-    label->setAccessibleName(InlineMarkdown::plainText(runs));
-    label->setWordWrap(wrap);
-    // A wrapping label would otherwise be at least as wide as its longest word: an unbroken address
-    // would widen the whole screen past its edge. It is cut at the label's edge instead (and can
-    // still be selected and copied whole).
-    if (wrap)
-        label->setMinimumWidth(1);
-    label->setOpenExternalLinks(false);
-    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    connect(label, &QLabel::linkActivated, label, [](const QString& href) { openLink(href); });
-    return label;
+    auto* document = new QTextDocument;
+    document->setUndoRedoEnabled(false);
+    document->setDocumentMargin(0);
+    document->setDefaultFont(font);
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(wrap);
+    document->setDefaultTextOption(option);
+    return document;
 }
 
-QWidget* StatusMarkdownContent::blockView(const MarkdownBlock& block)
+// Digits of a numbered list's markers all as wide as the widest, so "9." and "10." line up digit
+// by digit whatever the font's own figures.
+struct MarkerDigits
 {
-    switch (block.kind) {
-    case MarkdownBlock::Kind::heading: {
-        QLabel* label = inlineLabel(block.text, this);
-        label->setObjectName(QStringLiteral("markdownHeading"));
-        QFont font = textStyleFont(block.level == 1 ? TextStyle::title3 : TextStyle::headline);
-        if (block.level == 1)
-            font.setWeight(QFont::DemiBold);
-        label->setFont(font);
-        return label;
+    explicit MarkerDigits(const QFont& font)
+    {
+        const QFontMetricsF metrics(font);
+        for (int d = 0; d < 10; ++d) {
+            advance[size_t(d)] = metrics.horizontalAdvance(QChar(u'0' + d));
+            widest = qMax(widest, advance[size_t(d)]);
+        }
+        dot = metrics.horizontalAdvance(u'.');
+        bullet = metrics.horizontalAdvance(QChar(0x2022));
     }
-    case MarkdownBlock::Kind::paragraph:
-        return inlineLabel(block.text, this);
-    case MarkdownBlock::Kind::unorderedList:
-        return listView(block.items, false);
-    case MarkdownBlock::Kind::orderedList:
-        return listView(block.items, true);
-    case MarkdownBlock::Kind::quote:
-        return quoteView(block.text);
-    case MarkdownBlock::Kind::table:
-        break;
+
+    std::array<qreal, 10> advance{};
+    qreal widest = 0;
+    qreal dot = 0;
+    qreal bullet = 0;
+};
+
+// Appends a list item's marker in `format` and returns its width.
+qreal insertMarker(QTextCursor& cursor, const QString& marker, const QTextCharFormat& format, const MarkerDigits& digits)
+{
+    if (marker == QStringLiteral("\u2022")) {
+        cursor.insertText(marker, format);
+        return digits.bullet;
     }
-    return tableView(block);
+    qreal width = 0;
+    for (QChar c : marker) {
+        QTextCharFormat piece = format;
+        if (c.isDigit()) {
+            const qreal extra = digits.widest - digits.advance[size_t(c.unicode() - u'0')];
+            if (extra > 0) {
+                piece.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+                piece.setFontLetterSpacing(extra);
+            }
+            width += digits.widest;
+        } else {
+            width += digits.dot;
+        }
+        cursor.insertText(QString(c), piece);
+    }
+    return width;
 }
 
-QWidget* StatusMarkdownContent::listView(const QStringList& items, bool ordered)
+// The width of runs shown on one line in their formats over `base`; fonts are looked up once per
+// style.
+class RunMeasure
 {
-    auto* list = new QWidget(this);
-    list->setObjectName(ordered ? QStringLiteral("markdownOrderedList") : QStringLiteral("markdownBulletList"));
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(5);
-    for (qsizetype k = 0; k < items.size(); ++k) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(7);
-        auto* marker = new QLabel(ordered ? QString::number(k + 1) + u'.' : QStringLiteral("\u2022"), list);
-        marker->setObjectName(QStringLiteral("marker"));
-        marker->setTextFormat(Qt::PlainText);
-        marker->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-        setTextColour(marker, SystemColor::secondary());
-        row->addWidget(marker, 0, Qt::AlignTop);
-        row->addWidget(inlineLabel(items.at(k), list), 1);
-        column->addLayout(row);
+public:
+    qreal width(const QList<InlineRun>& runs, const QTextCharFormat& base, int baseKind)
+    {
+        qreal total = 0;
+        for (const InlineRun& run : runs) {
+            const unsigned key = unsigned(baseKind) * 16 + (run.style & 15u);
+            auto found = m_metrics.find(key);
+            if (found == m_metrics.end()) {
+                InlineRun styleOnly{QString(), run.style, QString()};
+                found = m_metrics.emplace(key, QFontMetricsF(InlineMarkdown::format(styleOnly, base).font())).first;
+            }
+            total += found->second.horizontalAdvance(InlineMarkdown::documentText(run.text, true));
+        }
+        return total;
     }
-    return list;
-}
 
-QWidget* StatusMarkdownContent::quoteView(const QString& text)
+private:
+    std::map<unsigned, QFontMetricsF> m_metrics;
+};
+
+} // namespace
+
+MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
 {
-    auto* quote = new QWidget(this);
-    quote->setObjectName(QStringLiteral("markdownQuote"));
-    auto* row = new QHBoxLayout(quote);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    auto* bar = new QFrame(quote);
-    bar->setObjectName(QStringLiteral("quoteBar"));
-    bar->setFixedWidth(3);
-    bar->setAutoFillBackground(true);
-    QColor barColour = SystemColor::secondary();
+    auto* view = new MessageTextView(MessageTextView::Flow::wrapping, this);
+    view->setObjectName(QStringLiteral("markdownText"));
+    // Laid out once at the width it will likely have, not first at a new widget's default size.
+    view->resize(qMax(1, width()), view->height());
+    connect(view, &MessageTextView::linkActivated, view, [](const QString& href) { openLink(href); });
+
+    QTextDocument* document = newDocument(font(), QTextOption::WordWrap);
+    QTextCursor cursor(document);
+    const QColor secondary = SystemColor::secondary();
+    QColor barColour = secondary;
     barColour.setAlphaF(barColour.alphaF() * 0.45f);
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Window, barColour);
-    bar->setPalette(palette);
-    row->addWidget(bar);
-    QLabel* label = inlineLabel(text, quote);
-    setTextColour(label, SystemColor::secondary());
-    row->addWidget(label, 1);
-    return quote;
-}
+    QTextCharFormat secondaryText;
+    secondaryText.setForeground(secondary);
+    const MarkerDigits digits(font());
 
-QWidget* StatusMarkdownContent::tableView(const MarkdownBlock& block)
-{
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("markdownTable"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* grid = new QWidget(scroll);
-    grid->setAutoFillBackground(false);
-    auto* layout = new QGridLayout(grid);
-    layout->setContentsMargins(0, 2, 0, 2);
-    layout->setHorizontalSpacing(16);
-    layout->setVerticalSpacing(7);
-    const qsizetype columns = block.headers.size();
-    QFont headerFont = textStyleFont(TextStyle::caption);
-    headerFont.setWeight(QFont::DemiBold);
-    for (qsizetype c = 0; c < columns; ++c) {
-        QLabel* header = inlineLabel(block.headers.at(c), grid, false);
-        header->setObjectName(QStringLiteral("tableHeader"));
-        header->setFont(headerFont);
-        setTextColour(header, SystemColor::secondary());
-        layout->addWidget(header, 0, int(c), Qt::AlignLeading | Qt::AlignTop);
-    }
-    auto* divider = new QFrame(grid);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(divider, 1, 0, 1, int(qMax<qsizetype>(1, columns)));
-    const QFont cellFont = textStyleFont(TextStyle::subheadline);
-    for (qsizetype r = 0; r < block.rows.size(); ++r) {
-        const QStringList& cells = block.rows.at(r);
-        for (qsizetype c = 0; c < columns; ++c) {
-            QLabel* cell = inlineLabel(c < cells.size() ? cells.at(c) : QString(), grid, false);
-            cell->setObjectName(QStringLiteral("tableCell"));
-            cell->setFont(cellFont);
-            layout->addWidget(cell, int(r) + 2, int(c), Qt::AlignLeading | Qt::AlignTop);
+    bool atStart = true;
+    const auto startBlock = [&](QTextBlockFormat format, qreal spacing) {
+        if (atStart) {
+            cursor.setBlockFormat(format);
+            atStart = false;
+            return;
+        }
+        format.setTopMargin(spacing);
+        cursor.insertBlock(format, QTextCharFormat());
+    };
+
+    for (qsizetype b = first; b < end; ++b) {
+        const MarkdownBlock& block = m_blocks.at(b);
+        switch (block.kind) {
+        case MarkdownBlock::Kind::heading: {
+            startBlock(QTextBlockFormat(), blockSpacing);
+            QFont headingFont = textStyleFont(block.level == 1 ? TextStyle::title3 : TextStyle::headline);
+            if (block.level == 1)
+                headingFont.setWeight(QFont::DemiBold);
+            QTextCharFormat base;
+            base.setFont(headingFont);
+            cursor.setBlockCharFormat(base);
+            InlineMarkdown::insert(cursor, InlineMarkdown::parse(block.text), base);
+            break;
+        }
+        case MarkdownBlock::Kind::paragraph:
+            startBlock(QTextBlockFormat(), blockSpacing);
+            InlineMarkdown::insert(cursor, InlineMarkdown::parse(block.text), QTextCharFormat());
+            break;
+        case MarkdownBlock::Kind::unorderedList:
+        case MarkdownBlock::Kind::orderedList: {
+            const bool ordered = block.kind == MarkdownBlock::Kind::orderedList;
+            for (qsizetype k = 0; k < block.items.size(); ++k) {
+                // The marker, then the item's text from a tab stop 7 points further on, where its
+                // wrapped lines start too.
+                startBlock(QTextBlockFormat(), k == 0 ? blockSpacing : itemSpacing);
+                const QString marker = ordered ? QString::number(k + 1) + u'.' : QStringLiteral("\u2022");
+                const qreal indent = insertMarker(cursor, marker, secondaryText, digits) + markerGap;
+                QTextBlockFormat item = cursor.blockFormat();
+                item.setLeftMargin(indent);
+                item.setTextIndent(-indent);
+                item.setTabPositions({QTextOption::Tab(indent, QTextOption::LeftTab)});
+                cursor.setBlockFormat(item);
+                cursor.insertText(QStringLiteral("\t"), QTextCharFormat());
+                InlineMarkdown::insert(cursor, InlineMarkdown::parse(block.items.at(k)), QTextCharFormat());
+            }
+            break;
+        }
+        case MarkdownBlock::Kind::quote: {
+            QTextBlockFormat quote;
+            quote.setLeftMargin(quoteBarWidth + quoteGap);
+            quote.setProperty(MessageTextView::barColourProperty, barColour);
+            startBlock(quote, blockSpacing);
+            InlineMarkdown::insert(cursor, InlineMarkdown::parse(block.text), secondaryText);
+            break;
+        }
+        case MarkdownBlock::Kind::table:
+            break;
         }
     }
-    layout->setColumnStretch(int(qMax<qsizetype>(1, columns)), 1);
-    scroll->setWidget(grid);
-    // setWidget() makes the grid paint its own background; the table shows on its container's.
-    grid->setAutoFillBackground(false);
-    scroll->setMinimumHeight(grid->sizeHint().height());
-    return scroll;
+    view->showDocument(document);
+    view->setAccessibleName(document->toPlainText());
+    return view;
+}
+
+MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
+{
+    auto* view = new MessageTextView(MessageTextView::Flow::sideways, this);
+    view->setObjectName(QStringLiteral("markdownTable"));
+    connect(view, &MessageTextView::linkActivated, view, [](const QString& href) { openLink(href); });
+
+    // Each row is one line of the document, its cells apart at tab stops: a row holds the cells the
+    // source wrote (cut to the header's), and a short row's missing cells are simply not there, as
+    // empty cells would show nothing. The column count is bounded too, so a row costs at most
+    // maxTableColumns cells however wide a header the source writes.
+    const qsizetype columns = qMin<qsizetype>(qMax<qsizetype>(1, block.headers.size()), maxTableColumns);
+    QFont headerFont = textStyleFont(TextStyle::caption);
+    headerFont.setWeight(QFont::DemiBold);
+    QTextCharFormat headerFormat;
+    headerFormat.setFont(headerFont);
+    headerFormat.setForeground(SystemColor::secondary());
+    QTextCharFormat cellFormat;
+    cellFormat.setFont(textStyleFont(TextStyle::subheadline));
+
+    RunMeasure measure;
+    std::vector<qreal> widths(size_t(columns), 0);
+    const auto parseRow = [&](const QStringList& cells, const QTextCharFormat& base, int baseKind) {
+        QList<QList<InlineRun>> row;
+        const qsizetype shown = qMin(cells.size(), columns);
+        row.reserve(shown);
+        for (qsizetype c = 0; c < shown; ++c) {
+            row.append(InlineMarkdown::parse(cells.at(c)));
+            widths[size_t(c)] = qMax(widths[size_t(c)], measure.width(row.last(), base, baseKind));
+        }
+        return row;
+    };
+    const QList<QList<InlineRun>> header = parseRow(block.headers, headerFormat, 0);
+    QList<QList<QList<InlineRun>>> rows;
+    rows.reserve(block.rows.size());
+    for (const QStringList& cells : block.rows)
+        rows.append(parseRow(cells, cellFormat, 1));
+
+    QList<QTextOption::Tab> tabs;
+    qreal gridWidth = 0;
+    for (qsizetype c = 0; c < columns; ++c) {
+        if (c > 0) {
+            gridWidth += columnGap;
+            tabs.append(QTextOption::Tab(gridWidth, QTextOption::LeftTab));
+        }
+        gridWidth += widths[size_t(c)];
+    }
+
+    QTextDocument* document = newDocument(font(), QTextOption::NoWrap);
+    QTextCursor cursor(document);
+    QTextBlockFormat rowFormat;
+    rowFormat.setTabPositions(tabs);
+    const auto insertRow = [&](const QList<QList<InlineRun>>& cells, const QTextCharFormat& base) {
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            if (c > 0)
+                cursor.insertText(QStringLiteral("\t"), base);
+            InlineMarkdown::insert(cursor, cells.at(c), base, true);
+        }
+    };
+    QTextBlockFormat headerRow = rowFormat;
+    headerRow.setTopMargin(tableEdge);
+    cursor.setBlockFormat(headerRow);
+    cursor.setBlockCharFormat(headerFormat);
+    insertRow(header, headerFormat);
+
+    // The divider: an empty line one pixel high, filled, across every column.
+    QTextBlockFormat divider;
+    divider.setTopMargin(rowSpacing);
+    QColor line = SystemColor::secondary();
+    line.setAlphaF(line.alphaF() * 0.35f);
+    divider.setBackground(line);
+    QTextCharFormat hairline;
+    hairline.setProperty(QTextFormat::FontPixelSize, 1);
+    cursor.insertBlock(divider, hairline);
+
+    QTextBlockFormat bodyRow = rowFormat;
+    bodyRow.setTopMargin(rowSpacing);
+    for (const QList<QList<InlineRun>>& row : rows) {
+        cursor.insertBlock(bodyRow, cellFormat);
+        insertRow(row, cellFormat);
+    }
+    QTextBlockFormat last = cursor.blockFormat();
+    last.setBottomMargin(tableEdge);
+    cursor.setBlockFormat(last);
+
+    view->showDocument(document, gridWidth);
+    view->setAccessibleName(document->toPlainText());
+    return view;
 }

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class QLabel;
+class MessageTextView;
 class QVBoxLayout;
 
 // The message of an incident or a maintenance window, drawn as formatted blocks. The service
@@ -17,8 +17,14 @@ class QVBoxLayout;
 // ("> ") and tables (a header line with "|" above a line of "---" cells). Inside every piece of
 // text it shows inline markdown (InlineMarkdown). What the grammar does not know is paragraph
 // text, so every message displays. The text is never handed to Qt's own markdown or HTML import:
-// every character the service sent is escaped, no image or other resource is ever loaded, and a
-// link opens only for http, https and mailto.
+// every character the service sent goes into a document as text, no image or other resource is
+// ever loaded, and a link opens only for http, https and mailto.
+//
+// Each run of blocks between tables is one document, each table another, built with a cursor from
+// the parsed blocks and shown in a read-only text view (MessageTextView), so the text can be
+// selected and copied and the cost of a message grows linearly with its length: the views follow
+// the blocks the source has, the parsers and the builders loop instead of recursing, and a table
+// shows at most maxTableColumns columns.
 //
 // The parser is made of pure static functions so it can be tested on its own; the widget parses
 // afresh whenever its source changes.
@@ -27,6 +33,11 @@ class StatusMarkdownContent : public QWidget
     Q_OBJECT
 
 public:
+    // The most columns a table shows; cells past them are not shown, as cells past the header's
+    // are not. A table's rows are padded to its header, so without a bound a long header over many
+    // short rows would ask for rows times columns cells from a few bytes each.
+    static constexpr qsizetype maxTableColumns = 100;
+
     struct TableMatch
     {
         MarkdownBlock table;
@@ -57,13 +68,25 @@ public:
     // Opens an address of a link the user clicked, if it may leave the app.
     static bool openLink(const QString& href);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Points between blocks, between list items, between a marker and its text, and the quote bar's
+    // width and gap; a table's gap between columns and rows and its space above and below.
+    static constexpr qreal blockSpacing = 10;
+    static constexpr qreal itemSpacing = 5;
+    static constexpr qreal markerGap = 7;
+    static constexpr qreal quoteBarWidth = 3;
+    static constexpr qreal quoteGap = 10;
+    static constexpr qreal columnGap = 16;
+    static constexpr qreal rowSpacing = 7;
+    static constexpr qreal tableEdge = 2;
+
     void rebuild();
-    QWidget* blockView(const MarkdownBlock& block);
-    QWidget* listView(const QStringList& items, bool ordered);
-    QWidget* quoteView(const QString& text);
-    QWidget* tableView(const MarkdownBlock& block);
-    QLabel* inlineLabel(const QString& text, QWidget* parent, bool wrap = true);
+    // The view of the blocks first to end (none of them a table).
+    MessageTextView* textView(qsizetype first, qsizetype end);
+    MessageTextView* tableView(const MarkdownBlock& block);
 
     QString m_source;
     QList<MarkdownBlock> m_blocks;

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace std::chrono_literals;
 using Reply = FakeService::Reply;
@@ -138,7 +139,11 @@ private Q_SLOTS:
         QCOMPARE(value->text(), text);
         QVERIFY(!value->openExternalLinks());
         QCOMPARE(value->accessibleName(), QStringLiteral("URL: ") + url);
-        QCOMPARE(value->toolTip(), url.toHtmlEscaped());
+        // The tip shows the address as written ("&" as "&"), whatever Qt takes it for.
+        QVERIFY(Qt::mightBeRichText(value->toolTip()));
+        QTextDocument tip;
+        tip.setHtml(value->toolTip());
+        QCOMPARE(tip.toPlainText(), url);
         // Fits the screen at its smallest width.
         QVERIFY(view.detailsBox()->minimumSizeHint().width() <= 400);
     }

@@ -40,6 +40,26 @@ private Q_SLOTS:
         QCOMPARE(Alerts::current(&window), nullptr);
     }
 
+    // A very long message is cut where an alert stops showing text, never inside a character.
+    void aLongMessageIsCut_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        const QString limit(Alerts::maxTextLength, u'a');
+        QTest::newRow("a message at the limit is whole") << limit << limit;
+        QTest::newRow("a longer one is cut with an ellipsis") << limit + u'b' << limit + QChar(0x2026);
+        QTest::newRow("a surrogate pair at the cut stays whole")
+            << limit.left(Alerts::maxTextLength - 1) + QStringLiteral("\U0001F600") + u'b'
+            << limit.left(Alerts::maxTextLength - 1) + QChar(0x2026);
+    }
+
+    void aLongMessageIsCut()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(Alerts::shownText(message), shown);
+    }
+
     void aConfirmationRunsOnlyOnItsDestructiveButton()
     {
         QWidget window;

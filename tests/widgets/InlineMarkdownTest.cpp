@@ -1,8 +1,11 @@
 // The inline syntax of messages: what becomes a styled run, what stays literal, what a link may
-// open, and that nothing the service sent reaches the label as markup.
+// open, and that nothing the service sent reaches the document as markup.
 #include "InlineMarkdown.h"
 
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -26,6 +29,24 @@ QStringList describe(const QList<InlineRun>& runs)
         out << text;
     }
     return out;
+}
+
+// The runs of `text` inserted into a fresh document.
+void build(QTextDocument& document, const QString& text)
+{
+    QTextCursor cursor(&document);
+    InlineMarkdown::insert(cursor, InlineMarkdown::parse(text), QTextCharFormat());
+}
+
+// Every piece of a document's text with its format, in order.
+QList<QTextFragment> fragments(const QTextDocument& document)
+{
+    QList<QTextFragment> all;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            all << it.fragment();
+    }
+    return all;
 }
 
 } // namespace
@@ -84,6 +105,18 @@ private Q_SLOTS:
         QTest::newRow("an escaped ampersand is no reference") << "\\&amp;" << QStringList{":&amp;"};
         QTest::newRow("no character, a surrogate or past Unicode is the replacement")
             << "&#0;&#xD800;&#x110000;" << QStringList{":\ufffd\ufffd\ufffd"};
+        QTest::newRow("an image shows its text only") << "a ![beacon](https://host/x.png) b"
+                                                      << QStringList{":a beacon b"};
+        QTest::newRow("an image's text keeps its emphasis") << "![*x*](y.png)" << QStringList{"i:x"};
+        QTest::newRow("an escaped image mark before a link is text") << "\\![a](https://e.com)"
+                                                                     << QStringList{":!", ":a -> https://e.com"};
+        QTest::newRow("400,000 markers nested around one letter are strong")
+            << QString(400000, u'*') + u'x' + QString(400000, u'*') << QStringList{"b:x"};
+        QTest::newRow("an odd number of nested markers adds emphasis")
+            << QString(399999, u'*') + u'x' + QString(399999, u'*') << QStringList{"ib:x"};
+        QTest::newRow("100,000 levels of nested emphasis are one run")
+            << QStringLiteral("*a ").repeated(100000) + u'x' + QStringLiteral(" a*").repeated(100000)
+            << QStringList{"i:" + QStringLiteral("a ").repeated(100000) + u'x' + QStringLiteral(" a").repeated(100000)};
     }
 
     void runs()
@@ -93,55 +126,80 @@ private Q_SLOTS:
         QCOMPARE(describe(InlineMarkdown::parse(text)), runs);
     }
 
-    void everyTextIsEscaped_data()
+    // In the document every character is text: no markup of the message becomes an image, a tag
+    // or a link.
+    void everyTextIsText_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("mustNotContain");
-        QTest::newRow("an image tag") << "<img src=\"file:///etc/passwd\">" << "<img";
-        QTest::newRow("a tag inside emphasis") << "*<script>x</script>*" << "<script>";
-        QTest::newRow("a tag inside code") << "`<img src=x>`" << "<img";
-        QTest::newRow("a quote in a link destination") << "[a](https://e.com/\"onmouseover=\"x)" << "\"onmouseover";
-        QTest::newRow("a tag written with references") << "&lt;b&gt;x&lt;/b&gt;" << "<b";
+        QTest::newRow("an image tag") << "<img src=\"file:///etc/passwd\">";
+        QTest::newRow("a tag inside emphasis") << "*<script>x</script>*";
+        QTest::newRow("a tag inside code") << "`<img src=x>`";
+        QTest::newRow("a link tag") << "<a href='https://e.com/x'>open details</a> <b>bold</b>";
+        QTest::newRow("a tag written with references") << "&lt;b&gt;x&lt;/b&gt;";
+        QTest::newRow("a document's own block and frame marks") << "a&#x2029;b&#xFDD0;c&#13;d";
     }
 
-    void everyTextIsEscaped()
+    void everyTextIsText()
     {
         QFETCH(QString, text);
-        QFETCH(QString, mustNotContain);
-        const QList<InlineRun> runs = InlineMarkdown::parse(text);
-        const QString html = InlineMarkdown::toHtml(runs);
-        QVERIFY2(!html.contains(mustNotContain), qPrintable(html));
-        QVERIFY(html.startsWith(QStringLiteral("<span style=\"white-space: pre-wrap;\">")));
+        QTextDocument document;
+        build(document, text);
+        QCOMPARE(document.blockCount(), 1);
+        QString shown;
+        for (const QTextFragment& fragment : fragments(document)) {
+            QVERIFY(!fragment.charFormat().isImageFormat());
+            QVERIFY(!fragment.charFormat().isAnchor());
+            shown += fragment.text();
+        }
+        QString expected = InlineMarkdown::plainText(InlineMarkdown::parse(text));
+        QCOMPARE(shown, InlineMarkdown::documentText(expected, false));
     }
 
     void onlyAllowedSchemesBecomeLinks_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("linked");
-        QTest::newRow("https") << "[a](https://e.com)" << true;
-        QTest::newRow("http") << "[a](http://e.com)" << true;
-        QTest::newRow("mailto") << "[a](mailto:ops@e.com)" << true;
-        QTest::newRow("file") << "[a](file:///etc/passwd)" << false;
-        QTest::newRow("javascript") << "[a](javascript:alert(1))" << false;
-        QTest::newRow("a desktop entry scheme") << "<app:run>" << false;
-        QTest::newRow("relative") << "[a](/status)" << false;
-        QTest::newRow("http without a host") << "[a](http:///x)" << false;
-        QTest::newRow("data") << "[a](data:text/html,x)" << false;
+        QTest::addColumn<QString>("href");
+        QTest::newRow("https") << "[a](https://e.com)" << "https://e.com";
+        QTest::newRow("http") << "[a](http://e.com)" << "http://e.com";
+        QTest::newRow("mailto") << "[a](mailto:ops@e.com)" << "mailto:ops@e.com";
+        QTest::newRow("a quote in the destination is encoded") << "[a](https://e.com/\"onmouseover=\"x)"
+                                                               << "https://e.com/%22onmouseover=%22x";
+        QTest::newRow("file") << "[a](file:///etc/passwd)" << "";
+        QTest::newRow("javascript") << "[a](javascript:alert(1))" << "";
+        QTest::newRow("a desktop entry scheme") << "<app:run>" << "";
+        QTest::newRow("relative") << "[a](/status)" << "";
+        QTest::newRow("http without a host") << "[a](http:///x)" << "";
+        QTest::newRow("data") << "[a](data:text/html,x)" << "";
+        QTest::newRow("an image is no link") << "![a](https://e.com/x.png)" << "";
     }
 
     void onlyAllowedSchemesBecomeLinks()
     {
         QFETCH(QString, text);
-        QFETCH(bool, linked);
-        const QString html = InlineMarkdown::toHtml(InlineMarkdown::parse(text));
-        QCOMPARE(html.contains(QStringLiteral("<a href=")), linked);
+        QFETCH(QString, href);
+        QTextDocument document;
+        build(document, text);
+        QStringList anchors;
+        for (const QTextFragment& fragment : fragments(document)) {
+            if (fragment.charFormat().isAnchor())
+                anchors << fragment.charFormat().anchorHref();
+        }
+        QCOMPARE(anchors, href.isEmpty() ? QStringList{} : QStringList{href});
     }
 
-    void stylesBecomeTags()
+    void stylesBecomeFormats()
     {
-        const QString html = InlineMarkdown::toHtml(InlineMarkdown::parse("**b** *i* ~~s~~ `c`\nx"));
-        QCOMPARE(html, QStringLiteral("<span style=\"white-space: pre-wrap;\"><b>b</b> <i>i</i> <s>s</s> "
-                                      "<code>c</code><br/>x</span>"));
+        QTextDocument document;
+        build(document, "**b** *i* ~~s~~ `c`\nx");
+        QCOMPARE(document.blockCount(), 1); // a line break inside the text stays inside its block
+        QMap<QString, QTextCharFormat> formats;
+        for (const QTextFragment& fragment : fragments(document))
+            formats.insert(fragment.text().trimmed(), fragment.charFormat());
+        QCOMPARE(formats.value("b").fontWeight(), int(QFont::Bold));
+        QVERIFY(formats.value("i").fontItalic());
+        QVERIFY(formats.value("s").fontStrikeOut());
+        QVERIFY(formats.value("c").fontFixedPitch());
+        QVERIFY(document.toRawText().contains(QStringLiteral("c\u2028x")));
     }
 
     void plainTextIsWhatIsRead()

@@ -1,13 +1,19 @@
 // The message renderer: the block grammar as tables, then the widget it builds.
 #include "InlineMarkdown.h"
+#include "MessageTextView.h"
 #include "StatusMarkdownContent.h"
+#include "SystemColor.h"
+#include "TextStyle.h"
 
-#include <QAccessible>
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QDesktopServices>
-#include <QLabel>
 #include <QLayout>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QWheelEvent>
 
 #include "UrlRecorder.h"
 
@@ -26,6 +32,24 @@ QString describe(const MarkdownBlock& b)
     for (const QStringList& row : b.rows)
         text += QStringLiteral(" / ") + row.join(u'|');
     return text + u')';
+}
+
+// The lines of a document as they read, markers and tabs included.
+QStringList documentLines(const MessageTextView* view)
+{
+    QStringList all;
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+        all << block.text();
+    return all;
+}
+
+QTextBlock blockStarting(const MessageTextView* view, const QString& start)
+{
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+        if (block.text().startsWith(start))
+            return block;
+    }
+    return {};
 }
 
 } // namespace
@@ -168,50 +192,106 @@ private Q_SLOTS:
         QVERIFY(!StatusMarkdownContent::parseTable(0, {"A|B"}));
     }
 
-    // The widget: one view per block, 10 points apart; tables padded or cut to the header width.
+    // The widget: one text view per run of blocks between tables and one per table, 10 points
+    // apart; inside a view the blocks are 10 points apart and list items 5.
     void rendersEachBlock()
     {
         StatusMarkdownContent view("# Title\n\nSome *text*\n\n- a\n- b\n\n3. x\n\n> quoted\n\nA|B\n---|---\n|1|\n1|2|3");
         QCOMPARE(view.blocks().size(), 6);
-        QCOMPARE(view.layout()->count(), 6);
+        QCOMPARE(view.layout()->count(), 2);
         QCOMPARE(view.layout()->spacing(), 10);
 
-        auto* heading = view.findChild<QLabel*>("markdownHeading");
-        QVERIFY(heading);
-        QCOMPARE(heading->accessibleName(), QStringLiteral("Title"));
-        QCOMPARE(heading->font().weight(), QFont::DemiBold);
+        auto* text = view.findChild<MessageTextView*>("markdownText");
+        QVERIFY(text);
+        QCOMPARE(text->flow(), MessageTextView::Flow::wrapping);
+        QCOMPARE(documentLines(text), (QStringList{"Title", "Some text", "\u2022\ta", "\u2022\tb", "1.\tx", "quoted"}));
+        QCOMPARE(text->accessibleName(), QStringLiteral("Title\nSome text\n\u2022\ta\n\u2022\tb\n1.\tx\nquoted"));
+        QList<qreal> spacing;
+        for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
+            spacing << block.blockFormat().topMargin();
+        QCOMPARE(spacing, (QList<qreal>{0, 10, 10, 5, 10, 10}));
 
-        auto* ordered = view.findChild<QWidget*>("markdownOrderedList");
-        QCOMPARE(ordered->findChild<QLabel*>("marker")->text(), QStringLiteral("1."));
-        auto* bullets = view.findChild<QWidget*>("markdownBulletList");
-        QCOMPARE(bullets->findChildren<QLabel*>("marker").size(), 2);
-        QCOMPARE(bullets->findChild<QLabel*>("marker")->text(), QStringLiteral("\u2022"));
+        const QTextCharFormat heading = text->document()->begin().begin().fragment().charFormat();
+        QCOMPARE(heading.fontWeight(), int(QFont::DemiBold));
+        QCOMPARE(heading.font().pointSizeF(), textStyleFont(TextStyle::title3).pointSizeF());
+        const QTextCharFormat marker = blockStarting(text, "1.").begin().fragment().charFormat();
+        QCOMPARE(marker.foreground().color(), SystemColor::secondary());
+        const QTextBlockFormat quote = blockStarting(text, "quoted").blockFormat();
+        QVERIFY(quote.hasProperty(MessageTextView::barColourProperty));
+        QCOMPARE(quote.leftMargin(), 13.0);
 
-        auto* table = view.findChild<QScrollArea*>("markdownTable");
+        auto* table = view.findChild<MessageTextView*>("markdownTable");
         QVERIFY(table);
+        QCOMPARE(table->flow(), MessageTextView::Flow::sideways);
         QCOMPARE(table->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QVERIFY(!table->widget()->autoFillBackground()); // no lighter strip behind the table
-        QStringList cells;
-        for (QLabel* cell : table->findChildren<QLabel*>("tableCell"))
-            cells << cell->accessibleName();
-        QCOMPARE(cells, (QStringList{"1", "", "1", "2"})); // padded, then cut to two columns
+        // The header, the divider, then the rows: padded (a missing cell is simply not there),
+        // then cut to two columns.
+        QCOMPARE(documentLines(table), (QStringList{"A\tB", "", "1", "1\t2"}));
+    }
+
+    // Markers of a numbered list have digits of one width, so the items' markers line up digit
+    // by digit, and each item's text starts 7 points after its marker, wrapped lines too.
+    void numberedMarkersLineUp()
+    {
+        QStringList items;
+        for (int k = 1; k <= 12; ++k)
+            items << QString::number(k) + QStringLiteral(". item long enough to wrap at a narrow width");
+        StatusMarkdownContent view(items.join(u'\n'));
+        view.resize(200, 2000);
+        auto* text = view.findChild<MessageTextView*>("markdownText");
+        (void)text->heightForWidth(200);
+        QList<qreal> dots;
+        for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+            const QTextLine first = block.layout()->lineAt(0);
+            dots << first.cursorToX(block.text().indexOf(u'.'));
+            const qreal indent = block.blockFormat().leftMargin();
+            QCOMPARE(first.cursorToX(block.text().indexOf(u'\t') + 1), indent);
+            QVERIFY(block.layout()->lineCount() > 1);
+            QCOMPARE(block.layout()->lineAt(1).x(), indent);
+        }
+        for (int k = 1; k < 9; ++k)
+            QCOMPARE(dots.at(k), dots.at(0));
+        for (int k = 9; k < 12; ++k)
+            QCOMPARE(dots.at(k), 2 * dots.at(0));
+    }
+
+    // A table wider than the view scrolls sideways; nothing shows a scroll bar.
+    void aWideTableScrollsSideways()
+    {
+        QWidget window;
+        auto* view = new StatusMarkdownContent(QStringLiteral("A|B|C\n---|---|---\n") + QString(200, u'x') + "|"
+                                                   + QString(200, u'y') + "|z",
+                                               &window);
+        view->resize(300, 400);
+        window.resize(300, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* table = view->findChild<MessageTextView*>("markdownTable");
+        QVERIFY(table->document()->size().width() > 2 * table->width());
+        QVERIFY(table->horizontalScrollBar()->maximum() > 0);
+        QWheelEvent wheel(QPointF(10, 10), table->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(-120, 0),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(table->viewport(), &wheel);
+        QVERIFY(table->horizontalScrollBar()->value() > 0);
+        QVERIFY(!table->horizontalScrollBar()->isVisible());
     }
 
     void markupInTheSourceIsShownNotInterpreted()
     {
-        StatusMarkdownContent view("<img src=\"file:///etc/passwd\"> & <b>bold</b>");
-        auto* label = view.findChild<QLabel*>("markdownText");
-        QVERIFY(label);
-        QCOMPARE(label->accessibleName(), QStringLiteral("<img src=\"file:///etc/passwd\"> & <b>bold</b>"));
-        QVERIFY(!label->text().contains(QStringLiteral("<img")));
-        QVERIFY(!label->text().contains(QStringLiteral("<b>bold")));
-        QVERIFY(!label->openExternalLinks());
+        const QString source = QStringLiteral("<img src=\"file:///etc/passwd\"> & <b>bold</b>");
+        StatusMarkdownContent view(source);
+        auto* text = view.findChild<MessageTextView*>("markdownText");
+        QVERIFY(text);
+        QCOMPARE(text->document()->toPlainText(), source);
+        QCOMPARE(text->accessibleName(), source);
+        QVERIFY(!text->openExternalLinks());
+        QVERIFY(!text->openLinks());
     }
 
     void aSourceChangeRebuilds()
     {
         StatusMarkdownContent view("one\n\ntwo");
-        QCOMPARE(view.layout()->count(), 2);
+        QCOMPARE(view.layout()->count(), 1);
         view.setSource(QString());
         QCOMPARE(view.layout()->count(), 0);
         QVERIFY(view.blocks().isEmpty());
@@ -245,16 +325,23 @@ private Q_SLOTS:
             QCOMPARE(recorder.opened.first(), QUrl(href));
     }
 
-    void aClickedLinkOpensThroughTheLabel()
+    void aClickedLinkOpens()
     {
-        StatusMarkdownContent view("See [the status](https://status.example.com/x?a=1&b=2).");
-        auto* label = view.findChild<QLabel*>("markdownText");
+        QWidget window;
+        auto* view = new StatusMarkdownContent("See [the status](https://status.example.com/x?a=1&b=2).", &window);
+        view->resize(400, 100);
+        window.resize(400, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* text = view->findChild<MessageTextView*>("markdownText");
+        QTextCursor onLink(text->document());
+        onLink.setPosition(QStringLiteral("See the st").size());
+        const QPoint point = text->cursorRect(onLink).center();
         UrlRecorder recorder;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
-        Q_EMIT label->linkActivated(QStringLiteral("https://status.example.com/x?a=1&b=2"));
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, point);
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QCOMPARE(recorder.opened, QList<QUrl>{QUrl("https://status.example.com/x?a=1&b=2")});
-        QVERIFY(label->text().contains(QStringLiteral("href=\"https://status.example.com/x?a=1&amp;b=2\"")));
     }
 };
 

@@ -50,7 +50,7 @@ QPushButton *linkRow(const AboutStatusPageView::Link &link, QWidget *parent)
     row->setAutoDefault(false);
     row->setCursor(Qt::PointingHandCursor);
     row->setAccessibleName(link.title);
-    row->setToolTip(link.url.toString().toHtmlEscaped());
+    row->setToolTip(plainToolTip(link.url.toString()));
     row->setProperty("linkUrl", link.url);
 
     auto *layout = new QHBoxLayout(row);

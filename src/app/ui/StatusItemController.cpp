@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "MainWindowLifecycleDelegate.h"
 #include "NotificationCenter.h"
+#include "PlainLabel.h"
 #include "SymbolIcon.h"
 
 #include <QApplication>
@@ -127,7 +128,7 @@ QMenu *StatusItemController::buildMenu(const StatusMenuModel::Content &content)
         if (entry.command == StatusMenuModel::Command::openStatusPage) {
             action->setIcon(SymbolIcon::statusDotIcon(entry.dotColor));
             action->setIconVisibleInMenu(true);
-            action->setToolTip(entry.toolTip.toHtmlEscaped());
+            action->setToolTip(plainToolTip(entry.toolTip));
             action->setData(entry.pageId);
             const QString pageId = entry.pageId;
             connect(action, &QAction::triggered, this, [this, pageId] { chooseStatusPage(pageId); });

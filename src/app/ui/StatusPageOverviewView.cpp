@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <array>
@@ -355,7 +356,8 @@ QWidget* StatusPageOverviewView::buildPageDetails(const Content& c)
                               .arg(QString::fromLatin1(url.toEncoded()).toHtmlEscaped(), text.toHtmlEscaped()));
             link->setOpenExternalLinks(false);
             link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-            link->setToolTip(url.toString().toHtmlEscaped());
+            // Escaped and marked as rich text: shown as written, "&" as "&".
+            link->setToolTip(Qt::convertFromPlainText(url.toString(), Qt::WhiteSpaceNormal));
             // The page's own address opens, whatever the label's text claims.
             connect(link, &QLabel::linkActivated, this, [url] { ExternalLink::open(url); });
         } else {

@@ -1,5 +1,7 @@
 #include "UpdateController.h"
 
+#include "Alerts.h"
+
 #include "AppVersion.h"
 #include "ExternalLink.h"
 
@@ -278,6 +280,8 @@ void UpdateController::showResult(const CheckResult &result)
         box->addButton(tr("OK"), QMessageBox::AcceptRole);
         break;
     }
+    // The feed's version and the error may quote what the server sent.
+    Alerts::showTextsPlain(box);
     const QUrl page = result.latest.pageUrl;
     connect(box, &QMessageBox::buttonClicked, box, [viewButton, page](QAbstractButton *button) {
         if (viewButton && button == viewButton)

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTextDocument>
 #include <QtTest>
 
 using OverallStatus = AppStateManager::OverallStatus;
@@ -95,7 +96,9 @@ private Q_SLOTS:
 
         QAction *rd = actionNamed(controller->menu(), "R&&D");
         QCOMPARE(rd->data().toString(), QStringLiteral("rd"));
-        QCOMPARE(rd->toolTip(), QStringLiteral("Operational"));
+        QTextDocument tip; // what the tip shows: the status as written
+        tip.setHtml(rd->toolTip());
+        QCOMPARE(tip.toPlainText(), QStringLiteral("Operational"));
         QVERIFY(!rd->icon().isNull());
         QVERIFY(!actionNamed(controller->menu(), "Operational")->isEnabled());
         QCOMPARE(actionNamed(controller->menu(), "Refresh")->shortcut(), QKeySequence("Ctrl+R"));

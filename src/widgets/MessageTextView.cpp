@@ -1,0 +1,161 @@
+#include "MessageTextView.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QWheelEvent>
+
+#include <cmath>
+
+MessageTextView::MessageTextView(Flow flow, QWidget* parent)
+    : QTextBrowser(parent)
+    , m_flow(flow)
+{
+    setFrameShape(QFrame::NoFrame);
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setUndoRedoEnabled(false);
+    setTextInteractionFlags(Qt::TextBrowserInteraction);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setViewportMargins(0, 0, 0, 0);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    // Text in the colour of a label's, on whatever lies behind.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, colours.color(QPalette::WindowText));
+    colours.setColor(QPalette::Base, Qt::transparent);
+    setPalette(colours);
+    // The view sets its own wrap mode on the document. Lines break between words only: breaking a
+    // long unbroken word anywhere costs time that grows with the square of its length, while a
+    // word wider than the view is simply cut at its edge (it can still be selected and copied).
+    setWordWrapMode(m_flow == Flow::wrapping ? QTextOption::WordWrap : QTextOption::NoWrap);
+    if (m_flow == Flow::wrapping) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    } else {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setLineWrapMode(QTextEdit::FixedPixelWidth);
+    }
+    connect(this, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& url) { Q_EMIT linkActivated(QString::fromLatin1(url.toEncoded())); });
+}
+
+void MessageTextView::showDocument(QTextDocument* document, qreal width)
+{
+    document->setParent(this);
+    if (m_flow == Flow::sideways) {
+        const int pixels = qMax(1, int(std::ceil(width)));
+        document->setTextWidth(pixels);
+        setLineWrapColumnOrWidth(pixels);
+    }
+    setDocument(document);
+    m_heights.clear();
+    updateGeometry();
+}
+
+int MessageTextView::documentHeight() const
+{
+    // A text view lays out its document lazily, a part at a time; asking where the last block is
+    // lays out all of it, so the size is the whole document's.
+    (void)document()->documentLayout()->blockBoundingRect(document()->lastBlock());
+    return int(std::ceil(document()->size().height()));
+}
+
+bool MessageTextView::hasHeightForWidth() const
+{
+    return m_flow == Flow::wrapping;
+}
+
+int MessageTextView::heightForWidth(int width) const
+{
+    if (m_flow == Flow::sideways)
+        return documentHeight();
+    // A layout asks for the heights at a few widths again and again (a scroll view tries with and
+    // without its scroll bar): each width is laid out once.
+    for (const auto& [known, height] : m_heights) {
+        if (known == width)
+            return height;
+    }
+    document()->setTextWidth(qMax(1, width));
+    const int height = documentHeight();
+    if (m_heights.size() >= 4)
+        m_heights.erase(m_heights.begin());
+    m_heights.emplace_back(width, height);
+    return height;
+}
+
+QSize MessageTextView::sizeHint() const
+{
+    if (m_flow == Flow::sideways)
+        return {int(std::ceil(document()->size().width())), documentHeight()};
+    // The width a label would like; the height the layout asks for at the width it gives.
+    return {480, m_heights.empty() ? heightForWidth(qMax(1, width())) : m_heights.back().second};
+}
+
+QSize MessageTextView::minimumSizeHint() const
+{
+    if (m_flow == Flow::sideways)
+        return {0, documentHeight()};
+    return {1, fontMetrics().height()};
+}
+
+QVariant MessageTextView::loadResource(int, const QUrl&)
+{
+    // A message never loads anything, whatever it names.
+    return {};
+}
+
+void MessageTextView::wheelEvent(QWheelEvent* event)
+{
+    // Control and the wheel would zoom the text; here they do nothing of the sort.
+    if (event->modifiers() & Qt::ControlModifier) {
+        event->ignore();
+        return;
+    }
+    QTextBrowser::wheelEvent(event);
+}
+
+bool MessageTextView::viewportEvent(QEvent* event)
+{
+    // Asking for the height at another width lays the document out at that width; it is laid out
+    // at the view's own width again before it is drawn or pointed at.
+    if (m_flow == Flow::wrapping && document()->textWidth() != viewport()->width()) {
+        switch (event->type()) {
+        case QEvent::Paint:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::HoverMove:
+            document()->setTextWidth(viewport()->width());
+            break;
+        default:
+            break;
+        }
+    }
+    return QTextBrowser::viewportEvent(event);
+}
+
+void MessageTextView::paintEvent(QPaintEvent* event)
+{
+    QTextBrowser::paintEvent(event);
+    // The bars of quotes, for the blocks in view only.
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRect exposed = event->rect().translated(scrolled);
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    QPainter painter(viewport());
+    for (QTextBlock block = cursorForPosition(event->rect().topLeft()).block(); block.isValid(); block = block.next()) {
+        const QRectF box = layout->blockBoundingRect(block);
+        if (box.top() > exposed.bottom())
+            break;
+        const QTextBlockFormat format = block.blockFormat();
+        if (!format.hasProperty(barColourProperty))
+            continue;
+        painter.fillRect(QRectF(-scrolled.x(), box.top() - scrolled.y(), 3, box.height()),
+                         format.property(barColourProperty).value<QColor>());
+    }
+}

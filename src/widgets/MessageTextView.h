@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QTextBrowser>
+
+#include <utility>
+#include <vector>
+
+// A read-only view of one document of a message: its text can be selected and copied, a click on
+// a link only reports the link (linkActivated), and no resource is ever loaded. It has no frame,
+// no margin and no background of its own, so it reads like a label.
+//
+// A flowing view wraps its text at its width and is as tall as the text at that width. A sideways
+// view (a table) keeps its document at the document's own width and scrolls sideways when it is
+// wider than the view, with the scroll indicators hidden; it is as tall as its document.
+class MessageTextView : public QTextBrowser
+{
+    Q_OBJECT
+
+public:
+    enum class Flow { wrapping, sideways };
+
+    MessageTextView(Flow flow, QWidget* parent = nullptr);
+
+    // Shows `document` (taken over: it becomes this view's child). A sideways view lays it out at
+    // `width`.
+    void showDocument(QTextDocument* document, qreal width = -1);
+
+    Flow flow() const { return m_flow; }
+
+    // Blocks whose format holds this property get a bar at their leading edge, 3 points wide, in
+    // the property's colour (a quote).
+    static constexpr int barColourProperty = QTextFormat::UserProperty + 1;
+
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void linkActivated(const QString& href);
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+    bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    int documentHeight() const;
+
+    Flow m_flow;
+    mutable std::vector<std::pair<int, int>> m_heights; // (width, height) of the latest widths asked
+};
