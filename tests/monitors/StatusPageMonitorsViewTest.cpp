@@ -493,10 +493,11 @@ private Q_SLOTS:
         QVERIFY(open);
         open->latencyButton()->click();
         QTRY_VERIFY(open->controller()->metrics());
-        QApplication::processEvents();
-        // The open panel makes its row taller, and the rows below move down for it.
+        // The open panel makes its row taller, and the rows below move down for it. The list lays
+        // out again in a posted event, which a loaded machine may deliver a few passes later.
+        QTRY_COMPARE(open->geometry().height(),
+                     list->visualRect(list->listModel()->index(12)).height());
         const QRect openItem = list->visualRect(list->listModel()->index(12));
-        QCOMPARE(open->geometry().height(), openItem.height());
         QVERIFY(openItem.height()
                 > list->visualRect(list->listModel()->index(11)).height() + LatencyChartView::chartHeight);
         QCOMPARE(list->rowWidget(13)->geometry().top(), openItem.bottom() + 1);

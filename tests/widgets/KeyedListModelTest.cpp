@@ -33,10 +33,10 @@ protected:
 };
 
 // "a b' c": records a, b and c, where b' is record b with a different text.
-QList<Record> records(const QString& spec)
+QList<Record> records(const QString& words)
 {
     QList<Record> out;
-    for (const QString& word : spec.split(u' ', Qt::SkipEmptyParts))
+    for (const QString& word : words.split(u' ', Qt::SkipEmptyParts))
         out.append({word.left(1), word});
     return out;
 }
