@@ -9,6 +9,7 @@
 // a state that already holds the incidents, as choosing the page does. Beside each pair of wall
 // times goes the main thread's own processor time over the same spans: on a busy machine the wall
 // times include waiting for a processor, the stall a user would feel on an idle one does not.
+#include "BenchSupport.h"
 #include "AppStateManager.h"
 #include "DashboardView.h"
 #include "NavigationStack.h"
@@ -38,6 +39,8 @@
 #include <ctime>
 #include <vector>
 
+using namespace BenchSupport;
+
 namespace {
 
 constexpr int componentCount = 1000;
@@ -46,38 +49,17 @@ constexpr int activeIncidentCount = 2250;
 constexpr int pageCount = 500;
 constexpr int runs = 7;
 
-// Uncompressed: the fake's compression is the server's time, not the app's.
-FakeService::Reply answer(const QJsonValue& data)
-{
-    FakeService::Reply reply = FakeService::Reply::json(QJsonObject{{"data", data}});
-    reply.contentType = "application/json; charset=utf-8";
-    return reply;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 // Wall time and the main thread's processor time since start().
 class Stopwatch
 {
 public:
     void start()
     {
-        m_cpuStart = threadCpuMs();
+        m_cpuStart = BenchSupport::threadCpuMs();
         m_wall.start();
     }
     double wallMs() const { return double(m_wall.nsecsElapsed()) / 1e6; }
-    double cpuMs() const { return threadCpuMs() - m_cpuStart; }
+    double cpuMs() const { return BenchSupport::threadCpuMs() - m_cpuStart; }
 
 private:
     QElapsedTimer m_wall;
@@ -104,11 +86,6 @@ struct Samples
         std::printf("  (main thread busy: first %.1f ms, reload %.1f ms)\n", median(firstCpu), median(reloadCpu));
     }
 };
-
-double msSince(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 // Runs queued work (the views redraw once per turn of the loop), then paints the window.
 void layOutAndPaint(QWidget* window)

@@ -4,6 +4,7 @@
 // answer decoded to the rows on screen: the whole load minus the request and decoding alone,
 // which grows with the answer's size and is measured (and printed) apart. The same loads at one
 // screen's worth of items show that the tabs' share does not grow with the list.
+#include "BenchSupport.h"
 #include "IncidentListModel.h"
 #include "MaintenanceListModel.h"
 #include "NavigationStack.h"
@@ -26,6 +27,8 @@
 #include <cstdlib>
 #include <functional>
 #include <vector>
+
+using namespace BenchSupport;
 
 namespace {
 
@@ -76,25 +79,6 @@ QJsonArray maintenances(int count, int changed = -1)
     return list;
 }
 
-// Uncompressed, like the other benchmarks: the fake's compression is the server's time.
-FakeService::Reply answer(const QJsonArray& list)
-{
-    FakeService::Reply reply = FakeService::Reply::json(QJsonObject{{"data", list}});
-    reply.contentType = "application/json; charset=utf-8";
-    return reply;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double sinceMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 QCoro::Task<> fetchIncidents(StatusPageAPI* api, QEventLoop* loop)
 {
     try {
@@ -120,7 +104,7 @@ double requestAlone(StatusPageAPI& api, QCoro::Task<> (*fetch)(StatusPageAPI*, Q
     QEventLoop loop;
     fetch(&api, &loop);
     loop.exec();
-    return sinceMs(timer);
+    return msSince(timer);
 }
 
 // One tab under test: how to start a load, when it has ended, and how many rows it shows.
@@ -150,7 +134,7 @@ double load(const TabDriver& tab, QWidget* view, NavigationStack& stack)
         loop.exec();
     QApplication::processEvents();
     (void)stack.grab();
-    return sinceMs(timer);
+    return msSince(timer);
 }
 
 struct Figures

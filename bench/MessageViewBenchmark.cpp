@@ -8,6 +8,7 @@
 // columns), a 4.5 KB table whose header is 1,500 columns wide over 1,500 one-cell rows, and 400,000
 // "*", "x", 400,000 "*". Targets: the post-mortem under 100 ms; each hostile one under 100 ms and
 // 150 MiB.
+#include "BenchSupport.h"
 #include "StatusMarkdownContent.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+using namespace BenchSupport;
 
 namespace {
 
@@ -34,13 +37,6 @@ QString message(const char* name)
         std::exit(1);
     }
     return QString::fromUtf8(file.readAll());
-}
-
-double cpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 double heapMiB()
@@ -59,7 +55,7 @@ Run open(const QString& source)
     QApplication::processEvents();
     malloc_trim(0);
     const double before = heapMiB();
-    const double started = cpuMs();
+    const double started = threadCpuMs();
     // The screen has its size before the message arrives, as a detail screen does.
     QScrollArea area;
     area.setWidgetResizable(true);
@@ -69,7 +65,7 @@ Run open(const QString& source)
     area.show();
     QApplication::processEvents();
     Run run;
-    run.ms = cpuMs() - started;
+    run.ms = threadCpuMs() - started;
     run.mib = heapMiB() - before;
     return run;
 }

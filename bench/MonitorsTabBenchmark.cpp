@@ -2,6 +2,7 @@
 // painted) and a reload in which one monitor in view changed (rows reused), each timed from the
 // moment the service answers (so the answer's transfer and decoding count, the request's way
 // there does not) to the rows laid out and painted. The request alone is timed beside.
+#include "BenchSupport.h"
 #include "MonitorListModel.h"
 #include "MonitorListView.h"
 #include "MonitorRowView.h"
@@ -24,6 +25,8 @@
 #include <chrono>
 #include <cstdio>
 #include <vector>
+
+using namespace BenchSupport;
 
 namespace {
 
@@ -55,14 +58,6 @@ QJsonArray monitors(const QString& changedName = {})
                                 {"status_page_id", "page-2"}});
     }
     return list;
-}
-
-// Uncompressed, like the other benchmarks: the fake's compression is the server's time.
-FakeService::Reply answer(const QJsonArray& list)
-{
-    FakeService::Reply reply = FakeService::Reply::json(QJsonObject{{"data", list}});
-    reply.contentType = "application/json; charset=utf-8";
-    return reply;
 }
 
 QCoro::Task<> fetch(StatusPageAPI* api, QEventLoop* loop)
@@ -123,12 +118,6 @@ LoadTimes load(StatusPageMonitorsView* view, NavigationStack& stack)
     const Clock::duration sinceAnswer = Clock::now().time_since_epoch() - Clock::duration(answeredAt.load());
     times.fromAnswer = std::chrono::duration<double, std::milli>(sinceAnswer).count();
     return times;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "FakeService.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+// What the view benchmarks share: a list answer as the service sends it, and the two clocks they
+// read (wall time, and the main thread's processor time, which a loaded machine inflates less).
+namespace BenchSupport {
+
+// Uncompressed: the fake's compression is the server's time, not the app's.
+inline FakeService::Reply answer(const QJsonValue& data)
+{
+    FakeService::Reply reply = FakeService::Reply::json(QJsonObject{{"data", data}});
+    reply.contentType = "application/json; charset=utf-8";
+    return reply;
+}
+
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+inline double msSince(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+} // namespace BenchSupport
