@@ -27,6 +27,7 @@ run_one() {
   local max_len=65536
   [ "$name" = markdown ] && max_len=1048576
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS=suppressions="$PWD/fuzz/lsan.supp" \
     QT_QPA_PLATFORM=offscreen \
     "$build/fuzz/fuzz_$name" "$corpus" -dict=fuzz/service.dict -max_total_time="$seconds" \
       -max_len="$max_len" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
