@@ -38,8 +38,13 @@ private Q_SLOTS:
         QVERIFY(app.statusItem()->trayIcon());
         QVERIFY(app.updateController()->isStarted());
         QTRY_VERIFY(state.hasCompletedInitialFetch());
-        QTRY_VERIFY(app.statusItem()->menu()->actions().size() > 3);
-        QCOMPARE(app.statusItem()->menu()->actions().at(3)->text(), QStringLiteral("Web"));
+        // The menu is rebuilt in a queued call after the state changes, so the one built before
+        // the answer may still be up when the fetch completes.
+        const auto fourthEntry = [&app] {
+            const QList<QAction *> actions = app.statusItem()->menu()->actions();
+            return actions.size() > 3 ? actions.at(3)->text() : QString();
+        };
+        QTRY_COMPARE(fourthEntry(), QStringLiteral("Web"));
         QCOMPARE(app.windowDelegate()->dashboardWindow(), app.mainWindow());
     }
 
