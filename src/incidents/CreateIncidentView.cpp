@@ -260,7 +260,7 @@ void CreateIncidentView::showError(const QString &message)
 {
     m_errorMessage = message;
     if (m_alert) {
-        m_alert->setInformativeText(message);
+        Alerts::setMessage(m_alert, message);
         return;
     }
     m_alert = Alerts::showError(this, message);

@@ -250,7 +250,7 @@ void CreateMaintenanceView::showError(const QString& message)
     m_errorMessage = message;
     // One alert at a time: a second failure while it is up replaces its text.
     if (m_alert) {
-        m_alert->setInformativeText(message);
+        Alerts::setMessage(m_alert, message);
         return;
     }
     m_alert = Alerts::showError(this, message);

@@ -131,7 +131,7 @@ void StatusPageMonitorsView::renderAlert()
     // Actions on several monitors may fail while the alert is up: the one alert shows the latest
     // failure, so a single "OK" closes it and the model's flag matches what is on screen.
     if (m_alert) {
-        m_alert->setInformativeText(message);
+        Alerts::setMessage(m_alert, message);
         return;
     }
     m_alert = Alerts::showError(this, message);

@@ -18,8 +18,7 @@ QMessageBox* makeBox(QWidget* parent, const QString& title, const QString& messa
     box->setIcon(icon);
     box->setWindowTitle(Alerts::shownText(title));
     box->setText(Alerts::shownText(title));
-    box->setInformativeText(Alerts::shownText(message));
-    Alerts::showTextsPlain(box);
+    Alerts::setMessage(box, message);
     return box;
 }
 
@@ -89,4 +88,11 @@ QMessageBox* Alerts::current(const QWidget* parent)
             return *it;
     }
     return nullptr;
+}
+
+void Alerts::setMessage(QMessageBox* box, const QString& message)
+{
+    box->setInformativeText(Alerts::shownText(message));
+    // An empty message removes the label; a later one creates a new label that guesses again.
+    Alerts::showTextsPlain(box);
 }

@@ -34,6 +34,10 @@ public:
     // other two guess at rich text and open links by themselves. Call after setting the texts.
     static void showTextsPlain(QMessageBox* box);
 
+    // Replaces the message of an alert that is already open (a newer error of the same screen),
+    // cut and plain as when it opened.
+    static void setMessage(QMessageBox* box, const QString& message);
+
     // The box open over `parent`'s window, if any (the newest one).
     static QMessageBox* current(const QWidget* parent);
 };

@@ -1,5 +1,6 @@
 #include "Alerts.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -38,6 +39,33 @@ private Q_SLOTS:
         buttonWithText(box, QStringLiteral("OK"))->click();
         QTRY_VERIFY(!guard);
         QCOMPARE(Alerts::current(&window), nullptr);
+    }
+
+    // A screen that keeps one alert open shows its newer errors in it: plain, opening no link,
+    // also when the earlier message was empty and the box had no informative label yet.
+    void aReplacedMessageStaysPlain_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::newRow("after a message") << QStringLiteral("first failure");
+        QTest::newRow("after an empty message") << QString();
+    }
+
+    void aReplacedMessageStaysPlain()
+    {
+        QFETCH(QString, first);
+        QWidget window;
+        QMessageBox* box = Alerts::showError(&window, first);
+        const QString hostile = QStringLiteral("<a href='https://example.invalid/x'>open</a> <b>bold</b>");
+        Alerts::setMessage(box, hostile);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        QVERIFY(label);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(!label->openExternalLinks());
+        QCOMPARE(label->text(), hostile);
+        Alerts::setMessage(box, QString(Alerts::maxTextLength + 1, u'x'));
+        QCOMPARE(box->informativeText().size(), Alerts::maxTextLength + 1);
+        QVERIFY(box->informativeText().endsWith(QChar(0x2026)));
+        delete box;
     }
 
     // A very long message is cut where an alert stops showing text, never inside a character.

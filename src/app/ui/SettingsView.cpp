@@ -1,6 +1,7 @@
 #include "SettingsView.h"
 
 #include "APIKeyStore.h"
+#include "Alerts.h"
 #include "PlainLabel.h"
 #include "SymbolIcon.h"
 #include "SystemColor.h"
@@ -287,6 +288,7 @@ void SettingsView::confirmDelete()
     box->setText(QStringLiteral("Delete API Key"));
     box->setInformativeText(
         QStringLiteral("Are you sure you want to delete your API key? You will need to enter it again to use the app."));
+    Alerts::showTextsPlain(box);
     QPushButton *deleteButton = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
     QPushButton *cancelButton = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(cancelButton);
