@@ -2,6 +2,7 @@
 
 #include "IncidentListModel.h"
 #include "MarqueeText.h"
+#include "RowPainting.h"
 #include "SystemColor.h"
 
 #include <QApplication>
@@ -19,11 +20,6 @@ constexpr int dotSize = 10;
 constexpr int titleHeight = 22;
 constexpr int columnSpacing = 2;
 constexpr int lineSpacing = 6;
-
-QRect centredIn(const QRect& band, int x, QSize size)
-{
-    return {x, band.top() + (band.height() - size.height()) / 2, size.width(), size.height()};
-}
 
 } // namespace
 
@@ -61,25 +57,25 @@ IncidentRowDelegate::Layout IncidentRowDelegate::layout(const QModelIndex& index
     out.look = IncidentRowLook::of(m_model->itemAt(index.row()));
     const QRect inner = rect.adjusted(hMargin, vMargin, -hMargin, -vMargin);
 
-    out.dot = centredIn(rect, inner.left(), {dotSize, dotSize});
+    out.dot = RowPainting::centredIn(rect, inner.left(), {dotSize, dotSize});
     const QSize statusSize = out.look.statusBadge(widget).size(m_statusFont);
-    out.statusBadge = centredIn(rect, inner.right() + 1 - statusSize.width(), statusSize);
+    out.statusBadge = RowPainting::centredIn(rect, inner.right() + 1 - statusSize.width(), statusSize);
 
     const int left = out.dot.right() + 1 + spacing;
     const int width = qMax(0, out.statusBadge.left() - spacing - left);
     const std::optional<BadgeLook> severity = out.look.severityBadge(widget);
     const int line = lineHeight(severity.has_value());
-    const QRect column = centredIn(rect, left, {width, titleHeight + columnSpacing + line});
+    const QRect column = RowPainting::centredIn(rect, left, {width, titleHeight + columnSpacing + line});
     out.title = QRect(left, column.top(), width, titleHeight);
     out.shownTitle = MarqueeText::shownText(out.look.title, QFontMetrics(m_titleFont), width);
 
     const QRect band(left, out.title.bottom() + 1 + columnSpacing, width, line);
     int x = left;
     if (severity) {
-        out.severityBadge = centredIn(band, x, severity->size(m_severityFont));
+        out.severityBadge = RowPainting::centredIn(band, x, severity->size(m_severityFont));
         x = out.severityBadge->right() + 1 + lineSpacing;
     }
-    out.date = centredIn(band, x, {qMax(0, band.right() + 1 - x), m_dateHeight});
+    out.date = RowPainting::centredIn(band, x, {qMax(0, band.right() + 1 - x), m_dateHeight});
 
     if (direction == Qt::RightToLeft) {
         for (QRect* part : {&out.dot, &out.title, &out.date, &out.statusBadge})

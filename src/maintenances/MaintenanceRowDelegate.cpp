@@ -2,6 +2,7 @@
 
 #include "MaintenanceListModel.h"
 #include "MarqueeText.h"
+#include "RowPainting.h"
 #include "SymbolIcon.h"
 #include "SystemColor.h"
 
@@ -21,11 +22,6 @@ constexpr int chevronSize = 12;
 constexpr int titleHeight = 22;
 constexpr int columnSpacing = 2;
 constexpr int lineSpacing = 6;
-
-QRect centredIn(const QRect& band, int x, QSize size)
-{
-    return {x, band.top() + (band.height() - size.height()) / 2, size.width(), size.height()};
-}
 
 } // namespace
 
@@ -62,21 +58,21 @@ MaintenanceRowDelegate::Layout MaintenanceRowDelegate::layout(const QModelIndex&
     out.look = MaintenanceRowLook::of(m_model->itemAt(index.row()));
     const QRect inner = rect.adjusted(hMargin, vMargin, -hMargin, -vMargin);
 
-    out.dot = centredIn(rect, inner.left(), {dotSize, dotSize});
-    out.chevron = centredIn(rect, inner.right() + 1 - chevronSize, {chevronSize, chevronSize});
+    out.dot = RowPainting::centredIn(rect, inner.left(), {dotSize, dotSize});
+    out.chevron = RowPainting::centredIn(rect, inner.right() + 1 - chevronSize, {chevronSize, chevronSize});
 
     const int left = out.dot.right() + 1 + spacing;
     const int width = qMax(0, out.chevron.left() - spacing - left);
     const int line = lineHeight(out.look.scheduledDate.has_value());
-    const QRect column = centredIn(rect, left, {width, titleHeight + columnSpacing + line});
+    const QRect column = RowPainting::centredIn(rect, left, {width, titleHeight + columnSpacing + line});
     out.title = QRect(left, column.top(), width, titleHeight);
     out.shownTitle = MarqueeText::shownText(out.look.title, QFontMetrics(m_titleFont), width);
 
     const QRect band(left, out.title.bottom() + 1 + columnSpacing, width, line);
-    out.statusBadge = centredIn(band, left, out.look.statusBadge(widget).size(m_badgeFont));
+    out.statusBadge = RowPainting::centredIn(band, left, out.look.statusBadge(widget).size(m_badgeFont));
     if (out.look.scheduledDate) {
         const int x = out.statusBadge.right() + 1 + lineSpacing;
-        out.date = centredIn(band, x, {qMax(0, band.right() + 1 - x), m_dateHeight});
+        out.date = RowPainting::centredIn(band, x, {qMax(0, band.right() + 1 - x), m_dateHeight});
     }
 
     if (direction == Qt::RightToLeft) {

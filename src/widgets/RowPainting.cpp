@@ -59,4 +59,9 @@ QColor secondaryColour(const QWidget* widget)
     return tintColor(Tint::secondary, widget);
 }
 
+QRect centredIn(const QRect& band, int x, QSize size)
+{
+    return {x, band.top() + (band.height() - size.height()) / 2, size.width(), size.height()};
+}
+
 } // namespace RowPainting

@@ -26,6 +26,9 @@ void drawSymbol(QPainter* painter, const QRect& box, const SymbolStyle& style, i
 // MarqueeText cuts it.
 void drawLine(QPainter* painter, const QRect& box, const QString& text, const QFont& font, const QColor& colour);
 
+// A box of `size` at `x`, centred vertically in `band`: where a row puts each of its pieces.
+QRect centredIn(const QRect& band, int x, QSize size);
+
 // The item view's own background for the row: selection and hover, as the style draws them.
 void drawBackground(QPainter* painter, const QStyleOptionViewItem& option);
 

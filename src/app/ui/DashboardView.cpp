@@ -446,7 +446,8 @@ void DashboardView::redrawList(const DashboardSnapshot& snapshot)
         rows << DashboardListDelegate::pageRow(page);
     m_listModel->setItems(rows);
 
-    // The summary is the list's one widget: a wrapping text over the first row.
+    // The summary is the list's one widget: a wrapping text over the first row. A screen reader
+    // reads that row from the model's Qt::AccessibleTextRole (the same summary text), not the widget.
     if (figuresChanged || !m_list->indexWidget(m_listModel->index(0))) {
         auto* summary = new DashboardOperationalSummary(figures);
         summary->setObjectName(QStringLiteral("summary"));

@@ -288,6 +288,7 @@ void SettingsView::confirmDelete()
     box->setText(QStringLiteral("Delete API Key"));
     box->setInformativeText(
         QStringLiteral("Are you sure you want to delete your API key? You will need to enter it again to use the app."));
+    // Like every alert, its informative label (qt_msgbox_informativelabel) shows text, not markup.
     Alerts::showTextsPlain(box);
     QPushButton *deleteButton = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
     QPushButton *cancelButton = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);

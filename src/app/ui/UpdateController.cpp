@@ -280,7 +280,8 @@ void UpdateController::showResult(const CheckResult &result)
         box->addButton(tr("OK"), QMessageBox::AcceptRole);
         break;
     }
-    // The feed's version and the error may quote what the server sent.
+    // The feed's version and the error may quote what the server sent: the informative label
+    // (qt_msgbox_informativelabel) would otherwise guess at rich text and open links.
     Alerts::showTextsPlain(box);
     const QUrl page = result.latest.pageUrl;
     connect(box, &QMessageBox::buttonClicked, box, [viewButton, page](QAbstractButton *button) {
