@@ -8,6 +8,7 @@
 #include "FakeService.h"
 #include "InMemoryKeyStore.h"
 #include "LargeAccount.h"
+#include "MemoryPolicy.h"
 #include "RefreshHarness.h"
 #include "ReachabilityWatch.h"
 #include "ServiceProcess.h"
@@ -61,6 +62,7 @@ int serve()
 
 int main(int argc, char *argv[])
 {
+    MemoryPolicy::apply(); // as the application does, so the client is measured as it runs
     if (argc > 1 && std::strcmp(argv[1], "--serve") == 0)
         return serve();
 

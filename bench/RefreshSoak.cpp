@@ -15,6 +15,7 @@
 #include "FakeService.h"
 #include "InMemoryKeyStore.h"
 #include "LargeAccount.h"
+#include "MemoryPolicy.h"
 #include "RefreshHarness.h"
 #include "ReachabilityWatch.h"
 #include "ServiceProcess.h"
@@ -191,6 +192,7 @@ int serve(std::chrono::milliseconds idleTimeout)
 
 int main(int argc, char *argv[])
 {
+    MemoryPolicy::apply(); // as the application does, so the client is measured as it runs
     if (argc > 2 && std::strcmp(argv[1], "--serve") == 0)
         return serve(std::chrono::milliseconds(std::atoi(argv[2])));
 

@@ -1,5 +1,6 @@
 #include "AppId.h"
 #include "AppVersion.h"
+#include "MemoryPolicy.h"
 #include "SentrelApp.h"
 #include "SingleInstance.h"
 
@@ -9,6 +10,7 @@
 
 int main(int argc, char *argv[])
 {
+    MemoryPolicy::apply();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sentrel"));
     QApplication::setApplicationVersion(AppVersion::version());

@@ -1,0 +1,94 @@
+#include "MemoryPolicy.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t MiB = 1024 * 1024;
+
+// The process's anonymous resident memory: what the allocator holds, without the mapped libraries.
+// It allocates nothing, so reading it leaves no small block behind the ones the test frees.
+double residentAnonymousMiB()
+{
+    char text[8192];
+    const int file = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return -1.0;
+    ssize_t length = 0;
+    for (ssize_t got = 1; got > 0 && length < ssize_t(sizeof text) - 1; length += got)
+        got = std::max<ssize_t>(::read(file, text + length, sizeof text - 1 - size_t(length)), 0);
+    ::close(file);
+    text[length] = '\0';
+    const char *field = std::strstr(text, "RssAnon:");
+    return field ? std::strtod(field + 8, nullptr) / 1024.0 : -1.0; // kB
+}
+
+} // namespace
+
+class MemoryPolicyTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        QSKIP("A sanitizer's allocator takes the place of the C library's.");
+#elif !defined(__GLIBC__)
+        QSKIP("The policy applies to glibc's allocator only.");
+#endif
+        if (qEnvironmentVariableIsSet("MALLOC_TRIM_THRESHOLD_") || qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_")
+            || qgetenv("GLIBC_TUNABLES").contains("glibc.malloc."))
+            QSKIP("The allocator is tuned from the environment, which the policy leaves alone.");
+        QVERIFY(residentAnonymousMiB() > 0);
+        MemoryPolicy::apply();
+    }
+
+    // The pattern of a refresh: another thread allocates megabytes in pieces and frees them all.
+    // Without the policy, the large block freed first would have raised the trim threshold to twice
+    // its size, and the thread's heap would keep all sixteen megabytes resident.
+    void memoryAThreadFreesGoesBackToTheSystem()
+    {
+        constexpr size_t large = 16 * MiB;
+        char *block = static_cast<char *>(std::malloc(large));
+        QVERIFY(block);
+        std::memset(block, 1, large);
+        std::free(block);
+
+        constexpr size_t pieceSize = 32 * 1024;
+        constexpr size_t pieceCount = 16 * MiB / pieceSize;
+        const double before = residentAnonymousMiB();
+        double held = 0.0;
+        double after = 0.0;
+        std::thread worker([&] {
+            std::vector<char *> pieces;
+            pieces.reserve(pieceCount); // below the pieces, so it does not pin the heap's top
+            for (size_t i = 0; i < pieceCount; ++i) {
+                pieces.push_back(static_cast<char *>(std::malloc(pieceSize)));
+                std::memset(pieces.back(), 1, pieceSize);
+            }
+            held = residentAnonymousMiB();
+            for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
+                std::free(*piece);
+            after = residentAnonymousMiB();
+        });
+        worker.join();
+
+        QVERIFY2(held - before > 14.0, qPrintable(QStringLiteral("held %1 MiB more").arg(held - before)));
+        QVERIFY2(after - before < 4.0,
+                 qPrintable(QStringLiteral("%1 MiB more stays resident after the thread freed it all")
+                                .arg(after - before)));
+    }
+};
+
+QTEST_GUILESS_MAIN(MemoryPolicyTest)
+#include "MemoryPolicyTest.moc"
