@@ -291,6 +291,10 @@ int main(int argc, char *argv[])
                 problem(i, "the overall status is not stale (nor still down) after a failure", fault);
         }
 
+        // A refresh frees the lists it replaced in a low-priority event after it ends; both figures
+        // are taken once that has run, so a moment when they are still held counts at neither end.
+        if (i == 1000 || i == refreshes)
+            QCoreApplication::sendPostedEvents();
         if (i == 1000) {
             rssAt1000 = RefreshHarness::memoryMiB("VmRSS:");
             heapAt1000 = RefreshHarness::heapInUseMiB();

@@ -7,22 +7,49 @@
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
+
+namespace {
+
+void nameTheApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Sentrel"));
+    QCoreApplication::setApplicationVersion(AppVersion::version());
+}
+
+// -v and --version need no display: they are answered before the GUI starts, so they also work in
+// a terminal without one.
+bool asksForVersion(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--version") == 0 || qstrcmp(argv[i], "-v") == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     MemoryPolicy::apply();
+
+    if (asksForVersion(argc, argv)) {
+        // Prints "Sentrel <version>" and ends here; any other argument is left alone.
+        QCoreApplication app(argc, argv);
+        nameTheApplication();
+        QCommandLineParser options;
+        const QCommandLineOption version = options.addVersionOption();
+        options.parse(QCoreApplication::arguments());
+        if (options.isSet(version))
+            options.showVersion();
+        return 0;
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Sentrel"));
-    QApplication::setApplicationVersion(AppVersion::version());
+    nameTheApplication();
     // The desktop finds the window's name and icon through its desktop entry, named after the id.
     QApplication::setDesktopFileName(AppId::id());
-
-    // --version prints "Sentrel <version>" and ends here; any other argument is left alone.
-    QCommandLineParser options;
-    const QCommandLineOption version = options.addVersionOption();
-    options.parse(QApplication::arguments());
-    if (options.isSet(version))
-        options.showVersion();
 
     // A second launch shows the running instance's window and ends before it makes anything.
     SingleInstance instance(QDBusConnection::sessionBus());

@@ -46,11 +46,11 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
 grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
 
 # The installed program needs nothing from the build tree: no run path into it, and it runs from
-# elsewhere with a bare environment.
+# elsewhere with a bare environment, without a display.
 if readelf -d "$root/bin/sentrel" | grep -Eq 'RPATH|RUNPATH'; then
   fail "bin/sentrel keeps a run path: $(readelf -d "$root/bin/sentrel" | grep -E 'RPATH|RUNPATH')"
 fi
-out=$(cd "$dest" && env -i PATH=/usr/bin:/bin HOME="$dest" QT_QPA_PLATFORM=offscreen \
+out=$(cd "$dest" && env -i PATH=/usr/bin:/bin HOME="$dest" \
         ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} \
         ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
         "$root/bin/sentrel" --version) || fail "the installed program failed to run"
