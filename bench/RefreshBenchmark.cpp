@@ -62,9 +62,9 @@ int serve()
 
 int main(int argc, char *argv[])
 {
-    MemoryPolicy::apply(); // as the application does, so the client is measured as it runs
     if (argc > 1 && std::strcmp(argv[1], "--serve") == 0)
         return serve();
+    MemoryPolicy::apply(); // the client as the application runs it; the fake keeps the defaults
 
     QCoreApplication app(argc, argv);
 

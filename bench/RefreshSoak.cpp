@@ -3,7 +3,7 @@
 // refresh it checks what the user would see: the new lists after a success; after a failure the
 // lists of the last good refresh, the error text, the overall status stale (or still down), the
 // loading flag down, and the next refresh running. It prints the pace, the failures by kind and
-// the client's resident memory and heap in use at refresh 1,000 and at the end: the fake runs in a
+// the client's resident memory and heap in use from refresh 1,000 and at the end: the fake runs in a
 // second process (this program started with "--serve"), which is told before each refresh what to
 // serve.
 //
@@ -33,6 +33,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -188,13 +189,39 @@ int serve(std::chrono::milliseconds idleTimeout)
     return 0;
 }
 
+// The least-squares line through the readings, read at the first and the last refresh read.
+struct Trend
+{
+    double from = 0.0;
+    double to = 0.0;
+};
+
+Trend fittedTrend(const std::vector<double> &at, const std::vector<double> &values)
+{
+    const double n = double(at.size());
+    double meanAt = 0.0;
+    double meanValue = 0.0;
+    for (size_t i = 0; i < at.size(); ++i) {
+        meanAt += at[i] / n;
+        meanValue += values[i] / n;
+    }
+    double covariance = 0.0;
+    double variance = 0.0;
+    for (size_t i = 0; i < at.size(); ++i) {
+        covariance += (at[i] - meanAt) * (values[i] - meanValue);
+        variance += (at[i] - meanAt) * (at[i] - meanAt);
+    }
+    const double slope = variance > 0.0 ? covariance / variance : 0.0;
+    return {meanValue + slope * (at.front() - meanAt), meanValue + slope * (at.back() - meanAt)};
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    MemoryPolicy::apply(); // as the application does, so the client is measured as it runs
     if (argc > 2 && std::strcmp(argv[1], "--serve") == 0)
         return serve(std::chrono::milliseconds(std::atoi(argv[2])));
+    MemoryPolicy::apply(); // the client as the application runs it; the fake keeps the defaults
 
     QCoreApplication app(argc, argv);
     const int refreshes = argc > 1 ? std::atoi(argv[1]) : 10000;
@@ -230,8 +257,13 @@ int main(int argc, char *argv[])
     int problems = 0;
     bool lastGoodResolved = false;
     bool haveLastGood = false;
-    double rssAt1000 = 0;
-    double heapAt1000 = 0;
+    // Memory is read every hundred refreshes from refresh 1,000 on, and the growth is that of the
+    // straight line that fits the readings best. A single reading moves by a megabyte or more with
+    // what the allocator happens to hold at that moment, so two readings, one at each end, would
+    // say more about those two moments than about growth.
+    constexpr int firstReading = 1000;
+    constexpr int readingInterval = 100;
+    std::vector<double> readingAt, rssReadings, heapReadings;
 
     const auto problem = [&problems](int i, const char *what, Fault fault) {
         if (++problems <= 20)
@@ -291,20 +323,22 @@ int main(int argc, char *argv[])
                 problem(i, "the overall status is not stale (nor still down) after a failure", fault);
         }
 
-        // A refresh frees the lists it replaced in a low-priority event after it ends; both figures
-        // are taken once that has run, so a moment when they are still held counts at neither end.
-        if (i == 1000 || i == refreshes)
+        // A refresh frees the lists it replaced in a low-priority event after it ends; memory is read
+        // once that has run, so lists about to be freed count at neither end.
+        if (i % readingInterval == 0 || i == refreshes)
             QCoreApplication::sendPostedEvents();
-        if (i == 1000) {
-            rssAt1000 = RefreshHarness::memoryMiB("VmRSS:");
-            heapAt1000 = RefreshHarness::heapInUseMiB();
+        if (i >= firstReading && (i % readingInterval == 0 || i == refreshes)) {
+            readingAt.push_back(i);
+            rssReadings.push_back(RefreshHarness::memoryMiB("VmRSS:"));
+            heapReadings.push_back(RefreshHarness::heapInUseMiB());
         }
         if (i % 1000 == 0)
-            std::fprintf(stderr, "refresh soak: %d refreshes, %.0f s\n", i, double(clock.elapsed()) / 1000.0);
+            std::fprintf(stderr, "refresh soak: %d refreshes, %.0f s, client RSS %.2f MiB, heap in use %.2f MiB\n", i,
+                         double(clock.elapsed()) / 1000.0, RefreshHarness::memoryMiB("VmRSS:"),
+                         RefreshHarness::heapInUseMiB());
     }
     const double seconds = double(clock.elapsed()) / 1000.0;
     const double rssAtEnd = RefreshHarness::memoryMiB("VmRSS:");
-    const double heapAtEnd = RefreshHarness::heapInUseMiB();
     if (!fake.stop())
         problem(refreshes, "the fake service did not end well", Fault::none);
 
@@ -314,12 +348,17 @@ int main(int argc, char *argv[])
     for (const auto &[fault, count] : failures)
         std::printf("soak:   %-30s %5d  e.g. \"%s\"\n", faultName(fault), count,
                     qPrintable(sampleError.count(fault) ? sampleError[fault] : QString()));
-    if (refreshes >= 1000) {
+    if (readingAt.size() >= 3) {
+        const Trend rss = fittedTrend(readingAt, rssReadings);
+        const Trend heap = fittedTrend(readingAt, heapReadings);
         std::printf("soak: client RSS %.1f MiB at refresh 1,000, %.1f MiB at refresh %d, growth %.2f MiB (target < 1; "
-                    "the fake service runs in another process)\n",
-                    rssAt1000, rssAtEnd, refreshes, rssAtEnd - rssAt1000);
+                    "the line fitted to %zu readings; the fake service runs in another process)\n",
+                    rss.from, rss.to, refreshes, rss.to - rss.from, readingAt.size());
+        std::printf("soak: client RSS readings from %.1f to %.1f MiB; first %.1f, last %.1f MiB\n",
+                    *std::min_element(rssReadings.begin(), rssReadings.end()),
+                    *std::max_element(rssReadings.begin(), rssReadings.end()), rssReadings.front(), rssReadings.back());
         std::printf("soak: client heap in use %.1f MiB at refresh 1,000, %.1f MiB at refresh %d, growth %.2f MiB\n",
-                    heapAt1000, heapAtEnd, refreshes, heapAtEnd - heapAt1000);
+                    heap.from, heap.to, refreshes, heap.to - heap.from);
     } else {
         std::printf("soak: client RSS %.1f MiB at the end\n", rssAtEnd);
     }

@@ -1,6 +1,7 @@
 #include "AppStateManager.h"
 
 #include "DBusNotificationSink.h"
+#include "MemoryPolicy.h"
 #include "NotificationSink.h"
 #include "ReachabilityWatch.h"
 
@@ -342,6 +343,13 @@ public:
         : QEvent(type())
         , m_lists(std::make_shared<std::decay_t<Lists>>(std::forward<Lists>(lists)))
     {
+    }
+
+    // Frees the lists, then gives the pages they held back to the system.
+    ~ReleaseEvent() override
+    {
+        m_lists.reset();
+        MemoryPolicy::giveBackFreeMemory();
     }
 
     static QEvent::Type type()

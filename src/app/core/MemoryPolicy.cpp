@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <atomic>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -10,6 +12,8 @@
 namespace MemoryPolicy {
 
 namespace {
+
+std::atomic<bool> applied{false};
 
 bool tunedFromEnvironment()
 {
@@ -30,6 +34,15 @@ void apply()
     // Setting either turns off the allocator's own adjustment of both for good.
     mallopt(M_MMAP_THRESHOLD, mmapThreshold);
     mallopt(M_TRIM_THRESHOLD, trimThreshold);
+    applied = true;
+#endif
+}
+
+void giveBackFreeMemory()
+{
+#if defined(__GLIBC__)
+    if (applied)
+        malloc_trim(0);
 #endif
 }
 

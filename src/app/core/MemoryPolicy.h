@@ -9,11 +9,13 @@
 // from then on keeps the free pages of those heaps: over days of polling the resident size creeps
 // up while the memory in use stays flat. Fixed thresholds keep it flat too: blocks of a megabyte
 // or more get mappings of their own, so a long-lived one never pins a heap's top, and a heap gives
-// back what lies free at its top once that reaches a megabyte.
+// back what lies free at its top once that reaches a megabyte. What lies free between blocks still
+// in use is given back once a refresh has freed the lists it replaced (giveBackFreeMemory()).
 //
-// The price is time: the next refresh touches fresh pages instead of reused ones, a few
-// milliseconds for a large account. Keeping a pad of free pages at each top would save that, but
-// the resident size then creeps up again.
+// The price is time: the next refresh touches fresh pages instead of reused ones, some
+// milliseconds for a large account, in a refresh that runs in the background once per poll.
+// Keeping free pages for it (a pad at each heap's top, a higher trim threshold) saves that time,
+// but the resident size then creeps up again.
 namespace MemoryPolicy {
 
 // From this size on, an allocation is a mapping of its own, given back when freed.
@@ -24,5 +26,9 @@ constexpr int trimThreshold = 1024 * 1024;
 // Does nothing where the allocator is not glibc's, or when the allocator's settings come from the
 // environment (MALLOC_*_ variables or glibc.malloc tunables): whoever set them keeps them.
 void apply();
+
+// Gives the free pages of every heap back to the system, if apply() set the policy. For a moment
+// when much has just been freed and nothing waits: it takes a millisecond or two.
+void giveBackFreeMemory();
 
 } // namespace MemoryPolicy

@@ -88,6 +88,35 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 MiB more stays resident after the thread freed it all")
                                 .arg(after - before)));
     }
+
+    // Replaced lists leave holes between blocks still in use, which no threshold gives back: the
+    // heap's top is not free. Giving free memory back after a refresh returns the holes' pages.
+    void freedMemoryBetweenBlocksInUseGoesBackOnRequest()
+    {
+        constexpr size_t pieceSize = 64 * 1024;
+        constexpr size_t pairCount = 256;
+        std::vector<char *> freed;
+        std::vector<char *> kept;
+        freed.reserve(pairCount);
+        kept.reserve(pairCount);
+        for (size_t i = 0; i < pairCount; ++i) {
+            for (std::vector<char *> *pieces : {&freed, &kept}) {
+                pieces->push_back(static_cast<char *>(std::malloc(pieceSize)));
+                std::memset(pieces->back(), 1, pieceSize);
+            }
+        }
+        for (char *piece : freed)
+            std::free(piece);
+        const double holesResident = residentAnonymousMiB();
+
+        MemoryPolicy::giveBackFreeMemory();
+        const double afterGivingBack = residentAnonymousMiB();
+        for (char *piece : kept)
+            std::free(piece);
+
+        QVERIFY2(holesResident - afterGivingBack > 12.0,
+                 qPrintable(QStringLiteral("only %1 of the holes' 16 MiB went back").arg(holesResident - afterGivingBack)));
+    }
 };
 
 QTEST_GUILESS_MAIN(MemoryPolicyTest)
