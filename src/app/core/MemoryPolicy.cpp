@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <QTimer>
 
 #include <atomic>
+#include <optional>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -14,6 +16,9 @@ namespace MemoryPolicy {
 namespace {
 
 std::atomic<bool> applied{false};
+// Read and written on the main thread only.
+std::optional<std::chrono::steady_clock::time_point> lastTrim;
+bool trimWaiting = false;
 
 bool tunedFromEnvironment()
 {
@@ -41,8 +46,23 @@ void apply()
 void giveBackFreeMemory()
 {
 #if defined(__GLIBC__)
-    if (applied)
-        malloc_trim(0);
+    if (!applied)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (lastTrim && now - *lastTrim < trimInterval) {
+        // One give-back waits for the end of the interval, however many calls come before it.
+        if (!trimWaiting) {
+            trimWaiting = true;
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*lastTrim + trimInterval - now);
+            QTimer::singleShot(wait, [] {
+                trimWaiting = false;
+                giveBackFreeMemory();
+            });
+        }
+        return;
+    }
+    lastTrim = now;
+    malloc_trim(0);
 #endif
 }
 
