@@ -2,7 +2,9 @@
 
 #include "FakeService.h"
 
+#include <QCoro/QCoroTask>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonObject>
 #include <QJsonValue>
 
@@ -31,6 +33,33 @@ inline double median(std::vector<double> values)
 inline double msSince(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+template<typename T>
+QCoro::Task<> runToEnd(QCoro::Task<T> task, bool* done, QEventLoop* loop)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+    }
+    *done = true;
+    loop->quit();
+}
+
+// Wall time of one request through the client alone, from sending to its answer read and decoded,
+// however it ends: what a view adds to its load is measured against it. `send` starts the request
+// and returns its task.
+template<typename Send>
+double requestAloneMs(Send send)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QEventLoop loop;
+    bool done = false;
+    runToEnd(send(), &done, &loop);
+    if (!done)
+        loop.exec();
+    return msSince(timer);
 }
 
 inline double threadCpuMs()

@@ -125,23 +125,9 @@ QJsonArray groups()
     return list;
 }
 
-QCoro::Task<> fetchComponents(StatusPageAPI* api, QEventLoop* loop)
-{
-    try {
-        co_await api->fetchComponents(QStringLiteral("page-1"));
-    } catch (...) {
-    }
-    loop->quit();
-}
-
 double componentsRequestAlone(StatusPageAPI& api)
 {
-    QElapsedTimer timer;
-    timer.start();
-    QEventLoop loop;
-    fetchComponents(&api, &loop);
-    loop.exec();
-    return msSince(timer);
+    return requestAloneMs([&api] { return api.fetchComponents(QStringLiteral("page-1")); });
 }
 
 Stopwatch loadComponents(StatusPageComponentsView* view, QWidget* window)

@@ -79,32 +79,14 @@ QJsonArray maintenances(int count, int changed = -1)
     return list;
 }
 
-QCoro::Task<> fetchIncidents(StatusPageAPI* api, QEventLoop* loop)
+double incidentsRequestAlone(StatusPageAPI& api)
 {
-    try {
-        co_await api->fetchIncidents(QStringLiteral("page-1"));
-    } catch (...) {
-    }
-    loop->quit();
+    return requestAloneMs([&api] { return api.fetchIncidents(QStringLiteral("page-1")); });
 }
 
-QCoro::Task<> fetchMaintenances(StatusPageAPI* api, QEventLoop* loop)
+double maintenancesRequestAlone(StatusPageAPI& api)
 {
-    try {
-        co_await api->fetchMaintenances();
-    } catch (...) {
-    }
-    loop->quit();
-}
-
-double requestAlone(StatusPageAPI& api, QCoro::Task<> (*fetch)(StatusPageAPI*, QEventLoop*))
-{
-    QElapsedTimer timer;
-    timer.start();
-    QEventLoop loop;
-    fetch(&api, &loop);
-    loop.exec();
-    return msSince(timer);
+    return requestAloneMs([&api] { return api.fetchMaintenances(); });
 }
 
 // One tab under test: how to start a load, when it has ended, and how many rows it shows.
@@ -116,7 +98,7 @@ struct TabDriver
     std::function<bool(QWidget*)> isLoading;
     std::function<int(QWidget*)> rows;
     std::function<QString(QWidget*, int)> rowTitle; // what the row's look says
-    QCoro::Task<> (*fetch)(StatusPageAPI*, QEventLoop*);
+    double (*requestAlone)(StatusPageAPI&);
     QByteArray path;
     std::function<QJsonArray(int, int)> items;
 };
@@ -149,10 +131,10 @@ Figures measure(const TabDriver& tab, FakeService& fake, StatusPageAPI& api, int
     const FakeService::Reply original = answer(tab.items(count, -1));
     const FakeService::Reply changed = answer(tab.items(count, count / 2));
     fake.on("GET", tab.path, original);
-    requestAlone(api, tab.fetch); // warm-up: connection
+    tab.requestAlone(api); // warm-up: connection
     std::vector<double> request;
     for (int i = 0; i < runs; ++i)
-        request.push_back(requestAlone(api, tab.fetch));
+        request.push_back(tab.requestAlone(api));
 
     std::vector<double> first;
     std::vector<double> reload;
@@ -217,7 +199,7 @@ int main(int argc, char* argv[])
     incidentsTab.rowTitle = [](QWidget* view, int row) {
         return static_cast<StatusPageIncidentsView*>(view)->rowModel()->itemAt(row).title;
     };
-    incidentsTab.fetch = fetchIncidents;
+    incidentsTab.requestAlone = incidentsRequestAlone;
     incidentsTab.path = incidentsPath;
     incidentsTab.items = incidents;
 
@@ -242,7 +224,7 @@ int main(int argc, char* argv[])
     maintenancesTab.rowTitle = [](QWidget* view, int row) {
         return static_cast<StatusPageMaintenancesView*>(view)->rowModel()->itemAt(row).title;
     };
-    maintenancesTab.fetch = fetchMaintenances;
+    maintenancesTab.requestAlone = maintenancesRequestAlone;
     maintenancesTab.path = maintenancesPath;
     maintenancesTab.items = maintenances;
 

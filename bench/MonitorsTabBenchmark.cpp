@@ -60,23 +60,9 @@ QJsonArray monitors(const QString& changedName = {})
     return list;
 }
 
-QCoro::Task<> fetch(StatusPageAPI* api, QEventLoop* loop)
-{
-    try {
-        co_await api->fetchMonitors();
-    } catch (...) {
-    }
-    loop->quit();
-}
-
 double requestAlone(StatusPageAPI& api)
 {
-    QElapsedTimer timer;
-    timer.start();
-    QEventLoop loop;
-    fetch(&api, &loop);
-    loop.exec();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return requestAloneMs([&api] { return api.fetchMonitors(); });
 }
 
 using Clock = std::chrono::steady_clock;

@@ -5,9 +5,9 @@
 #include "RowPainting.h"
 #include "SystemColor.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -88,13 +88,8 @@ IncidentRowDelegate::Layout IncidentRowDelegate::layout(const QModelIndex& index
 
 void IncidentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    // The row's panel (selection, hover, focus) as the style draws it, without any text.
-    QStyleOptionViewItem panel = option;
-    initStyleOption(&panel, index);
-    panel.text.clear();
+    RowPainting::drawBackground(painter, option);
     const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &panel, painter, widget);
 
     const Layout parts = layout(index, option.rect, widget, option.direction);
     painter->save();

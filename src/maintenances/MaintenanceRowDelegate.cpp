@@ -3,12 +3,11 @@
 #include "MaintenanceListModel.h"
 #include "MarqueeText.h"
 #include "RowPainting.h"
-#include "SymbolIcon.h"
 #include "SystemColor.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -84,24 +83,11 @@ MaintenanceRowDelegate::Layout MaintenanceRowDelegate::layout(const QModelIndex&
     return out;
 }
 
-QPixmap MaintenanceRowDelegate::chevron(const QWidget* widget) const
-{
-    const qreal ratio = widget ? widget->devicePixelRatioF() : qApp->devicePixelRatio();
-    if (m_chevron.isNull() || !qFuzzyCompare(m_chevron.devicePixelRatio(), ratio))
-        m_chevron = SymbolIcon::pixmap(QStringLiteral("chevron.right"), chevronSize, SystemColor::secondary(), ratio);
-    return m_chevron;
-}
-
 void MaintenanceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const
 {
-    // The row's panel (selection, hover, focus) as the style draws it, without any text.
-    QStyleOptionViewItem panel = option;
-    initStyleOption(&panel, index);
-    panel.text.clear();
+    RowPainting::drawBackground(painter, option);
     const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &panel, painter, widget);
 
     const Layout parts = layout(index, option.rect, widget, option.direction);
     painter->save();
@@ -122,6 +108,7 @@ void MaintenanceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         painter->setPen(SystemColor::secondary());
         painter->drawText(*parts.date, int(leading) | Qt::TextSingleLine, *parts.look.scheduledDate);
     }
-    painter->drawPixmap(parts.chevron, chevron(widget));
+    RowPainting::drawSymbol(painter, parts.chevron, {QStringLiteral("chevron.right"), Tint::secondary}, chevronSize,
+                            widget);
     painter->restore();
 }

@@ -3,7 +3,6 @@
 #include "MaintenanceRowLook.h"
 
 #include <QFont>
-#include <QPixmap>
 #include <QRect>
 #include <QStyledItemDelegate>
 
@@ -45,7 +44,6 @@ public:
 
 private:
     int lineHeight(bool hasDate) const;
-    QPixmap chevron(const QWidget* widget) const;
 
     const MaintenanceListModel* m_model;
     QFont m_titleFont;
@@ -53,5 +51,4 @@ private:
     QFont m_badgeFont;
     int m_dateHeight;
     int m_badgeHeight;
-    mutable QPixmap m_chevron;
 };

@@ -1,4 +1,4 @@
-#include "KeyedListModel.h"
+#include "KeyedRecordModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
@@ -6,31 +6,6 @@
 #include <QTest>
 
 namespace {
-
-struct Record
-{
-    QString id;
-    QString text;
-
-    bool operator==(const Record&) const = default;
-};
-
-class RecordModel : public KeyedListModel<Record>
-{
-public:
-    using KeyedListModel::KeyedListModel;
-
-protected:
-    QString keyOf(const Record& record) const override { return record.id; }
-    QVariant itemData(const Record& record, int role) const override
-    {
-        if (role == Qt::DisplayRole)
-            return record.text;
-        if (role == Qt::AccessibleTextRole)
-            return record.id + QStringLiteral(": ") + record.text;
-        return {};
-    }
-};
 
 // "a b' c": records a, b and c, where b' is record b with a different text.
 QList<Record> records(const QString& words)

@@ -1,4 +1,4 @@
-#include "KeyedListModel.h"
+#include "KeyedRecordModel.h"
 #include "RowListView.h"
 
 #include <QAccessible>
@@ -10,31 +10,6 @@
 #include <QTest>
 
 namespace {
-
-struct Record
-{
-    QString id;
-    QString text;
-
-    bool operator==(const Record&) const = default;
-};
-
-class RecordModel : public KeyedListModel<Record>
-{
-public:
-    using KeyedListModel::KeyedListModel;
-
-protected:
-    QString keyOf(const Record& record) const override { return record.id; }
-    QVariant itemData(const Record& record, int role) const override
-    {
-        if (role == Qt::DisplayRole)
-            return record.text;
-        if (role == Qt::AccessibleTextRole)
-            return QStringLiteral("Row ") + record.text;
-        return {};
-    }
-};
 
 // A model that answers a reload the blunt way, with a reset.
 class ResettingModel : public QAbstractListModel
@@ -199,13 +174,13 @@ private Q_SLOTS:
         Fixture t(&model);
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&t.view);
         QCOMPARE(list->childCount(), 100);
-        QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("Row 0"));
+        QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("id0: 0"));
 
         // A row far below the screen, scrolled into view, and after a reload that changed it.
         t.view.scrollTo(model.index(90), QAbstractItemView::PositionAtTop);
-        QCOMPARE(list->child(90)->text(QAccessible::Name), QStringLiteral("Row 90"));
+        QCOMPARE(list->child(90)->text(QAccessible::Name), QStringLiteral("id90: 90"));
         model.setItems(numbered(100, 90));
-        QCOMPARE(list->child(90)->text(QAccessible::Name), QStringLiteral("Row 90*"));
+        QCOMPARE(list->child(90)->text(QAccessible::Name), QStringLiteral("id90: 90*"));
     }
 };
 

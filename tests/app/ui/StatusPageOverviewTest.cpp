@@ -89,6 +89,18 @@ QRect inView(StatusPageOverviewView& view, const QModelIndex& row)
     return {view.activityList()->viewport()->mapTo(view.viewport(), rect.topLeft()), rect.size()};
 }
 
+// Shows the page at 700 by 500, large enough to scroll a long activity list, and lets its layout
+// settle. False when the window never appeared.
+bool showSettled(StatusPageOverviewView& view)
+{
+    view.resize(700, 500);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
+
 void refresh(AppStateFixture& f)
 {
     const auto before = f.state.lastRefresh();
@@ -353,10 +365,7 @@ private Q_SLOTS:
         f.fake.setAccount(manyIncidents(300));
         refresh(f);
         StatusPageOverviewView view(f.state.statusPages().value(0), &f.state);
-        view.resize(700, 500);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QCoreApplication::processEvents(); // the page's layout settles
+        QVERIFY(showSettled(view));
         RowListView* list = view.activityList();
         QCOMPARE(list->model()->rowCount(), 300);
 
@@ -393,10 +402,7 @@ private Q_SLOTS:
         f.fake.setAccount(manyIncidents(300));
         refresh(f);
         StatusPageOverviewView view(f.state.statusPages().value(0), &f.state);
-        view.resize(700, 500);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QCoreApplication::processEvents();
+        QVERIFY(showSettled(view));
         RowListView* list = view.activityList();
         QCOMPARE(list->verticalScrollBar()->maximum(), 0);
         QVERIFY(view.verticalScrollBar()->maximum() > 0);
@@ -417,10 +423,7 @@ private Q_SLOTS:
         f.fake.setAccount(manyIncidents(300));
         refresh(f);
         StatusPageOverviewView view(f.state.statusPages().value(0), &f.state);
-        view.resize(700, 500);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QCoreApplication::processEvents(); // the page's layout settles
+        QVERIFY(showSettled(view));
         RowListView* list = view.activityList();
         const QModelIndex last = list->model()->index(299, 0);
         QVERIFY(!view.viewport()->rect().intersects(inView(view, last)));
