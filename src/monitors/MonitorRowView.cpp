@@ -47,6 +47,13 @@ QPixmap statusPixmap(const SymbolStyle& style, int size, const QWidget* widget)
     return pixmap;
 }
 
+// The icon-only buttons draw in the text colour: at the row's size their symbols' thin strokes
+// cover few pixels fully, and any fainter colour reads below 3:1 on light and dark backgrounds.
+QColor iconColour(const QWidget* row)
+{
+    return row->palette().color(QPalette::WindowText);
+}
+
 QPushButton* actionButton(QWidget* parent)
 {
     auto* button = new QPushButton(parent);
@@ -162,9 +169,7 @@ void MonitorRowView::renderMonitor()
 
 void MonitorRowView::renderDetailsIcon()
 {
-    QColor tertiary = tintColor(Tint::secondary, this);
-    tertiary.setAlphaF(tertiary.alphaF() * 0.7f);
-    m_detailsButton->setIcon(SymbolIcon::icon(QStringLiteral("info.circle"), tertiary));
+    m_detailsButton->setIcon(SymbolIcon::icon(QStringLiteral("info.circle"), iconColour(this)));
 }
 
 void MonitorRowView::renderBusy()
@@ -182,7 +187,7 @@ void MonitorRowView::renderMetricsState()
     m_latencyButton->setEnabled(!loading);
     m_latencyButton->setIcon(SymbolIcon::icon(m_controller->showingMetrics() ? QStringLiteral("chevron.up")
                                                                              : QStringLiteral("chevron.down"),
-                                              tintColor(Tint::secondary, this)));
+                                              iconColour(this)));
     m_latencyButton->setToolTip(m_controller->latencyButtonText());
     m_latencyButton->setAccessibleName(m_controller->latencyButtonText());
     // The spinner stands in for the button, so a screen reader still hears the button's label.
