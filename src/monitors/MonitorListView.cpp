@@ -21,7 +21,8 @@ namespace {
 constexpr int guessedRowHeight = 64;
 
 // Marks a row's control that Tab stops at. The list walks these itself, in list order, so the
-// window's focus chain (in which rows sit in the order they happened to be built) must not.
+// window's focus chain (in which rows sit in the order they happened to be built) must not; they
+// still take the focus from a click, and a screen reader still reads them as focusable.
 constexpr char rowTabStop[] = "sentrelRowTabStop";
 
 void takeOverTabStops(QWidget* row)
@@ -29,7 +30,7 @@ void takeOverTabStops(QWidget* row)
     for (QWidget* widget : row->findChildren<QWidget*>()) {
         if (widget->focusPolicy() & Qt::TabFocus) {
             widget->setProperty(rowTabStop, true);
-            widget->setFocusPolicy(widget->focusPolicy() & Qt::ClickFocus ? Qt::ClickFocus : Qt::NoFocus);
+            widget->setFocusPolicy(Qt::ClickFocus);
         }
     }
 }

@@ -160,7 +160,7 @@ private Q_SLOTS:
         QStringList controls;
         for (int i = 0; i < row3->childCount(); ++i) {
             QAccessibleInterface* child = row3->child(i);
-            if (child->role() == QAccessible::Button)
+            if (child->role() == QAccessible::Button && child->state().focusable)
                 controls << child->text(QAccessible::Name);
         }
         QCOMPARE(controls, (QStringList{"Show latency graph", "Monitor Details", "Pause", "Check Now"}));
@@ -170,6 +170,7 @@ private Q_SLOTS:
         });
         QVERIFY(pause && pause->actionInterface());
         QCOMPARE(pause->parent(), row3);
+        QVERIFY(pause->state().focusable);
         QVERIFY(pause->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
         f.fake.clearRequests();
         pause->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -285,6 +286,41 @@ private Q_SLOTS:
         QTest::keyClick(left, Qt::Key_Tab, forwards ? Qt::ShiftModifier : Qt::NoModifier);
         QCOMPARE(focusPlace(), expected.last());
         QVERIFY(!view->hasFocus());
+    }
+
+    // The row whose control the keyboard reached is framed: its edge, outside every control,
+    // changes when the focus comes and goes, and no other row's does.
+    void theRowHoldingTheKeyboardFocusIsFramed()
+    {
+        MonitorsFixture f;
+        setLongAccount(f, 10);
+        Window w(f);
+        w.waitLoaded();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        MonitorListView* view = w.list();
+        MonitorRowView* first = view->rowWidget(0);
+        MonitorRowView* second = view->rowWidget(1);
+        QVERIFY(first && second);
+        auto edge = [](MonitorRowView* row) {
+            const QImage image = row->grab().toImage();
+            QList<QRgb> pixels;
+            for (int y = 4; y < image.height() - 4; ++y)
+                pixels << image.pixel(2 * image.devicePixelRatio(), y);
+            return pixels;
+        };
+        const QList<QRgb> firstPlain = edge(first);
+        const QList<QRgb> secondPlain = edge(second);
+
+        w.above->setFocus(Qt::OtherFocusReason);
+        for (int step = 0; step < 4 && !rowOf(QApplication::focusWidget()); ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(rowOf(QApplication::focusWidget()), first);
+        QVERIFY(edge(first) != firstPlain);
+        QCOMPARE(edge(second), secondPlain);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(!rowOf(QApplication::focusWidget()));
+        QCOMPARE(edge(first), firstPlain);
     }
 
     // Page keys and Home and End move the focus by rows; the list itself never takes it.
