@@ -1,5 +1,8 @@
 #include "MemoryTrimmer.h"
 
+#include <system_error>
+#include <utility>
+
 MemoryTrimmer::MemoryTrimmer(std::function<void()> giveBack, std::chrono::milliseconds interval)
     : m_giveBack(std::move(giveBack))
     , m_interval(interval)
@@ -25,7 +28,12 @@ void MemoryTrimmer::request()
             return;
         m_requested = true;
         if (!m_thread.joinable()) {
-            m_thread = std::thread([this] { run(); });
+            try {
+                m_thread = std::thread([this] { run(); });
+            } catch (const std::system_error &) {
+                // No thread to be had now: this give-back is skipped, the next request tries again.
+                m_requested = false;
+            }
             return;
         }
     }
