@@ -71,15 +71,28 @@ void RowListView::focusInEvent(QFocusEvent* event)
 {
     // Entering the list makes a row current at once, so the first arrow key moves from a row the
     // user can see framed; a click makes its own row current instead.
-    if (model() && selectionModel() && event->reason() != Qt::MouseFocusReason && !isOpenable(currentIndex())) {
-        const QModelIndex top = indexAt(QPoint(0, 0));
-        QModelIndex first = openableFrom(top.isValid() ? top.row() : 0, 1);
-        if (!first.isValid())
-            first = openableFrom(0, 1);
-        if (first.isValid())
-            selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
-    }
+    if (event->reason() != Qt::MouseFocusReason)
+        takeFirstOpenableRow();
     QListView::focusInEvent(event);
+}
+
+void RowListView::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    QListView::rowsInserted(parent, start, end);
+    if (hasFocus())
+        takeFirstOpenableRow();
+}
+
+void RowListView::takeFirstOpenableRow()
+{
+    if (!model() || !selectionModel() || isOpenable(currentIndex()))
+        return;
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    QModelIndex first = openableFrom(top.isValid() ? top.row() : 0, 1);
+    if (!first.isValid())
+        first = openableFrom(0, 1);
+    if (first.isValid())
+        selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
 }
 
 QModelIndex RowListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

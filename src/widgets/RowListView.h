@@ -45,6 +45,8 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    // Rows arriving in a focused list without a current row give it one, as entering it would.
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     // A changed row whose height the delegate now gives differently lays the rows out again.
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -54,6 +56,9 @@ private:
     int rowOfKey(const QString& key) const;
     // The first openable row from `row` on, going `step` rows at a time; invalid when there is none.
     QModelIndex openableFrom(int row, int step) const;
+    // Makes the first openable row in sight (else the first at all) current, without selecting it,
+    // when no openable row is current.
+    void takeFirstOpenableRow();
     void rememberPlace();
     void restorePlace();
 

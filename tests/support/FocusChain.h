@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QApplication>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
+
+#include <algorithm>
 
 // The order in which Tab and Shift+Tab walk a shown window, as a keyboard user meets it.
 namespace FocusChain {
@@ -46,6 +49,33 @@ inline QList<QWidget*> cycle(QWidget* start, Qt::Key key = Qt::Key_Tab)
     QList<QWidget*> order{start};
     order += walk(start, key);
     return order;
+}
+
+// Whether a Tab cycle walks the screen in reading order: started at the widget that comes first
+// on screen, each next widget comes after the one before it.
+inline bool inVisualOrder(QList<QWidget*> cycle)
+{
+    if (cycle.size() < 2)
+        return true;
+    qsizetype first = 0;
+    for (qsizetype i = 1; i < cycle.size(); ++i)
+        if (visuallyBefore(cycle.at(i), cycle.at(first)))
+            first = i;
+    std::rotate(cycle.begin(), cycle.begin() + first, cycle.end());
+    for (qsizetype i = 1; i < cycle.size(); ++i)
+        if (!visuallyBefore(cycle.at(i - 1), cycle.at(i)))
+            return false;
+    return true;
+}
+
+// The widgets of a cycle by object name (or class), for a readable failure.
+inline QStringList names(const QList<QWidget*>& widgets)
+{
+    QStringList out;
+    for (const QWidget* widget : widgets)
+        out << (widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                               : widget->objectName());
+    return out;
 }
 
 } // namespace FocusChain
