@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMenu>
-#include <QPalette>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
 #include <QTimer>
@@ -33,12 +32,12 @@ QString menuText(const QString &text)
     return result;
 }
 
-// The tray shows a one-colour glyph that must stand out from the panel: light on a dark theme,
-// dark on a light one.
+// The tray shows a one-colour glyph on the desktop's panel, whose colour the app cannot know: it
+// need not match the app's own light or dark theme (a light app under a dark top bar). A middle
+// grey stands out at 3:1 or more from light panels and from dark ones alike.
 QColor trayGlyphColor()
 {
-    const QPalette palette = QApplication::palette();
-    return palette.color(QPalette::Window).lightnessF() < 0.5 ? QColor(Qt::white) : QColor(0x20, 0x20, 0x20);
+    return QColor(0x80, 0x80, 0x80);
 }
 
 } // namespace
