@@ -256,6 +256,44 @@ private Q_SLOTS:
         QVERIFY2(weakest >= 3.0, qPrintable(QStringLiteral("%1:1").arg(weakest, 0, 'f', 2)));
     }
 
+    // Qt draws the menu itself where the tray has no D-Bus menu (XEmbed): there '&' marks an access
+    // key and "&&" is one '&'. What the menu shows is the name as typed, with no access key.
+    void theMenuShowsNamesAsTyped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a lone underscore") << "_";
+        QTest::newRow("a lone ampersand") << "&";
+        QTest::newRow("two ampersands") << "&&";
+        QTest::newRow("two underscores") << "__";
+        QTest::newRow("underscore before a letter") << "_x";
+        QTest::newRow("ampersand before a letter") << "&x";
+        QTest::newRow("page with both") << "ops_eu & R&D";
+        QTest::newRow("ampersand at the end") << "R&";
+    }
+    void theMenuShowsNamesAsTyped()
+    {
+        QFETCH(QString, name);
+        snapshot.statusPages = {page("p1", name)};
+        controller->setupMenuBar();
+        const QList<QAction *> actions = controller->menu()->actions();
+        const auto found = std::find_if(actions.begin(), actions.end(),
+                                        [](const QAction *a) { return a->data().toString() == QLatin1String("p1"); });
+        QVERIFY(found != actions.end());
+        const QString text = (*found)->text();
+        // Qt's menu rules: "&&" shows one '&', "&x" underlines x and shows x.
+        QString shown;
+        bool accessKey = false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char('&') && i + 1 < text.size()) {
+                ++i;
+                accessKey = accessKey || text.at(i) != QLatin1Char('&');
+            }
+            shown += text.at(i);
+        }
+        QCOMPARE(shown, name);
+        QVERIFY2(!accessKey, qPrintable(text));
+    }
+
     void aBalloonFoldsTheSubtitleIntoTheBody_data()
     {
         QTest::addColumn<QString>("subtitle");
