@@ -1,6 +1,8 @@
 #include "SystemColor.h"
 
 #include <QGuiApplication>
+#include <QHash>
+#include <QPair>
 #include <QPalette>
 
 #include <cmath>
@@ -46,6 +48,29 @@ bool reads(const QColor& text, const QColor& background)
         && contrast(text, over(text, badgeFillOpacity, background)) >= wantedContrast;
 }
 
+QColor searchReadable(const QColor& colour, const QColor& background)
+{
+    const QColor ground = over(background, background.alphaF(), Qt::white);
+    const QColor start = over(colour, colour.alphaF(), ground);
+    if (reads(start, ground))
+        return colour;
+    // Black and white are the far ends of the lightness line: whichever stands out more from this
+    // background is the way to go.
+    const bool darken = contrast(Qt::black, ground) >= contrast(Qt::white, ground);
+    float hue = 0, saturation = 0, lightness = 0;
+    start.getHslF(&hue, &saturation, &lightness);
+    auto at = [&](qreal l) { return QColor::fromHslF(hue, saturation, float(l)).toRgb(); };
+    qreal near = lightness; // does not read
+    qreal far = darken ? 0.0 : 1.0;
+    if (!reads(at(far), ground))
+        return at(far);
+    for (int step = 0; step < 20; ++step) {
+        const qreal middle = (near + far) / 2;
+        (reads(at(middle), ground) ? far : near) = middle;
+    }
+    return at(far);
+}
+
 } // namespace
 
 namespace SystemColor {
@@ -66,25 +91,16 @@ QColor secondary()
 
 QColor readableOn(const QColor& colour, const QColor& background)
 {
-    const QColor ground = over(background, background.alphaF(), Qt::white);
-    const QColor start = over(colour, colour.alphaF(), ground);
-    if (reads(start, ground))
-        return start;
-    // Black and white are the far ends of the lightness line: whichever stands out more from this
-    // background is the way to go.
-    const bool darken = contrast(Qt::black, ground) >= contrast(Qt::white, ground);
-    float hue = 0, saturation = 0, lightness = 0;
-    start.getHslF(&hue, &saturation, &lightness);
-    auto at = [&](qreal l) { return QColor::fromHslF(hue, saturation, float(l)).toRgb(); };
-    qreal near = lightness; // does not read
-    qreal far = darken ? 0.0 : 1.0;
-    if (!reads(at(far), ground))
-        return at(far);
-    for (int step = 0; step < 20; ++step) {
-        const qreal middle = (near + far) / 2;
-        (reads(at(middle), ground) ? far : near) = middle;
-    }
-    return at(far);
+    // Rows ask for the same few colours at every paint: remember the answers.
+    thread_local QHash<QPair<QRgb, QRgb>, QRgb> known;
+    const QPair<QRgb, QRgb> key(colour.rgba(), background.rgba());
+    if (const auto found = known.constFind(key); found != known.constEnd())
+        return QColor::fromRgba(*found);
+    if (known.size() > 256)
+        known.clear();
+    const QRgb result = searchReadable(colour, background).rgba();
+    known.insert(key, result);
+    return QColor::fromRgba(result);
 }
 
 } // namespace SystemColor
