@@ -188,7 +188,6 @@ private Q_SLOTS:
 
         m_watcher = new StandInWatcher;
         m_watcher->moveToThread(&m_watcherThread);
-        connect(&m_watcherThread, &QThread::finished, m_watcher, &QObject::deleteLater);
         m_watcherThread.start();
         m_watcherBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stand-in-watcher"));
         QVERIFY(m_watcherBus.isConnected());
@@ -208,6 +207,8 @@ private Q_SLOTS:
         QDBusConnection::disconnectFromBus(QStringLiteral("stand-in-watcher"));
         m_watcherThread.quit();
         m_watcherThread.wait();
+        delete m_watcher; // its thread has ended
+        m_watcher = nullptr;
     }
 
     void everyEntryReadsAsTyped_data()
