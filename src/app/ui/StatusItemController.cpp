@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMenu>
+#include <QPalette>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
 #include <QTimer>
