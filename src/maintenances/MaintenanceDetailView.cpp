@@ -259,13 +259,13 @@ void MaintenanceDetailView::rebuildReadOnly()
     m_completeButton = nullptr;
     if (offersStart(m_current.status)) {
         m_startButton = actionButton(QStringLiteral("Start Maintenance"), QStringLiteral("play.fill"), m_readOnly);
-        makeProminent(m_startButton, tintColor(Tint::yellow, this));
+        makeProminent(m_startButton, tintFill(Tint::yellow, this));
         connect(m_startButton, &QPushButton::clicked, this, &MaintenanceDetailView::startMaintenance);
         actions->addWidget(m_startButton);
     }
     if (offersComplete(m_current.status)) {
         m_completeButton = actionButton(QStringLiteral("Complete Maintenance"), QStringLiteral("checkmark.seal.fill"), m_readOnly);
-        makeProminent(m_completeButton, tintColor(Tint::green, this));
+        makeProminent(m_completeButton, tintFill(Tint::green, this));
         connect(m_completeButton, &QPushButton::clicked, this, &MaintenanceDetailView::completeMaintenance);
         actions->addWidget(m_completeButton);
     }

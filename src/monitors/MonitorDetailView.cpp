@@ -49,7 +49,7 @@ QPushButton* prominentButton(QWidget* parent)
 void tintButton(QPushButton* button, Tint tint)
 {
     QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, tintColor(tint, button));
+    palette.setColor(QPalette::Button, tintFill(tint, button));
     palette.setColor(QPalette::ButtonText, Qt::white);
     button->setPalette(palette);
 }

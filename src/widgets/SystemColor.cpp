@@ -1,7 +1,77 @@
 #include "SystemColor.h"
 
 #include <QGuiApplication>
+#include <QHash>
+#include <QPair>
 #include <QPalette>
+
+#include <cmath>
+
+namespace {
+
+// The badge fill the text must also read on: the strongest any badge uses.
+constexpr qreal badgeFillOpacity = 0.2;
+// A little above 4.5:1, so that rounding to whole channel values never drops below it.
+constexpr qreal wantedContrast = 4.6;
+
+qreal linear(qreal channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+qreal luminance(const QColor& colour)
+{
+    const QColor c = colour.toRgb();
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+qreal contrast(const QColor& a, const QColor& b)
+{
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// `top` at `opacity` over an opaque `bottom`, as the painter blends them.
+QColor over(const QColor& top, qreal opacity, const QColor& bottom)
+{
+    const QColor t = top.toRgb();
+    const QColor b = bottom.toRgb();
+    auto mix = [opacity](qreal x, qreal y) { return x * opacity + y * (1 - opacity); };
+    return QColor::fromRgbF(float(mix(t.redF(), b.redF())), float(mix(t.greenF(), b.greenF())),
+                            float(mix(t.blueF(), b.blueF())));
+}
+
+bool reads(const QColor& text, const QColor& background)
+{
+    return contrast(text, background) >= wantedContrast
+        && contrast(text, over(text, badgeFillOpacity, background)) >= wantedContrast;
+}
+
+QColor searchReadable(const QColor& colour, const QColor& background)
+{
+    const QColor ground = over(background, background.alphaF(), Qt::white);
+    const QColor start = over(colour, colour.alphaF(), ground);
+    if (reads(start, ground))
+        return colour;
+    // Black and white are the far ends of the lightness line: whichever stands out more from this
+    // background is the way to go.
+    const bool darken = contrast(Qt::black, ground) >= contrast(Qt::white, ground);
+    float hue = 0, saturation = 0, lightness = 0;
+    start.getHslF(&hue, &saturation, &lightness);
+    auto at = [&](qreal l) { return QColor::fromHslF(hue, saturation, float(l)).toRgb(); };
+    qreal near = lightness; // does not read
+    qreal far = darken ? 0.0 : 1.0;
+    if (!reads(at(far), ground))
+        return at(far);
+    for (int step = 0; step < 20; ++step) {
+        const qreal middle = (near + far) / 2;
+        (reads(at(middle), ground) ? far : near) = middle;
+    }
+    return at(far);
+}
+
+} // namespace
 
 namespace SystemColor {
 
@@ -17,6 +87,20 @@ QColor secondary()
     QColor color = QGuiApplication::palette().color(QPalette::WindowText);
     color.setAlphaF(0.55f);
     return color;
+}
+
+QColor readableOn(const QColor& colour, const QColor& background)
+{
+    // Rows ask for the same few colours at every paint: remember the answers.
+    thread_local QHash<QPair<QRgb, QRgb>, QRgb> known;
+    const QPair<QRgb, QRgb> key(colour.rgba(), background.rgba());
+    if (const auto found = known.constFind(key); found != known.constEnd())
+        return QColor::fromRgba(*found);
+    if (known.size() > 256)
+        known.clear();
+    const QRgb result = searchReadable(colour, background).rgba();
+    known.insert(key, result);
+    return QColor::fromRgba(result);
 }
 
 } // namespace SystemColor

@@ -15,4 +15,11 @@ QColor gray();
 // Text of lesser emphasis: the palette's text colour, half transparent.
 QColor secondary();
 
+// `colour` as text on `background` that reads at 4.5:1 or more, also on a badge of its own colour
+// (the colour at up to 20 % over the background): made darker on a light background and lighter
+// on a dark one, keeping its hue, and only as far as that takes. A colour that reads already is
+// kept as it is; a half-transparent one that does not is first laid over the background, so the
+// colour it becomes is opaque.
+QColor readableOn(const QColor& colour, const QColor& background);
+
 } // namespace SystemColor

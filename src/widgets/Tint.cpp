@@ -3,9 +3,12 @@
 #include "SymbolIcon.h"
 #include "SystemColor.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
-QColor tintColor(Tint tint, const QWidget* widget)
+namespace {
+
+QColor baseColor(Tint tint, const QWidget* widget)
 {
     switch (tint) {
     case Tint::green:
@@ -25,7 +28,27 @@ QColor tintColor(Tint tint, const QWidget* widget)
     case Tint::primary:
         break;
     }
-    return widget->palette().color(QPalette::WindowText);
+    return (widget ? widget->palette() : QGuiApplication::palette()).color(QPalette::WindowText);
+}
+
+} // namespace
+
+QColor tintColor(Tint tint, const QWidget* widget)
+{
+    const QColor base = baseColor(tint, widget);
+    if (tint == Tint::primary)
+        return base;
+    // The fixed hues are bright: on a light window they are too faint to read as text, and blue
+    // and red are too dark on a dark one. Each is moved towards the contrasting end as far as
+    // reading takes, on the window and on the lists' base alike.
+    const QPalette palette = widget ? widget->palette() : QGuiApplication::palette();
+    const QColor onWindow = SystemColor::readableOn(base, palette.color(QPalette::Window));
+    return SystemColor::readableOn(onWindow, palette.color(QPalette::Base));
+}
+
+QColor tintFill(Tint tint, const QWidget* widget)
+{
+    return SystemColor::readableOn(baseColor(tint, widget), Qt::white);
 }
 
 QPixmap symbolPixmap(const SymbolStyle& style, int size, const QWidget* widget)

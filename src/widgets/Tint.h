@@ -11,7 +11,13 @@ class QWidget;
 // which tint goes with which state; this only says what a tint looks like on screen.
 enum class Tint { green, yellow, orange, red, blue, gray, secondary, primary };
 
+// The tint as text, symbols and badges draw it on `widget`: moved as far as needed towards the
+// contrasting end of its window and list background to read there (see SystemColor::readableOn).
 QColor tintColor(Tint tint, const QWidget* widget);
+
+// The tint as the fill of a prominent button whose text is white: deep enough for the white text
+// to read on it, whatever the theme.
+QColor tintFill(Tint tint, const QWidget* widget);
 
 // A symbol and its tint, as chosen by one view's table.
 struct SymbolStyle

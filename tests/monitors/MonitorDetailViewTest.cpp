@@ -74,7 +74,7 @@ private Q_SLOTS:
         QCOMPARE(view.statusBadge()->text(), status);
         QCOMPARE(view.typeBadge()->accessibleName(), QStringLiteral("TCP"));
         QCOMPARE(view.pauseResumeButton()->text(), button);
-        QCOMPARE(view.pauseResumeButton()->palette().color(QPalette::Button), tintColor(buttonTint, &view));
+        QCOMPARE(view.pauseResumeButton()->palette().color(QPalette::Button), tintFill(buttonTint, &view));
         QCOMPARE(view.runCheckButton()->text(), QStringLiteral("Run Check"));
         QCOMPARE(view.closeButton()->text(), QStringLiteral("Close"));
         QVERIFY(view.minimumSizeHint().width() >= 400);

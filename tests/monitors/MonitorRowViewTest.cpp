@@ -222,13 +222,16 @@ private Q_SLOTS:
         const QPalette before = QApplication::palette();
         QPalette dark = before;
         dark.setColor(QPalette::WindowText, Qt::white);
+        dark.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
+        dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
         QApplication::setPalette(dark);
         QApplication::processEvents();
         const QColor details = inkOf(row->detailsButton()->icon());
         const QColor latency = inkOf(row->latencyButton()->icon());
         QApplication::setPalette(before);
-        QVERIFY2(details.lightness() > 200, qPrintable(details.name()));
-        QVERIFY2(latency.lightness() > 200, qPrintable(latency.name()));
+        // Light ink on the dark theme (the secondary tint is lifted until it reads there).
+        QVERIFY2(details.lightness() > 160, qPrintable(details.name()));
+        QVERIFY2(latency.lightness() > 160, qPrintable(latency.name()));
     }
 
     // The icon-only buttons read at 3:1 at least against the row's background, as their icons are

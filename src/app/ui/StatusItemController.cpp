@@ -16,29 +16,45 @@
 
 namespace {
 
-// Service text in a menu: "&" would turn into a mnemonic and a tab would split off a fake
-// shortcut column; line breaks have no place in one line.
-QString menuText(const QString &text)
+// Service text as a menu entry, shown as typed whichever way the desktop shows the menu, with no
+// letter underlined as an access key. Line breaks have no place in one line, and a tab would split
+// off a fake shortcut column.
+//
+// A menu that Qt draws itself (XEmbed trays) reads "&x" as an access key and "&&" as one '&'.
+// A menu handed to the desktop over D-Bus (StatusNotifierItem trays) is read by other rules: '_'
+// marks the access key and "__" is one '_', while '&' is an ordinary character. Qt's export
+// changes only the first '&' of the text into '_' and escapes nothing else, so there underscores
+// are doubled and every '&' stays single; and a text that holds an '&' gets an '&' of its own in
+// front, which Qt's export turns into the marker, pointing at a word joiner: the access key is
+// then an invisible character and every '&' of the text reads as typed.
+QString menuText(const QString &text, bool exportedOverDBus)
 {
     QString result;
-    result.reserve(text.size());
+    result.reserve(text.size() * 2 + 2);
+    bool hasAmpersand = false;
     for (const QChar c : text) {
-        if (c == QLatin1Char('&'))
-            result += QStringLiteral("&&");
-        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+        if (c == QLatin1Char('&')) {
+            hasAmpersand = true;
+            result += exportedOverDBus ? QStringLiteral("&") : QStringLiteral("&&");
+        } else if (c == QLatin1Char('_') && exportedOverDBus) {
+            result += QStringLiteral("__");
+        } else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
             result += QLatin1Char(' ');
-        else
+        } else {
             result += c;
+        }
     }
+    if (exportedOverDBus && hasAmpersand)
+        result.prepend(QStringLiteral("&\u2060"));
     return result;
 }
 
-// The tray shows a one-colour glyph that must stand out from the panel: light on a dark theme,
-// dark on a light one.
+// The tray shows a one-colour glyph on the desktop's panel, whose colour the app cannot know: it
+// need not match the app's own light or dark theme (a light app under a dark top bar). A middle
+// grey stands out at 3:1 or more from light panels and from dark ones alike.
 QColor trayGlyphColor()
 {
-    const QPalette palette = QApplication::palette();
-    return palette.color(QPalette::Window).lightnessF() < 0.5 ? QColor(Qt::white) : QColor(0x20, 0x20, 0x20);
+    return QColor(0x80, 0x80, 0x80);
 }
 
 } // namespace
@@ -115,13 +131,15 @@ QMenu *StatusItemController::buildMenu(const StatusMenuModel::Content &content)
     // Hand over the menu before filling it: some tray hosts keep showing the previous menu
     // otherwise.
     m_trayIcon->setContextMenu(menu);
+    // A tray that shows the menu itself takes it over D-Bus through a platform menu.
+    const bool exportedOverDBus = menu->platformMenu() != nullptr;
 
     for (const StatusMenuModel::Entry &entry : content.entries) {
         if (entry.separator) {
             menu->addSeparator();
             continue;
         }
-        QAction *action = menu->addAction(menuText(entry.title));
+        QAction *action = menu->addAction(menuText(entry.title, exportedOverDBus));
         action->setEnabled(entry.enabled);
         if (!entry.shortcutKey.isEmpty())
             action->setShortcut(QKeySequence(QStringLiteral("Ctrl+") + entry.shortcutKey));

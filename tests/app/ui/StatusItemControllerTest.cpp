@@ -1,9 +1,11 @@
+#include "Contrast.h"
 #include "MainWindowLifecycleDelegate.h"
 #include "NotificationCenter.h"
 #include "StatusItemController.h"
 
 #include <QMainWindow>
 #include <QMenu>
+#include <QPainter>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
 #include <QtTest>
@@ -182,24 +184,114 @@ private Q_SLOTS:
         QTRY_VERIFY(!open);
     }
 
-    void theIconFollowsALightOrDarkTheme()
+    // The panel's colour is the desktop's, not the app's: a light app may sit under a dark top bar.
+    // Every solid pixel of the icon stands out at 3:1 from a light and from a dark panel, whichever
+    // theme the app itself has, and the symbol still says the status.
+    void theIconStandsOutOnLightAndDarkPanels_data()
     {
+        QTest::addColumn<QColor>("appWindow");
+        QTest::addColumn<QColor>("appText");
+        QTest::addColumn<QColor>("panel");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("symbol");
+        const struct
+        {
+            const char *name;
+            QColor window;
+            QColor text;
+        } apps[] = {{"light app", QColor(0xef, 0xef, 0xef), QColor(0x20, 0x20, 0x20)},
+                    {"dark app", QColor(0x20, 0x20, 0x20), QColor(0xff, 0xff, 0xff)}};
+        const struct
+        {
+            const char *name;
+            QColor colour;
+        } panels[] = {{"light panel", QColor(0xf0, 0xf0, 0xf0)}, {"dark panel", QColor(0x1e, 0x1e, 0x1e)}};
+        const struct
+        {
+            OverallStatus status;
+            const char *symbol;
+        } statuses[] = {{OverallStatus::operational, "checkmark.circle.fill"},
+                        {OverallStatus::down, "xmark.circle.fill"},
+                        {OverallStatus::maintenance, "wrench.and.screwdriver.fill"},
+                        {OverallStatus::unknown, "questionmark.circle"}};
+        for (const auto &app : apps)
+            for (const auto &panel : panels)
+                for (const auto &status : statuses)
+                    QTest::addRow("%s, %s, %s", app.name, panel.name, status.symbol)
+                        << app.window << app.text << panel.colour << int(status.status) << QString(status.symbol);
+    }
+    void theIconStandsOutOnLightAndDarkPanels()
+    {
+        QFETCH(QColor, appWindow);
+        QFETCH(QColor, appText);
+        QFETCH(QColor, panel);
+        QFETCH(int, status);
+        QFETCH(QString, symbol);
         const QPalette original = QApplication::palette();
-        auto glyphColor = [this] {
-            const QImage image = controller->trayIcon()->icon().pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32);
-            return QColor(image.pixel(16, 2)); // the top of the filled circle
-        };
-        QPalette light = original;
-        light.setColor(QPalette::Window, Qt::white);
-        QApplication::setPalette(light);
+        QPalette theme = original;
+        theme.setColor(QPalette::Window, appWindow);
+        theme.setColor(QPalette::WindowText, appText);
+        QApplication::setPalette(theme);
+        snapshot.overallStatus = OverallStatus(status);
         controller->setupMenuBar();
-        QVERIFY(glyphColor().lightnessF() < 0.3);
+        QCOMPARE(controller->currentSymbol(), symbol);
 
-        QPalette dark = original;
-        dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
-        QApplication::setPalette(dark);
-        QTRY_VERIFY(glyphColor().lightnessF() > 0.9);
+        // The icon as the panel shows it: laid over the panel's colour.
+        const QImage icon = controller->trayIcon()->icon().pixmap(32).toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
         QApplication::setPalette(original);
+        QImage onPanel(icon.size(), QImage::Format_RGB32);
+        onPanel.fill(panel);
+        QPainter(&onPanel).drawImage(0, 0, icon);
+        int solid = 0;
+        double weakest = 21;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x) {
+                if (qAlpha(icon.pixel(x, y)) < 255)
+                    continue;
+                ++solid;
+                weakest = std::min(weakest, Contrast::ratio(onPanel.pixelColor(x, y), panel));
+            }
+        QVERIFY2(solid > 30, "the icon draws next to nothing");
+        QVERIFY2(weakest >= 3.0, qPrintable(QStringLiteral("%1:1").arg(weakest, 0, 'f', 2)));
+    }
+
+    // Qt draws the menu itself where the tray has no D-Bus menu (XEmbed): there '&' marks an access
+    // key and "&&" is one '&'. What the menu shows is the name as typed, with no access key.
+    void theMenuShowsNamesAsTyped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a lone underscore") << "_";
+        QTest::newRow("a lone ampersand") << "&";
+        QTest::newRow("two ampersands") << "&&";
+        QTest::newRow("two underscores") << "__";
+        QTest::newRow("underscore before a letter") << "_x";
+        QTest::newRow("ampersand before a letter") << "&x";
+        QTest::newRow("page with both") << "ops_eu & R&D";
+        QTest::newRow("ampersand at the end") << "R&";
+    }
+    void theMenuShowsNamesAsTyped()
+    {
+        QFETCH(QString, name);
+        snapshot.statusPages = {page("p1", name)};
+        controller->setupMenuBar();
+        const QList<QAction *> actions = controller->menu()->actions();
+        const auto found = std::find_if(actions.begin(), actions.end(),
+                                        [](const QAction *a) { return a->data().toString() == QLatin1String("p1"); });
+        QVERIFY(found != actions.end());
+        const QString text = (*found)->text();
+        // Qt's menu rules: "&&" shows one '&', "&x" underlines x and shows x.
+        QString shown;
+        bool accessKey = false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char('&') && i + 1 < text.size()) {
+                ++i;
+                accessKey = accessKey || text.at(i) != QLatin1Char('&');
+            }
+            shown += text.at(i);
+        }
+        QCOMPARE(shown, name);
+        QVERIFY2(!accessKey, qPrintable(text));
     }
 
     void aBalloonFoldsTheSubtitleIntoTheBody_data()
