@@ -246,9 +246,11 @@ void MaintenanceDetailView::rebuildReadOnly()
     // Description: any message of at least one character, spaces included.
     if (m_current.message && !m_current.message->isEmpty()) {
         QVBoxLayout* description = addSection(layout, QStringLiteral("Description"), QStringLiteral("doc.text"), m_readOnly);
-        auto* message = new StatusMarkdownContent(*m_current.message, m_readOnly);
+        // The font first: the message is built once, in it, not once before and again after.
+        auto* message = new StatusMarkdownContent(QString(), m_readOnly);
         message->setObjectName(QStringLiteral("message"));
         message->setFont(textStyleFont(TextStyle::body));
+        message->setSource(*m_current.message);
         description->addWidget(message);
     }
 

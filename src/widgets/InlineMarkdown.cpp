@@ -4,14 +4,17 @@
 
 #include <QFontDatabase>
 #include <QPalette>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -262,13 +265,16 @@ private:
             ++end;
         if (end >= m_text.size() || m_text.at(end) != u'>')
             return false;
+        // Matched within the candidate only: given the whole rest of the text, each match would
+        // first check all of it for valid UTF-16, a cost of the rest's length at every "<".
+        const QStringView candidate = QStringView(m_text).mid(i, end + 1 - i);
         const auto anchored = QRegularExpression::AnchorAtOffsetMatchOption;
-        QRegularExpressionMatch match = uri.match(m_text, i, QRegularExpression::NormalMatch, anchored);
+        QRegularExpressionMatch match = uri.match(candidate, 0, QRegularExpression::NormalMatch, anchored);
         QString destination;
         if (match.hasMatch()) {
             destination = match.captured(1);
         } else {
-            match = email.match(m_text, i, QRegularExpression::NormalMatch, anchored);
+            match = email.match(candidate, 0, QRegularExpression::NormalMatch, anchored);
             if (!match.hasMatch())
                 return false;
             destination = QStringLiteral("mailto:") + match.captured(1);
@@ -599,7 +605,10 @@ QList<InlineRun> InlineMarkdown::parse(const QString& text)
     return Parser(text, true).parse();
 }
 
-QTextCharFormat InlineMarkdown::format(const InlineRun& run, const QTextCharFormat& base)
+namespace {
+
+// The style of a run over `base`, without its link.
+QTextCharFormat styleFormat(const InlineRun& run, const QTextCharFormat& base)
 {
     QTextCharFormat format = base;
     if (run.style & InlineRun::strong)
@@ -613,15 +622,33 @@ QTextCharFormat InlineMarkdown::format(const InlineRun& run, const QTextCharForm
         format.setFontFamilies(fixedPitch);
         format.setFontFixedPitch(true);
     }
-    if (!run.link.isEmpty()) {
-        const QUrl url = linkUrl(run.link);
-        if (isOpenableLink(url)) {
-            format.setAnchor(true);
-            format.setAnchorHref(QString::fromLatin1(url.toEncoded()));
-            format.setForeground(QPalette().color(QPalette::Link));
-            format.setFontUnderline(true);
-        }
-    }
+    return format;
+}
+
+// The address a link's runs point to, or empty when it may not be opened.
+QString openableHref(const QString& link)
+{
+    const QUrl url = InlineMarkdown::linkUrl(link);
+    return InlineMarkdown::isOpenableLink(url) ? QString::fromLatin1(url.toEncoded()) : QString();
+}
+
+void addLink(QTextCharFormat& format, const QString& href)
+{
+    if (href.isEmpty())
+        return;
+    format.setAnchor(true);
+    format.setAnchorHref(href);
+    format.setForeground(QPalette().color(QPalette::Link));
+    format.setFontUnderline(true);
+}
+
+} // namespace
+
+QTextCharFormat InlineMarkdown::format(const InlineRun& run, const QTextCharFormat& base)
+{
+    QTextCharFormat format = styleFormat(run, base);
+    if (!run.link.isEmpty())
+        addLink(format, openableHref(run.link));
     return format;
 }
 
@@ -652,11 +679,159 @@ QString InlineMarkdown::documentText(const QString& text, bool singleLine)
     return shown;
 }
 
-void InlineMarkdown::insert(QTextCursor& cursor, const QList<InlineRun>& runs, const QTextCharFormat& base,
-                            bool singleLine)
+namespace {
+
+// Something a long text gets that its source does not have, before the character at `offset` of
+// the text: a soft break, or the end of one piece of a long paragraph (replacing the line break
+// that is there, for `atLineBreak`).
+struct Cut
 {
-    for (const InlineRun& run : runs)
-        cursor.insertText(documentText(run.text, singleLine), format(run, base));
+    enum class Kind { softBreak, piece, pieceAtLineBreak };
+    qsizetype offset = 0;
+    Kind kind = Kind::softBreak;
+};
+
+// A paragraph longer than this is laid out in pieces of a few thousand characters, each a block
+// of its own: the layout of a block is redone, and parts of it allocated and cleared, whenever a
+// cursor or a hit test touches it, so one block of a megabyte would make every scroll step, click
+// and resize cost the whole paragraph. A piece ends where its line would break anyway if it can
+// (at a line break), otherwise at the end of a sentence, a word or, in a word that long, at one of
+// its soft breaks.
+constexpr qsizetype pieceAfter = 4000;
+constexpr qsizetype pieceAtLineBreak = 500;
+constexpr qsizetype pieceAtSentence = 2000;
+constexpr qsizetype pieceAnywhere = 3000;
+
+bool isLineSeparator(QChar c)
+{
+    return c.unicode() == QChar::LineSeparator;
+}
+
+bool endsSentence(const QString& text, qsizetype at)
+{
+    // `at` follows the blanks after the sentence's last character.
+    qsizetype k = at;
+    while (k > 0 && text.at(k - 1) == u' ')
+        --k;
+    if (k == at || k == 0)
+        return false;
+    const QChar c = text.at(k - 1);
+    return c == u'.' || c == u'!' || c == u'?' || c == QChar(0x3002);
+}
+
+std::vector<Cut> cuts(const QString& text)
+{
+    std::vector<Cut> result;
+    if (text.size() <= InlineMarkdown::longWord)
+        return result;
+    const bool inPieces = text.size() > pieceAfter;
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    std::optional<QTextBoundaryFinder> graphemes;
+    qsizetype pieceStart = 0;
+    qsizetype from = 0;
+    for (qsizetype to = lines.toNextBoundary(); to > 0; to = lines.toNextBoundary()) {
+        if (to - from > InlineMarkdown::longWord) {
+            if (!graphemes)
+                graphemes.emplace(QTextBoundaryFinder::Grapheme, text);
+            graphemes->setPosition(from);
+            for (qsizetype g = graphemes->toNextBoundary(); g > 0 && g < to; g = graphemes->toNextBoundary()) {
+                if (inPieces && g - pieceStart >= pieceAnywhere) {
+                    result.push_back({g, Cut::Kind::piece});
+                    pieceStart = g;
+                } else {
+                    result.push_back({g, Cut::Kind::softBreak});
+                }
+            }
+        }
+        from = to;
+        if (!inPieces || to >= text.size())
+            continue;
+        const qsizetype length = to - pieceStart;
+        if (isLineSeparator(text.at(to - 1)) && length >= pieceAtLineBreak) {
+            result.push_back({to - 1, Cut::Kind::pieceAtLineBreak});
+            pieceStart = to;
+        } else if (length >= pieceAnywhere || (length >= pieceAtSentence && endsSentence(text, to))) {
+            result.push_back({to, Cut::Kind::piece});
+            pieceStart = to;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+void InlineMarkdown::insert(QTextCursor& cursor, const QList<InlineRun>& runs, const QTextCharFormat& base,
+                            bool singleLine, QList<int>* softBreaks)
+{
+    QStringList texts;
+    texts.reserve(runs.size());
+    QString joined;
+    for (const InlineRun& run : runs) {
+        texts.append(documentText(run.text, singleLine));
+        if (softBreaks)
+            joined += texts.last();
+    }
+    // Places a word may break are found over the runs together: a word may run through several.
+    const std::vector<Cut> added = softBreaks ? cuts(joined) : std::vector<Cut>();
+    joined.clear();
+    size_t nextCut = 0;
+    qsizetype runStart = 0;
+    std::optional<QTextBlockFormat> continuation;
+
+    // The runs of one link share its destination (one string): it is read and encoded once, not
+    // once per run, which for a long address under many styled words would cost their product.
+    QString link;
+    QString href;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        const InlineRun& run = runs.at(r);
+        QTextCharFormat format = styleFormat(run, base);
+        if (!run.link.isEmpty()) {
+            if (!run.link.isSharedWith(link)) {
+                link = run.link;
+                href = openableHref(link);
+            }
+            addLink(format, href);
+        }
+        const QString& text = texts.at(r);
+        const qsizetype runEnd = runStart + text.size();
+        if (nextCut >= added.size() || added[nextCut].offset >= runEnd) {
+            cursor.insertText(text, format);
+            runStart = runEnd;
+            continue;
+        }
+        QString pending;
+        pending.reserve(2 * text.size());
+        qsizetype done = 0;
+        for (; nextCut < added.size() && added[nextCut].offset < runEnd; ++nextCut) {
+            const Cut& cut = added[nextCut];
+            const qsizetype at = cut.offset - runStart;
+            pending += QStringView(text).mid(done, at - done);
+            done = at;
+            if (cut.kind == Cut::Kind::softBreak) {
+                softBreaks->append(cursor.position() + int(pending.size()));
+                pending += QChar(softBreak);
+                continue;
+            }
+            cursor.insertText(pending, format);
+            pending.clear();
+            if (!continuation) {
+                // The pieces after the first read as its continued lines: no space above, no
+                // first-line indent (a list item's marker), and the first piece's direction.
+                continuation = cursor.blockFormat();
+                continuation->setTopMargin(0);
+                continuation->setTextIndent(0);
+                continuation->setLayoutDirection(cursor.block().textDirection());
+            }
+            cursor.insertBlock(*continuation, cursor.blockCharFormat());
+            if (cut.kind == Cut::Kind::piece)
+                softBreaks->append(cursor.position() - 1);
+            else
+                done = at + 1; // the line break the block's end stands for
+        }
+        pending += QStringView(text).mid(done);
+        cursor.insertText(pending, format);
+        runStart = runEnd;
+    }
 }
 
 QString InlineMarkdown::plainText(const QList<InlineRun>& runs)

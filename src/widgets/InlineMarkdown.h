@@ -40,8 +40,19 @@ public:
     // Appends the runs at the cursor, each in its format over `base`, as text: nothing in them is
     // ever read as markup. A line break stays a break inside the cursor's block; with `singleLine`
     // (a table cell) breaks and tabs show as spaces.
+    //
+    // With `softBreaks` (text that wraps), a stretch of more than longWord characters with nowhere
+    // a line may break (a long address, a hash, a path) gets a softBreak between each two of its
+    // characters, so it wraps at the view's edge instead of running past it: breaking such a word
+    // anywhere through the layout's own wrap mode would cost the square of its length. And text of
+    // more than a few thousand characters goes into several blocks, each continuing the lines of
+    // the one before (see cuts() in the source). The positions of what the text does not hold (the
+    // soft breaks, and the ends of blocks that are no line break of the text) are appended to
+    // `softBreaks`, in order, for copying to leave them out.
     static void insert(QTextCursor& cursor, const QList<InlineRun>& runs, const QTextCharFormat& base,
-                       bool singleLine = false);
+                       bool singleLine = false, QList<int>* softBreaks = nullptr);
+    static constexpr qsizetype longWord = 32;
+    static constexpr char16_t softBreak = 0x200B; // zero width space
 
     // A run's text as it goes into a document: the characters a document would take for its own
     // block or frame marks become a line break (or a space) or the replacement character.

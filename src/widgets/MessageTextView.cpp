@@ -1,12 +1,18 @@
 #include "MessageTextView.h"
 
+#include "InlineMarkdown.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QMimeData>
+#include <QTextDocumentFragment>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 MessageTextView::MessageTextView(Flow flow, QWidget* parent)
@@ -29,8 +35,9 @@ MessageTextView::MessageTextView(Flow flow, QWidget* parent)
     colours.setColor(QPalette::Base, Qt::transparent);
     setPalette(colours);
     // The view sets its own wrap mode on the document. Lines break between words only: breaking a
-    // long unbroken word anywhere costs time that grows with the square of its length, while a
-    // word wider than the view is simply cut at its edge (it can still be selected and copied).
+    // long unbroken word anywhere costs time that grows with the square of its length. A word
+    // longer than a line can be comes with zero-width break opportunities of its own instead
+    // (InlineMarkdown::insert), which copying leaves out.
     setWordWrapMode(m_flow == Flow::wrapping ? QTextOption::WordWrap : QTextOption::NoWrap);
     if (m_flow == Flow::wrapping) {
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -44,14 +51,18 @@ MessageTextView::MessageTextView(Flow flow, QWidget* parent)
             [this](const QUrl& url) { Q_EMIT linkActivated(QString::fromLatin1(url.toEncoded())); });
 }
 
-void MessageTextView::showDocument(QTextDocument* document, qreal width)
+void MessageTextView::showDocument(QTextDocument* document, qreal width, QList<int> softBreaks)
 {
+    m_softBreaks = std::move(softBreaks);
     document->setParent(this);
     if (m_flow == Flow::sideways) {
         const int pixels = qMax(1, int(std::ceil(width)));
         document->setTextWidth(pixels);
         setLineWrapColumnOrWidth(pixels);
     }
+    m_hasBars = false;
+    for (QTextBlock block = document->begin(); block.isValid() && !m_hasBars; block = block.next())
+        m_hasBars = block.blockFormat().hasProperty(barColourProperty);
     setDocument(document);
     m_heights.clear();
     updateGeometry();
@@ -80,7 +91,9 @@ int MessageTextView::heightForWidth(int width) const
         if (known == width)
             return height;
     }
-    document()->setTextWidth(qMax(1, width));
+    // Setting a width lays the whole document out again, even the width it has.
+    if (document()->textWidth() != qMax(1, width))
+        document()->setTextWidth(qMax(1, width));
     const int height = documentHeight();
     if (m_heights.size() >= 4)
         m_heights.erase(m_heights.begin());
@@ -92,8 +105,10 @@ QSize MessageTextView::sizeHint() const
 {
     if (m_flow == Flow::sideways)
         return {int(std::ceil(document()->size().width())), documentHeight()};
-    // The width a label would like; the height the layout asks for at the width it gives.
-    return {480, m_heights.empty() ? heightForWidth(qMax(1, width())) : m_heights.back().second};
+    // The width a label would like; the height the layout asks for at the width it gives. Until a
+    // layout has asked, one line: the height is always asked for at the width given (laying a long
+    // message out at a width no layout gives it would cost as much as showing it).
+    return {480, m_heights.empty() ? fontMetrics().lineSpacing() : m_heights.back().second};
 }
 
 QSize MessageTextView::minimumSizeHint() const
@@ -101,6 +116,49 @@ QSize MessageTextView::minimumSizeHint() const
     if (m_flow == Flow::sideways)
         return {0, documentHeight()};
     return {1, fontMetrics().height()};
+}
+
+QString MessageTextView::plainText(int from, int to) const
+{
+    const QString all = document()->toPlainText();
+    from = qBound(0, from, int(all.size()));
+    to = qBound(from, to, int(all.size()));
+    // The plain text has one character for each position of a document without frames.
+    auto softBreak = std::lower_bound(m_softBreaks.cbegin(), m_softBreaks.cend(), from);
+    if (softBreak == m_softBreaks.cend() || *softBreak >= to)
+        return all.mid(from, to - from);
+    QString text;
+    text.reserve(to - from);
+    int done = from;
+    for (; softBreak != m_softBreaks.cend() && *softBreak < to; ++softBreak) {
+        text += QStringView(all).mid(done, *softBreak - done);
+        done = *softBreak + 1;
+    }
+    text += QStringView(all).mid(done, to - done);
+    return text;
+}
+
+QString MessageTextView::shownText() const
+{
+    return plainText(0, document()->characterCount());
+}
+
+QMimeData* MessageTextView::createMimeDataFromSelection() const
+{
+    const QTextCursor selection = textCursor();
+    const int from = selection.selectionStart();
+    const int to = selection.selectionEnd();
+    const auto softBreak = std::lower_bound(m_softBreaks.cbegin(), m_softBreaks.cend(), from);
+    if (softBreak == m_softBreaks.cend() || *softBreak >= to)
+        return QTextBrowser::createMimeDataFromSelection();
+    // The selection without the characters put in to let long words wrap: as plain text exactly
+    // as shown, and as rich text without any zero-width space.
+    auto* data = new QMimeData;
+    data->setText(plainText(from, to));
+    QString html = selection.selection().toHtml();
+    html.remove(QChar(InlineMarkdown::softBreak));
+    data->setHtml(html);
+    return data;
 }
 
 QVariant MessageTextView::loadResource(int, const QUrl&)
@@ -140,15 +198,42 @@ bool MessageTextView::viewportEvent(QEvent* event)
     return QTextBrowser::viewportEvent(event);
 }
 
+void MessageTextView::resizeEvent(QResizeEvent* event)
+{
+    // A text view lays its document out at every change of its width, even when a layout asked for
+    // its height at that width first (heightForWidth) and so laid it out there already: that second
+    // layout of a long message is skipped. The view still updates the rest as for any resize.
+    if (m_flow == Flow::wrapping && event->oldSize().width() != event->size().width()
+        && document()->textWidth() == viewport()->width()) {
+        QResizeEvent sameWidth(event->size(), QSize(event->size().width(), event->oldSize().height()));
+        QTextBrowser::resizeEvent(&sameWidth);
+        return;
+    }
+    QTextBrowser::resizeEvent(event);
+}
+
 void MessageTextView::paintEvent(QPaintEvent* event)
 {
     QTextBrowser::paintEvent(event);
-    // The bars of quotes, for the blocks in view only.
+    if (!m_hasBars)
+        return;
+    // The bars of quotes, for the blocks in view only: the first is found by halving the blocks,
+    // which lie top to bottom, asking only for their boxes (a cursor or a hit test would lay out
+    // the lines of a block again).
     const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const QRect exposed = event->rect().translated(scrolled);
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    int low = 0;
+    int high = document()->blockCount() - 1;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (layout->blockBoundingRect(document()->findBlockByNumber(middle)).bottom() < exposed.top())
+            low = middle + 1;
+        else
+            high = middle;
+    }
     QPainter painter(viewport());
-    for (QTextBlock block = cursorForPosition(event->rect().topLeft()).block(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = document()->findBlockByNumber(low); block.isValid(); block = block.next()) {
         const QRectF box = layout->blockBoundingRect(block);
         if (box.top() > exposed.bottom())
             break;

@@ -22,8 +22,13 @@ public:
     MessageTextView(Flow flow, QWidget* parent = nullptr);
 
     // Shows `document` (taken over: it becomes this view's child). A sideways view lays it out at
-    // `width`.
-    void showDocument(QTextDocument* document, qreal width = -1);
+    // `width`. `softBreaks` are the positions, in order, of the characters put into the document
+    // only to lay long text out (InlineMarkdown::insert): they are not part of the text.
+    void showDocument(QTextDocument* document, qreal width = -1, QList<int> softBreaks = {});
+
+    // The text shown, as copying all of it gives it: blocks and line breaks as "\n", without the
+    // soft breaks.
+    QString shownText() const;
 
     Flow flow() const { return m_flow; }
 
@@ -41,13 +46,19 @@ Q_SIGNALS:
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
+    QMimeData* createMimeDataFromSelection() const override;
     bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     int documentHeight() const;
+    // The document's text from `from` to `to` as plain text, without the soft breaks.
+    QString plainText(int from, int to) const;
 
     Flow m_flow;
+    QList<int> m_softBreaks;
+    bool m_hasBars = false; // some block has barColourProperty
     mutable std::vector<std::pair<int, int>> m_heights; // (width, height) of the latest widths asked
 };

@@ -254,8 +254,10 @@ bool StatusMarkdownContent::openLink(const QString& href)
 void StatusMarkdownContent::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    // The documents carry their fonts and colours; they are built afresh in the new ones.
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+    // The documents carry their fonts and colours; they are built afresh in the new ones (and only
+    // then: a change event that leaves both as they were would build a long message twice).
+    if ((event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        && (font() != m_builtFont || palette() != m_builtPalette))
         rebuild();
 }
 
@@ -266,6 +268,8 @@ void StatusMarkdownContent::rebuild()
         delete item;
     }
     m_blocks = parseBlocks(m_source);
+    m_builtFont = font();
+    m_builtPalette = palette();
     // One view per run of blocks between tables and one per table: the views follow the blocks the
     // source has, and nothing is built per padded cell.
     qsizetype first = 0;
@@ -380,6 +384,10 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
 
     QTextDocument* document = newDocument(font(), QTextOption::WordWrap);
     QTextCursor cursor(document);
+    // One edit for the whole document: each insertion outside one would lay out its whole block
+    // again to place the cursor, a cost of the runs times the block's length.
+    cursor.beginEditBlock();
+    QList<int> softBreaks; // where long words may wrap: see InlineMarkdown::insert
     const QColor secondary = SystemColor::secondary();
     QColor barColour = secondary;
     barColour.setAlphaF(barColour.alphaF() * 0.45f);
@@ -409,12 +417,12 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
             QTextCharFormat base;
             base.setFont(headingFont);
             cursor.setBlockCharFormat(base);
-            InlineMarkdown::insert(cursor, InlineMarkdown::parse(block.text), base);
+            InlineMarkdown::insert(cursor, InlineMarkdown::parse(block.text), base, false, &softBreaks);
             break;
         }
         case MarkdownBlock::Kind::paragraph:
             startBlock(QTextBlockFormat(), blockSpacing);
-            InlineMarkdown::insert(cursor, InlineMarkdown::parse(block.text), QTextCharFormat());
+            InlineMarkdown::insert(cursor, InlineMarkdown::parse(block.text), QTextCharFormat(), false, &softBreaks);
             break;
         case MarkdownBlock::Kind::unorderedList:
         case MarkdownBlock::Kind::orderedList: {
@@ -431,7 +439,7 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
                 item.setTabPositions({QTextOption::Tab(indent, QTextOption::LeftTab)});
                 cursor.setBlockFormat(item);
                 cursor.insertText(QStringLiteral("\t"), QTextCharFormat());
-                InlineMarkdown::insert(cursor, InlineMarkdown::parse(block.items.at(k)), QTextCharFormat());
+                InlineMarkdown::insert(cursor, InlineMarkdown::parse(block.items.at(k)), QTextCharFormat(), false, &softBreaks);
             }
             break;
         }
@@ -440,15 +448,16 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
             quote.setLeftMargin(quoteBarWidth + quoteGap);
             quote.setProperty(MessageTextView::barColourProperty, barColour);
             startBlock(quote, blockSpacing);
-            InlineMarkdown::insert(cursor, InlineMarkdown::parse(block.text), secondaryText);
+            InlineMarkdown::insert(cursor, InlineMarkdown::parse(block.text), secondaryText, false, &softBreaks);
             break;
         }
         case MarkdownBlock::Kind::table:
             break;
         }
     }
-    view->showDocument(document);
-    view->setAccessibleName(document->toPlainText());
+    cursor.endEditBlock();
+    view->showDocument(document, -1, std::move(softBreaks));
+    view->setAccessibleName(view->shownText());
     return view;
 }
 
@@ -501,6 +510,7 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
 
     QTextDocument* document = newDocument(font(), QTextOption::NoWrap);
     QTextCursor cursor(document);
+    cursor.beginEditBlock();
     QTextBlockFormat rowFormat;
     rowFormat.setTabPositions(tabs);
     const auto insertRow = [&](const QList<QList<InlineRun>>& cells, const QTextCharFormat& base) {
@@ -535,8 +545,9 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     QTextBlockFormat last = cursor.blockFormat();
     last.setBottomMargin(tableEdge);
     cursor.setBlockFormat(last);
+    cursor.endEditBlock();
 
     view->showDocument(document, gridWidth);
-    view->setAccessibleName(document->toPlainText());
+    view->setAccessibleName(view->shownText());
     return view;
 }

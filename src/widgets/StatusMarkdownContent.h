@@ -90,5 +90,8 @@ private:
 
     QString m_source;
     QList<MarkdownBlock> m_blocks;
+    // The font and colours the views were built in.
+    QFont m_builtFont;
+    QPalette m_builtPalette;
     QVBoxLayout* m_layout;
 };

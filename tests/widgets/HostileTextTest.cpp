@@ -43,21 +43,49 @@ private Q_SLOTS:
     void shownAsWritten_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("a link and bold tags") << "<a href='https://example.com/x'>open details</a> <b>bold</b>";
-        QTest::newRow("an image tag naming a local file") << "<img src=\"file:///etc/passwd\">";
-        QTest::newRow("ampersands, one written as a reference") << "Fish & Chips &amp; Peas";
-        QTest::newRow("a markdown image") << "![beacon](https://host/x.png)";
-        QTest::newRow("a markdown link to a local file") << "[open](file:///etc/passwd)";
+        // What an alert's label shows: the text itself, or its first 4,000 characters and "…".
+        QTest::addColumn<QString>("inAlert");
+        // What the message renderer shows, as copying all of it gives it, and in how many views.
+        QTest::addColumn<QString>("rendered");
+        QTest::addColumn<int>("views");
+
+        const QString tags = QStringLiteral("<a href='https://example.com/x'>open details</a> <b>bold</b>");
+        QTest::newRow("a link and bold tags") << tags << tags << tags << 1;
+        const QString image = QStringLiteral("<img src=\"file:///etc/passwd\">");
+        QTest::newRow("an image tag naming a local file") << image << image << image << 1;
+        QTest::newRow("ampersands, one written as a reference")
+            << "Fish & Chips &amp; Peas" << "Fish & Chips &amp; Peas" << "Fish & Chips & Peas" << 1;
+        QTest::newRow("a markdown image") << "![beacon](https://host/x.png)" << "![beacon](https://host/x.png)"
+                                          << "beacon" << 1;
+        QTest::newRow("a markdown link to a local file")
+            << "[open](file:///etc/passwd)" << "[open](file:///etc/passwd)" << "open" << 1;
+        // 1,501 header cells, of which the first 100 show; each row is one empty cell under a
+        // divider line.
+        const QString wideTable = QStringLiteral("| a ") + QString(1500, u'|') + QStringLiteral(" a |\n|---|\n")
+            + QStringLiteral("|\n").repeated(1500);
         QTest::newRow("a header 1,500 columns wide over 1,500 one-cell rows")
-            << QStringLiteral("| a ") + QString(1500, u'|') + QStringLiteral(" a |\n|---|\n")
-                   + QStringLiteral("|\n").repeated(1500);
+            << wideTable << wideTable.left(4000) + QChar(0x2026)
+            << QStringLiteral("a") + QString(99, u'\t') + QString(1501, u'\n') << 1;
         QTest::newRow("400,000 markers nested around one letter")
-            << QString(400000, u'*') + u'x' + QString(400000, u'*');
+            << QString(400000, u'*') + u'x' + QString(400000, u'*') << QString(4000, u'*') + QChar(0x2026)
+            << QStringLiteral("x") << 1;
+        // A word longer than any line gets places to wrap that are no part of its text.
+        const QString hash = QStringLiteral("sha256:") + QStringLiteral("9f86d081884c7d659a2feaa0c55ad015").repeated(8);
+        QTest::newRow("a hash longer than a line") << hash << hash << hash << 1;
+        // Zero-width spaces the text itself holds are kept, beside the ones a long word gets.
+        const QString spaced = QStringLiteral("a\u200Bb ") + QString(300, u'x') + QStringLiteral(" \u200B");
+        QTest::newRow("zero-width spaces of its own") << spaced << spaced << spaced << 1;
+        QTest::newRow("text, a table, text")
+            << "before\n| h |\n|---|\n| c |\nafter" << "before\n| h |\n|---|\n| c |\nafter"
+            << "before\nh\n\nc\nafter" << 3;
     }
 
     void shownAsWritten()
     {
         QFETCH(QString, text);
+        QFETCH(QString, inAlert);
+        QFETCH(QString, rendered);
+        QFETCH(int, views);
         QWidget window;
         window.show();
 
@@ -69,8 +97,7 @@ private Q_SLOTS:
             QVERIFY(label);
             QCOMPARE(label->textFormat(), Qt::PlainText);
             QVERIFY(!label->openExternalLinks());
-            QCOMPARE(label->text(), Alerts::shownText(text));
-            QVERIFY(text.startsWith(label->text().left(Alerts::maxTextLength)));
+            QCOMPARE(label->text(), inAlert);
         }
         box->close();
 
@@ -79,17 +106,18 @@ private Q_SLOTS:
         QCOMPARE(shownToolTip(plainToolTip(text), &hasLinkOrImage).simplified(), text.simplified());
         QVERIFY(!hasLinkOrImage);
 
-        // The renderer: no object, links only to web and mail addresses, and no more views or
-        // characters than the source has blocks and characters.
+        // The renderer: no object, links only to web and mail addresses, and the text shown is the
+        // text the source writes, nothing added or lost, in the views its blocks need.
         StatusMarkdownContent view(text);
         view.resize(480, 100);
         (void)view.heightForWidth(480);
         const QList<MessageTextView*> parts = view.findChildren<MessageTextView*>();
-        QVERIFY(parts.size() <= view.blocks().size());
-        qsizetype characters = 0;
+        QCOMPARE(parts.size(), views);
+        QStringList shown;
         for (const MessageTextView* part : parts) {
             QVERIFY(!part->openExternalLinks());
-            characters += part->document()->characterCount();
+            shown << part->shownText();
+            QCOMPARE(part->accessibleName(), shown.last());
             for (QTextBlock block = part->document()->begin(); block.isValid(); block = block.next()) {
                 for (auto it = block.begin(); !it.atEnd(); ++it) {
                     const QTextCharFormat format = it.fragment().charFormat();
@@ -99,7 +127,7 @@ private Q_SLOTS:
                 }
             }
         }
-        QVERIFY2(characters <= text.size() + 2, qPrintable(QString::number(characters)));
+        QCOMPARE(shown.join(u'\n'), rendered);
     }
 };
 

@@ -1,0 +1,185 @@
+// How a message is laid out when its text is long: a word wider than the view wraps at the view's
+// edge, and whatever the renderer adds to make long text cheap to lay out and draw (places for long
+// words to wrap) is never part of the text the user copies or a screen reader reads.
+#include "InlineMarkdown.h"
+#include "MessageTextView.h"
+#include "StatusMarkdownContent.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QLayout>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace {
+
+// The widest line of a view's document, at the width the view lays it out.
+qreal widestLine(const MessageTextView* view)
+{
+    qreal widest = 0;
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            widest = qMax(widest, layout->position().x() + layout->lineAt(i).x() + layout->lineAt(i).naturalTextWidth());
+    }
+    return widest;
+}
+
+int lineCount(const MessageTextView* view)
+{
+    int lines = 0;
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+        lines += block.layout()->lineCount();
+    return lines;
+}
+
+QString copiedAll(MessageTextView* view)
+{
+    QApplication::clipboard()->clear();
+    view->selectAll();
+    view->copy();
+    return QApplication::clipboard()->text();
+}
+
+} // namespace
+
+class MessageLayoutTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void longWordsWrapAtTheEdge_data()
+    {
+        QTest::addColumn<QString>("source");
+        const QString hash = QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08");
+        QTest::newRow("a hash alone") << hash.repeated(4);
+        QTest::newRow("a long address in a sentence")
+            << QStringLiteral("See https://status.example.com/") + hash.repeated(3) + QStringLiteral(" for details.");
+        QTest::newRow("a word through several styles")
+            << QStringLiteral("x") + QStringLiteral("abc**def**`ghi`_jkl_").repeated(20);
+        QTest::newRow("a long word in a list item") << QStringLiteral("- ") + hash.repeated(4);
+        QTest::newRow("a long word in a quote") << QStringLiteral("> ") + hash.repeated(4);
+        QTest::newRow("a long word in a heading") << QStringLiteral("## ") + hash.repeated(4);
+        QTest::newRow("letters with combining marks") << QStringLiteral("e\u0301").repeated(200);
+        QTest::newRow("characters outside the basic plane") << QStringLiteral("\U0001F600").repeated(150);
+        QTest::newRow("opening brackets and spaces, unbreakable") << QStringLiteral("( ").repeated(200);
+    }
+
+    void longWordsWrapAtTheEdge()
+    {
+        QFETCH(QString, source);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* content = new StatusMarkdownContent(source);
+        layout->addWidget(content);
+        layout->addStretch(1);
+        window.resize(300, 2000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* view = content->findChild<MessageTextView*>();
+        QVERIFY(view);
+        const int width = view->viewport()->width();
+        QVERIFY(width > 100 && width <= 300);
+        // Wrapped, not cut: no line runs past the edge, and the word took several lines.
+        QVERIFY2(widestLine(view) <= width + 0.5, qPrintable(QString::number(widestLine(view))));
+        QVERIFY(lineCount(view) >= 3);
+        // Whole lines: the lines but the last are filled to within a few characters of the edge.
+        const QTextLayout* lines = view->document()->lastBlock().layout();
+        if (lines->lineCount() >= 3)
+            QVERIFY2(lines->lineAt(1).naturalTextWidth() > width - 60, qPrintable(QString::number(lines->lineAt(1).naturalTextWidth())));
+        // The text, copied or read, is the text shown: nothing the wrapping added.
+        QVERIFY(!view->shownText().contains(QChar(InlineMarkdown::softBreak)));
+        QCOMPARE(view->accessibleName(), view->shownText());
+        QCOMPARE(copiedAll(view), view->shownText());
+    }
+
+    // The pieces of a long paragraph continue each other's lines: no space between them, a list
+    // item's text in line with its first line, and none of them as long as the paragraph (a block
+    // is laid out again whole whenever a cursor or a click touches it).
+    void aLongParagraphIsLaidOutInPieces_data()
+    {
+        QTest::addColumn<QString>("source");
+        const QString prose = QStringLiteral("The gateway returned *errors* for some requests. ").repeated(400);
+        QTest::newRow("prose") << prose;
+        QTest::newRow("lines") << QStringLiteral("2024-03-01T14:00:00Z WARN pool=checkout-db-0\n").repeated(500);
+        QTest::newRow("one word") << QStringLiteral("0123456789abcdef").repeated(1200);
+        QTest::newRow("a list item") << QStringLiteral("- ") + prose;
+        QTest::newRow("a quote") << QStringLiteral("> ") + prose;
+    }
+
+    void aLongParagraphIsLaidOutInPieces()
+    {
+        QFETCH(QString, source);
+        StatusMarkdownContent content(source);
+        content.resize(400, 400);
+        auto* view = content.findChild<MessageTextView*>();
+        QVERIFY(view);
+        const QTextDocument* document = view->document();
+        QVERIFY2(document->blockCount() >= 3, qPrintable(QString::number(document->blockCount())));
+        const QTextBlockFormat first = document->firstBlock().blockFormat();
+        for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
+            QVERIFY2(block.length() <= 8000, qPrintable(QString::number(block.length())));
+            if (block == document->firstBlock())
+                continue;
+            const QTextBlockFormat piece = block.blockFormat();
+            QCOMPARE(piece.topMargin(), 0.0);
+            QCOMPARE(piece.textIndent(), 0.0);
+            QCOMPARE(piece.leftMargin(), first.leftMargin());
+            QCOMPARE(piece.hasProperty(MessageTextView::barColourProperty),
+                     first.hasProperty(MessageTextView::barColourProperty));
+        }
+    }
+
+    void copyingGivesTheTextAsShown_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("shown");
+        const QString word = QString(100, u'a');
+        QTest::newRow("a long word") << word << word;
+        QTest::newRow("a long word between styled ones")
+            << QStringLiteral("**bold** ") + word + QStringLiteral(" `code`")
+            << QStringLiteral("bold ") + word + QStringLiteral(" code");
+        QTest::newRow("lines of a paragraph") << QStringLiteral("one\ntwo\nthree") << QStringLiteral("one\ntwo\nthree");
+        // A paragraph of many thousand characters is laid out in several blocks; the text is one.
+        const QString prose = QStringLiteral("The gateway returned *errors* for some requests. ").repeated(200);
+        QTest::newRow("a long paragraph") << prose << QString(prose).remove(u'*');
+        const QString log = QStringLiteral("2024-03-01T14:00:00Z WARN pool=checkout-db-0 wait_ms=300\n").repeated(200);
+        QTest::newRow("a long paragraph of lines") << log << log.trimmed();
+        QTest::newRow("a long list item") << QStringLiteral("- ") + prose << QStringLiteral("\u2022\t") + QString(prose).remove(u'*').trimmed();
+        QTest::newRow("zero-width spaces of the text's own")
+            << QStringLiteral("a\u200Bb ") + word + QStringLiteral("\u200B") << QStringLiteral("a\u200Bb ") + word + QStringLiteral("\u200B");
+    }
+
+    void copyingGivesTheTextAsShown()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, shown);
+        StatusMarkdownContent content(source);
+        content.resize(200, 400);
+        content.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&content));
+        auto* view = content.findChild<MessageTextView*>();
+        QVERIFY(view);
+        QCOMPARE(view->shownText(), shown);
+        QCOMPARE(view->accessibleName(), shown);
+        QCOMPARE(copiedAll(view), shown);
+        QVERIFY(!QApplication::clipboard()->mimeData()->html().contains(QChar(InlineMarkdown::softBreak))
+                || shown.contains(QChar(InlineMarkdown::softBreak)));
+
+        // A part of it: from the middle of the first word to the middle of the last.
+        QTextCursor part(view->document());
+        part.setPosition(1);
+        part.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        part.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
+        view->setTextCursor(part);
+        QApplication::clipboard()->clear();
+        view->copy();
+        QCOMPARE(QApplication::clipboard()->text(), shown.mid(1, shown.size() - 2));
+    }
+};
+
+QTEST_MAIN(MessageLayoutTest)
+#include "MessageLayoutTest.moc"
