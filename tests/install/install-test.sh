@@ -24,13 +24,12 @@ installed=$(find "$dest" -type f -o -type l | sort)
 $(diff <(echo "$expected") <(echo "$installed") || true)"
 [[ -x $root/bin/sentrel ]] || fail "bin/sentrel is not executable"
 
-# desktop-file-validate 0.26 (Debian 12) predates version 1.5 of the desktop entry format, which
-# added SingleMainWindow: its two complaints about that are the only ones let through.
-complaints=$(desktop-file-validate "$desktop" 2>&1 \
-  | grep -v -e 'value "1.5" for key "Version" in group "Desktop Entry" is not a known version' \
-            -e 'file contains key "SingleMainWindow" in group "Desktop Entry", but keys extending' || true)
+# Any complaint counts, hints included.
+complaints=$(desktop-file-validate "$desktop" 2>&1) || true
 [[ -z $complaints ]] || fail "desktop-file-validate rejects $desktop:
 $complaints"
+# The program has one main window; the desktop may focus it instead of starting another.
+[[ $(sed -n 's/^X-GNOME-SingleWindow=//p' "$desktop") == true ]] || fail "the entry does not say the program has one window"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
 
 # The entry starts the installed program and names the icon installed beside it.
