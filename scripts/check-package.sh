@@ -49,7 +49,7 @@ grep -Fxq "libsecret-1-0" <<<"$recommended" || fail "Recommends lacks libsecret-
 grep -Fxq "gnome-keyring | libkf5wallet-bin | keepassxc" <<<"$recommended" \
   || fail "Recommends lacks 'gnome-keyring | libkf5wallet-bin | keepassxc': $recommends"
 # Each name is a package of the archive, where the machine knows the archive.
-if compgen -G '/var/lib/apt/lists/*_Packages' >/dev/null; then
+if compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null; then
   for pkg in $(tr ',|' '\n\n' <<<"$recommends" | sed 's/ *(.*//; s/ //g'); do
     apt-cache show "$pkg" >/dev/null 2>&1 || fail "Recommends names '$pkg', which no package source holds"
   done

@@ -23,7 +23,7 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null
 # Whoever copies the files in must be able to read them.
-chmod 755 "$stage"
+chmod -R a+rX "$stage"
 
 target=$destdir$prefix
 sudo=()
