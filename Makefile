@@ -34,19 +34,17 @@ test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # The program, its desktop entry, icon and AppStream metadata. Uses sudo, like `make deps`, when
-# the target folder is not writable.
+# the target folder is not writable, and then only to copy files staged as the user into place:
+# nothing in the build folder comes to belong to root.
 install: build
-	@target="$(DESTDIR)$(PREFIX)"; sudo=""; \
-	if [ "$$(id -u)" -ne 0 ] && ! { mkdir -p "$$target" 2>/dev/null && [ -w "$$target" ]; }; then sudo=sudo; fi; \
-	echo "Installing into $$target"; \
-	$$sudo env DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+	@scripts/install.sh "$(BUILD_DIR)" "$(PREFIX)" "$(DESTDIR)"
 
 # Removes what `make install` with the same PREFIX and DESTDIR installs: the list comes from a
 # staged install of the current build, not from a manifest that the package or a test may rewrite.
 uninstall:
 	@test -x $(BUILD_DIR)/src/sentrel || { echo "No build in $(BUILD_DIR): run make build first"; exit 1; }; \
 	stage=$$(mktemp -d); trap 'rm -rf "$$stage"' EXIT; \
-	DESTDIR="$$stage" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" >/dev/null; \
+	DESTDIR="$$stage" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" >/dev/null || exit 1; \
 	target="$(DESTDIR)$(PREFIX)"; sudo=""; \
 	if [ "$$(id -u)" -ne 0 ] && [ -d "$$target" ] && [ ! -w "$$target" ]; then sudo=sudo; fi; \
 	(cd "$$stage" && find . -type f -o -type l) | sed 's|^\.||' | while IFS= read -r f; do \

@@ -470,10 +470,26 @@ std::pair<qsizetype, qsizetype> hostSpan(const QString& text)
     return {hostStart, hostEnd - hostStart};
 }
 
+// Whether every "%" in `text` starts an escape of two hexadecimal digits.
+bool escapesAreWellFormed(QStringView text)
+{
+    const auto isHexDigit = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    for (qsizetype i = text.indexOf(u'%'); i >= 0; i = text.indexOf(u'%', i + 1)) {
+        if (i + 2 >= text.size() || !isHexDigit(text.at(i + 1)) || !isHexDigit(text.at(i + 2)))
+            return false;
+    }
+    return true;
+}
+
 // A text that parses strictly as an address. A host written with percent-escapes
 // ("st%61tus.example.com") is decoded first and then checked like any other host, so an escape
 // can never turn into a character a host may not hold ("a%2Fb" stays unreadable); the rest of
-// the address is read strictly either way.
+// the address is read strictly either way. Only well-formed escapes are decoded: a lenient
+// decoder reads "%gg%gg%gg.example.com" as another, real host. A host decoded from escapes is a
+// name, never an IP literal ("%3A%3A1" does not become "[::1]"), and is decoded once: an escape
+// that decodes to another escape ("st%2561tus") stays unreadable.
 std::optional<QUrl> parseAddress(const QString& text)
 {
     if (text.isEmpty())
@@ -486,11 +502,11 @@ std::optional<QUrl> parseAddress(const QString& text)
     if (hostLength <= 0)
         return std::nullopt;
     const QString escapedHost = text.mid(hostStart, hostLength);
-    if (!escapedHost.contains(u'%'))
+    if (!escapedHost.contains(u'%') || !escapesAreWellFormed(escapedHost))
         return std::nullopt;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString host = utf8.decode(QByteArray::fromPercentEncoding(escapedHost.toUtf8()));
-    if (utf8.hasError())
+    if (utf8.hasError() || host.contains(u':') || host.contains(u'[') || host.contains(u']'))
         return std::nullopt;
 
     // The rest of the address around a host that is known to be valid, then the decoded host.

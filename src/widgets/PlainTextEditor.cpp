@@ -6,6 +6,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -25,66 +26,173 @@ bool breaksLine(QChar c)
     }
 }
 
+qsizetype lineBreaksIn(QStringView text)
+{
+    return std::count(text.begin(), text.end(), u'\n');
+}
+
 } // namespace
 
 PlainTextEditor::PlainTextEditor(QWidget* parent)
     : QPlainTextEdit(parent)
 {
+    // The document announces a new undo step before it reports the change that made it.
+    connect(document(), &QTextDocument::undoCommandAdded, this,
+            [this] { m_newStepAt = document()->availableUndoSteps(); });
+    connect(document(), &QTextDocument::contentsChange, this, &PlainTextEditor::onContentsChange);
 }
 
 void PlainTextEditor::setText(const QString& text)
 {
-    m_loaded = text;
-    m_loadedLines.clear();
-    m_loadedLines.reserve(text.size());
-    m_crLfAt.clear();
-    qsizetype lineBreaks = 0;
+    m_shown.clear();
+    m_shown.reserve(text.size());
+    m_breaks.clear();
+    qsizetype crLfs = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (!breaksLine(c)) {
-            m_loadedLines.append(c);
+            m_shown.append(c);
             continue;
         }
-        ++lineBreaks;
         if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
-            m_crLfAt.append(m_loadedLines.size());
+            m_breaks.append(QStringLiteral("\r\n"));
+            ++crLfs;
             ++i;
+        } else {
+            m_breaks.append(QString(c));
         }
-        m_loadedLines.append(u'\n');
+        m_shown.append(u'\n');
     }
-    const bool allCrLf = lineBreaks > 0 && m_crLfAt.size() == lineBreaks;
+    const bool allCrLf = !m_breaks.isEmpty() && crLfs == m_breaks.size();
     m_typedLineBreak = allCrLf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+
+    m_loading = true;
     setPlainText(text);
+    m_loading = false;
+    m_steps.clear();
+    m_applied = 0;
+    m_undoCount = document()->availableUndoSteps();
+    m_newStepAt = -1;
 }
 
 QString PlainTextEditor::text() const
 {
-    const QString shown = shownText();
-    if (shown == m_loadedLines)
-        return m_loaded;
-
-    // The edit lies between the longest common start and the longest common end of the loaded
-    // and the shown text; both ends come from the loaded text as it was given.
-    const qsizetype shorter = std::min(shown.size(), m_loadedLines.size());
-    qsizetype head = 0;
-    while (head < shorter && shown.at(head) == m_loadedLines.at(head))
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head
-           && shown.at(shown.size() - 1 - tail) == m_loadedLines.at(m_loadedLines.size() - 1 - tail))
-        ++tail;
-
-    QString out = m_loaded.left(loadedOffset(head));
-    const QStringView edited = QStringView(shown).mid(head, shown.size() - head - tail);
-    out.reserve(out.size() + edited.size() + (m_loaded.size() - loadedOffset(m_loadedLines.size() - tail)));
-    for (const QChar c : edited) {
+    QString out;
+    out.reserve(m_shown.size() + m_breaks.size());
+    qsizetype lineBreak = 0;
+    for (const QChar c : m_shown) {
         if (c == u'\n')
-            out.append(m_typedLineBreak);
+            out.append(m_breaks.at(lineBreak++));
         else
             out.append(c);
     }
-    out.append(QStringView(m_loaded).mid(loadedOffset(m_loadedLines.size() - tail)));
     return out;
+}
+
+void PlainTextEditor::onContentsChange(int position, int charsRemoved, int charsAdded)
+{
+    if (m_loading)
+        return;
+    const QString shown = shownText();
+    const int undoCount = document()->availableUndoSteps();
+    const bool newStep = std::exchange(m_newStepAt, -1) == undoCount;
+
+    // An undo or a redo puts back what the step it takes back or repeats removed, line break
+    // forms included, which the document alone cannot tell.
+    const bool undone = !newStep && undoCount < m_undoCount && m_applied > 0
+                        && m_steps.at(m_applied - 1).undoCountAfter == m_undoCount
+                        && m_steps.at(m_applied - 1).undoCountBefore == undoCount;
+    const bool redone = !newStep && undoCount > m_undoCount && m_applied < m_steps.size()
+                        && m_steps.at(m_applied).undoCountBefore == m_undoCount
+                        && m_steps.at(m_applied).undoCountAfter == undoCount;
+    if (undone || redone) {
+        const QString shownBefore = m_shown;
+        const QStringList breaksBefore = m_breaks;
+        const Step& step = m_steps.at(undone ? m_applied - 1 : m_applied);
+        if (undone) {
+            for (auto change = step.changes.crbegin(); change != step.changes.crend(); ++change)
+                revert(*change);
+        } else {
+            for (const Change& change : step.changes)
+                apply(change);
+        }
+        if (m_shown == shown) {
+            m_applied += undone ? -1 : 1;
+            m_undoCount = undoCount;
+            return;
+        }
+        m_shown = shownBefore;
+        m_breaks = breaksBefore;
+    }
+
+    // The document may report more than changed (a paste reports the lines around it as well),
+    // and on an undo that this editor cannot follow, only the whole content is certain.
+    const qsizetype removed = std::min<qsizetype>(charsRemoved, m_shown.size() - position);
+    const qsizetype added = std::min<qsizetype>(charsAdded, shown.size() - position);
+    const bool reportFits = position >= 0 && removed >= 0 && added >= 0
+                            && m_shown.size() - removed + added == shown.size()
+                            && QStringView(m_shown).left(position) == QStringView(shown).left(position)
+                            && QStringView(m_shown).mid(position + removed) == QStringView(shown).mid(position + added);
+    const Change change = reportFits ? userChange(shown, position, removed, added)
+                                     : userChange(shown, 0, m_shown.size(), shown.size());
+    apply(change);
+
+    // Steps this editor did not see made cannot be undone through it: it forgets them, and an undo
+    // of them is read like any other change.
+    const bool followed = reportFits && undoCount >= m_undoCount;
+    m_steps.resize(followed ? m_applied : 0);
+    m_applied = m_steps.size();
+    if (followed && (newStep || undoCount != m_undoCount)) {
+        m_steps.append(Step{m_undoCount, undoCount, {change}});
+        ++m_applied;
+    } else if (followed && !m_steps.isEmpty() && m_steps.last().undoCountAfter == undoCount) {
+        // The document merged this change into its last step, as it does with typing.
+        m_steps.last().changes.append(change);
+    }
+    m_undoCount = undoCount;
+}
+
+PlainTextEditor::Change PlainTextEditor::userChange(const QString& shown, qsizetype position, qsizetype removed,
+                                                    qsizetype added) const
+{
+    qsizetype head = 0;
+    while (head < removed && head < added && m_shown.at(position + head) == shown.at(position + head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < removed - head && tail < added - head
+           && m_shown.at(position + removed - 1 - tail) == shown.at(position + added - 1 - tail))
+        ++tail;
+
+    Change change;
+    change.at = position + head;
+    change.removed = m_shown.mid(change.at, removed - head - tail);
+    const qsizetype firstBreak = lineBreaksIn(QStringView(m_shown).left(change.at));
+    change.removedBreaks = m_breaks.mid(firstBreak, lineBreaksIn(change.removed));
+    change.added = shown.mid(change.at, added - head - tail);
+    for (qsizetype i = lineBreaksIn(change.added); i > 0; --i)
+        change.addedBreaks.append(m_typedLineBreak);
+    return change;
+}
+
+void PlainTextEditor::apply(const Change& change)
+{
+    replace(change.at, change.removed.size(), change.added, change.addedBreaks);
+}
+
+void PlainTextEditor::revert(const Change& change)
+{
+    replace(change.at, change.added.size(), change.removed, change.removedBreaks);
+}
+
+void PlainTextEditor::replace(qsizetype at, qsizetype length, const QString& shown, const QStringList& breaks)
+{
+    const qsizetype firstBreak = lineBreaksIn(QStringView(m_shown).left(at));
+    const qsizetype removedBreaks = lineBreaksIn(QStringView(m_shown).mid(at, length));
+    if (breaks.isEmpty())
+        m_breaks.remove(firstBreak, removedBreaks);
+    else
+        m_breaks = m_breaks.first(firstBreak) + breaks + m_breaks.sliced(firstBreak + removedBreaks);
+    m_shown.replace(at, length, shown);
 }
 
 QString PlainTextEditor::shownText() const
@@ -98,12 +206,6 @@ QString PlainTextEditor::shownText() const
         out.append(block.text());
     }
     return out;
-}
-
-qsizetype PlainTextEditor::loadedOffset(qsizetype index) const
-{
-    const auto crLfsBefore = std::lower_bound(m_crLfAt.cbegin(), m_crLfAt.cend(), index) - m_crLfAt.cbegin();
-    return index + crLfsBefore;
 }
 
 void PlainTextEditor::keyPressEvent(QKeyEvent* event)

@@ -3,16 +3,22 @@
 #include <QList>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QStringList>
 
 class QKeyEvent;
 
 // A multi-line editor for text the service keeps as it was written. What setText() loads comes
 // back from text() character for character wherever the user has not changed it: no-break spaces,
 // line and paragraph separators, CR LF and lone CR line ends included, all of which the plain
-// editor's toPlainText() rewrites. Only the span the user changed is read from the editor, as it
-// stands there, no-break spaces kept.
+// editor's toPlainText() rewrites. Only what the user typed, pasted or deleted is read from the
+// editor, as it stands there, no-break spaces kept.
 //
-// A line break inside that span is written as CR LF when every line break of the loaded text is
+// Every line break looks alike in the editor, so the editor cannot tell which one the user
+// removed by comparing texts: each change is taken from the document where it happens, and each
+// line break keeps its own form until it is deleted. Undo and redo bring back the forms that the
+// undone or redone change removed.
+//
+// A line break the user adds is written as CR LF when every line break of the loaded text is
 // CR LF, and as LF otherwise: a text kept in CR LF stays uniform, and any other text gets the
 // plain line end. Shift+Return types the same line break as Return, not a line separator.
 class PlainTextEditor : public QPlainTextEdit
@@ -31,16 +37,48 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // One change of the editor's content: at `at`, `removed` gave way to `added`, each line break
+    // an LF there and written out in the matching list.
+    struct Change
+    {
+        qsizetype at = 0;
+        QString removed;
+        QStringList removedBreaks;
+        QString added;
+        QStringList addedBreaks;
+    };
+    // The changes one undo step of the document makes, and the document's undo count before and
+    // after it.
+    struct Step
+    {
+        int undoCountBefore = 0;
+        int undoCountAfter = 0;
+        QList<Change> changes;
+    };
+
+    void onContentsChange(int position, int charsRemoved, int charsAdded);
+    // Takes the change between [position, position + removed) of the known content and
+    // [position, position + added) of `shown` as the user's, less what both ends share.
+    Change userChange(const QString& shown, qsizetype position, qsizetype removed, qsizetype added) const;
+    void apply(const Change& change);
+    void revert(const Change& change);
+    void replace(qsizetype at, qsizetype length, const QString& shown, const QStringList& breaks);
+
     // The editor's content, each line break as one LF and every other character as stored.
     QString shownText() const;
-    // Where the character at `index` of m_loadedLines starts in m_loaded.
-    qsizetype loadedOffset(qsizetype index) const;
 
-    QString m_loaded;
-    // m_loaded as the editor holds it: each line break (CR LF, LF, CR, paragraph separator) as
-    // one LF.
-    QString m_loadedLines;
-    // The indexes in m_loadedLines of the LFs that stand for a CR LF, ascending.
-    QList<qsizetype> m_crLfAt;
+    // The editor's content as last seen, each line break an LF, and how each of those LFs is
+    // written, in order.
+    QString m_shown;
+    QStringList m_breaks;
     QString m_typedLineBreak = QStringLiteral("\n");
+
+    // The document's undo steps that this editor saw made, oldest first; the first m_applied of
+    // them are in effect, the rest can be redone.
+    QList<Step> m_steps;
+    qsizetype m_applied = 0;
+    int m_undoCount = 0;
+    // The document's undo count when it last announced a new undo step; -1 when that was taken.
+    int m_newStepAt = -1;
+    bool m_loading = false;
 };

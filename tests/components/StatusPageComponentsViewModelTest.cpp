@@ -212,8 +212,9 @@ private Q_SLOTS:
         QCOMPARE(f.model.components().size(), 4);
 
         f.fake.on("GET", componentsPath, reply);
-        // Groups that would arrive long after: the failed load cancels their request.
-        f.fake.on("GET", groupsPath, FakeService::Reply::json(R"({"data": []})").after(5s));
+        // Groups that would arrive long after the load gives up waiting: only the failed load
+        // cancelling their request lets it end in time.
+        f.fake.on("GET", groupsPath, FakeService::Reply::json(R"({"data": []})").after(10min));
         if (message.isEmpty()) {
             // The client's own description of the same failure.
             message = errorDescription(runTaskForError(f.api.fetchComponents(QStringLiteral("page-1"))));

@@ -24,13 +24,12 @@ installed=$(find "$dest" -type f -o -type l | sort)
 $(diff <(echo "$expected") <(echo "$installed") || true)"
 [[ -x $root/bin/sentrel ]] || fail "bin/sentrel is not executable"
 
-# desktop-file-validate 0.26 (Debian 12) predates version 1.5 of the desktop entry format, which
-# added SingleMainWindow: its two complaints about that are the only ones let through.
-complaints=$(desktop-file-validate "$desktop" 2>&1 \
-  | grep -v -e 'value "1.5" for key "Version" in group "Desktop Entry" is not a known version' \
-            -e 'file contains key "SingleMainWindow" in group "Desktop Entry", but keys extending' || true)
+# Any complaint counts, hints included.
+complaints=$(desktop-file-validate "$desktop" 2>&1) || true
 [[ -z $complaints ]] || fail "desktop-file-validate rejects $desktop:
 $complaints"
+# The program has one main window; the desktop may focus it instead of starting another.
+[[ $(sed -n 's/^X-GNOME-SingleWindow=//p' "$desktop") == true ]] || fail "the entry does not say the program has one window"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
 
 # The entry starts the installed program and names the icon installed beside it.
@@ -55,4 +54,30 @@ out=$(cd "$dest" && env -i PATH=/usr/bin:/bin HOME="$dest" \
         ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
         "$root/bin/sentrel" --version) || fail "the installed program failed to run"
 [[ $out == "Sentrel $version" ]] || fail "--version printed '$out', not 'Sentrel $version'"
+# `make install` into a folder only another user may write: that user only copies staged files
+# into place, so nothing in the build folder comes to belong to them (a manifest written there
+# with sudo fails every later install, package and uninstall), and the user can install again.
+# Root plays the user here and "nobody" the one with the rights.
+if [[ $(id -u) -eq 0 ]] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
+  installer=$(cd "$(dirname "$0")/../../scripts" && pwd)/install.sh
+  elsewhere=$(mktemp -d)
+  trap 'rm -rf "$dest" "$elsewhere"' EXIT
+  chown nobody "$elsewhere"
+  SUDO="runuser -u nobody --" "$installer" "$build" /usr "$elsewhere" >/dev/null \
+    || fail "installing with another user's rights failed"
+  theirs=$(find "$elsewhere/usr" -type f -user nobody | sed "s|^$elsewhere|$dest|" | sort)
+  [[ $theirs == "$expected" ]] || fail "the files installed with another user's rights differ:
+$(diff <(echo "$expected") <(echo "$theirs") || true)"
+  [[ $(stat -c %a "$elsewhere/usr/bin/sentrel") == 755 ]] || fail "bin/sentrel is installed without mode 755"
+  [[ $(stat -c %a "$elsewhere/usr/share/applications/$id.desktop") == 644 ]] \
+    || fail "the desktop entry is installed without mode 644"
+  foreign=$(find "$build" -user nobody -print | head -5)
+  [[ -z $foreign ]] || fail "installing with another user's rights left files of theirs in the build folder:
+$foreign"
+  DESTDIR=$dest "$cmake" --install "$build" --prefix /usr >/dev/null \
+    || fail "the build folder cannot be installed from again"
+else
+  echo "not root, or no runuser and user nobody: installing with another user's rights left unchecked"
+fi
+
 echo "installed and checked: $(echo "$installed" | sed "s|^$dest||" | tr '\n' ' ')"

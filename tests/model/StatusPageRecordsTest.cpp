@@ -112,6 +112,17 @@ private slots:
         QTest::newRow("an escaped space: refused") << "https://a%20b.example/" << "";
         QTest::newRow("an escaped percent sign: refused") << "https://a%25b.example/" << "";
         QTest::newRow("an escape that is not UTF-8: refused") << "https://a%FFb.example/" << "";
+        // A lenient decoder reads letters after "%" as digits and gives another, real host.
+        QTest::newRow("escapes that are not hexadecimal: refused") << "https://%gg%gg%gg.example.com/" << "";
+        QTest::newRow("an escape with one hexadecimal digit: refused") << "https://%G7oogle.com/" << "";
+        QTest::newRow("an escape cut short by the port: refused") << "https://st%6:443/" << "";
+        QTest::newRow("a lone percent sign beside good escapes: refused") << "https://st%61tus%.example.com/" << "";
+        // A host decoded from escapes is a name, never an address in brackets.
+        QTest::newRow("escaped colons would make an IPv6 literal: refused") << "https://%3A%3A1/" << "";
+        QTest::newRow("escaped brackets and colons: refused") << "https://%5B%3A%3A1%5D/" << "";
+        QTest::newRow("an escaped colon between names: refused") << "https://example.com%3A8080/" << "";
+        // Decoded once: an escape that decodes to an escape is not decoded again.
+        QTest::newRow("a host escaped twice: refused") << "https://st%2561tus.example.com/" << "";
         QTest::newRow("a broken escape elsewhere is still refused") << "https://st%61tus.example.com/%zz" << "";
         QTest::newRow("a port that is not a number is still refused") << "https://st%61tus.example.com:x/" << "";
     }
@@ -128,6 +139,9 @@ private slots:
             QCOMPARE(page.url->host(), QUrl(address).host());
         } catch (const DecodingError& error) {
             QVERIFY2(address.isEmpty(), qPrintable(error.description()));
+            QCOMPARE(error.kind(), DecodingError::Kind::DataCorrupted);
+            QCOMPARE(error.path().toString(), QStringLiteral("url"));
+            QCOMPARE(error.description(), QStringLiteral("Invalid URL string."));
         }
     }
 

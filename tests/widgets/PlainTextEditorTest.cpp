@@ -1,6 +1,7 @@
 #include "PlainTextEditor.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <QTextCursor>
 
@@ -66,6 +67,151 @@ private slots:
         editor.setTextCursor(cursor);
         editor.insertPlainText(typed); // as a paste would
         QCOMPARE(editor.text(), text);
+    }
+
+    // Every line break looks alike in the editor; an edit next to one or across some must still
+    // take away and leave the very ones the user chose, and undo and redo must bring back those.
+    void anEditTouchesOnlyTheLineBreaksItCovers_data()
+    {
+        QTest::addColumn<QString>("loaded");
+        QTest::addColumn<int>("from"); // the selection in the editor, or the cursor when both are equal
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("action"); // "delete", "backspace", "type" or "paste"
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("text");
+
+        // Deleting a line break with the character after it, the next break of another kind.
+        QTest::newRow("deleting a CR LF and the next line keeps the LF after it")
+            << QStringLiteral("x\r\ny\nz") << 1 << 3 << "delete" << "" << QStringLiteral("x\nz");
+        QTest::newRow("deleting an LF and the next line keeps the CR LF after it")
+            << QStringLiteral("x\ny\r\nz") << 1 << 3 << "delete" << "" << QStringLiteral("x\r\nz");
+        QTest::newRow("deleting a lone CR and the next line keeps the LF after it")
+            << QStringLiteral("x\ry\nz") << 1 << 3 << "delete" << "" << QStringLiteral("x\nz");
+        QTest::newRow("deleting a paragraph separator and the next line keeps the LF after it")
+            << QStringLiteral("a\u2029b\nc") << 1 << 3 << "delete" << "" << QStringLiteral("a\nc");
+        QTest::newRow("deleting an LF and the next line keeps the paragraph separator after it")
+            << QStringLiteral("a\nb\u2029c") << 1 << 3 << "delete" << "" << QStringLiteral("a\u2029c");
+        QTest::newRow("deleting a line and the CR LF after it keeps the CR before it")
+            << QStringLiteral("x\ry\r\nz") << 2 << 4 << "delete" << "" << QStringLiteral("x\rz");
+        QTest::newRow("a line separator is a character: deleting it and the line keeps the LF")
+            << QStringLiteral("x\u2028y\nz") << 1 << 3 << "delete" << "" << QStringLiteral("x\nz");
+        QTest::newRow("deleting the LF before a line separator keeps the separator")
+            << QStringLiteral("x\r\ny\n\u2028z") << 3 << 4 << "delete" << "" << QStringLiteral("x\r\ny\u2028z");
+        // One keystroke at a time: Backspace takes the break before the cursor, Delete the one after.
+        QTest::newRow("backspace between a CR LF and an LF takes the CR LF")
+            << QStringLiteral("x\r\n\ny") << 2 << 2 << "backspace" << "" << QStringLiteral("x\ny");
+        QTest::newRow("delete between a CR LF and an LF takes the LF")
+            << QStringLiteral("x\r\n\ny") << 2 << 2 << "delete" << "" << QStringLiteral("x\r\ny");
+        QTest::newRow("backspace between a paragraph separator and a CR takes the paragraph separator")
+            << QStringLiteral("x\u2029\ry") << 2 << 2 << "backspace" << "" << QStringLiteral("x\ry");
+        QTest::newRow("backspace between a CR and a paragraph separator takes the CR")
+            << QStringLiteral("x\r\u2029y") << 2 << 2 << "backspace" << "" << QStringLiteral("x\u2029y");
+        // A break typed or pasted goes where the cursor is, not after the break beside it.
+        QTest::newRow("a break typed before a CR LF goes before it")
+            << QStringLiteral("x\r\ny\nz") << 1 << 1 << "type" << "\n" << QStringLiteral("x\n\r\ny\nz");
+        QTest::newRow("a break typed after a CR LF goes after it")
+            << QStringLiteral("x\r\ny\nz") << 2 << 2 << "type" << "\n" << QStringLiteral("x\r\n\ny\nz");
+        QTest::newRow("a break typed before a paragraph separator goes before it")
+            << QStringLiteral("x\u2029y") << 1 << 1 << "type" << "\n" << QStringLiteral("x\n\u2029y");
+        QTest::newRow("a break typed over a CR LF gives the text as loaded")
+            << QStringLiteral("x\r\ny\nz") << 1 << 2 << "type" << "\n" << QStringLiteral("x\r\ny\nz");
+        QTest::newRow("a line typed over a CR and a CR LF keeps the LF after them")
+            << QStringLiteral("p\rq\r\nr\ns") << 1 << 4 << "type" << "Q" << QStringLiteral("pQr\ns");
+        QTest::newRow("text pasted before a CR LF leaves it after the paste")
+            << QStringLiteral("ab\r\nc\nd") << 1 << 2 << "paste" << "Z\nY" << QStringLiteral("aZ\nY\r\nc\nd");
+        QTest::newRow("text pasted at the start leaves the first line's CR LF in place")
+            << QStringLiteral("ab\r\nc\nd") << 0 << 1 << "paste" << "Z\nY" << QStringLiteral("Z\nYb\r\nc\nd");
+        QTest::newRow("mixed breaks pasted into a CR LF text all become CR LF")
+            << QStringLiteral("x\r\ny") << 1 << 1 << "paste" << QStringLiteral("a\nb\rc\r\nd\u2029e\u2028f")
+            << QStringLiteral("xa\r\nb\r\nc\r\nd\r\ne\u2028f\r\ny");
+        QTest::newRow("mixed breaks pasted over breaks of a mixed text become LF")
+            << QStringLiteral("p\rq\r\nr\u2029s") << 2 << 5 << "paste" << QStringLiteral("1\r\n2\r3")
+            << QStringLiteral("p\r1\n2\n3\u2029s");
+    }
+    void anEditTouchesOnlyTheLineBreaksItCovers()
+    {
+        QFETCH(QString, loaded);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, action);
+        QFETCH(QString, input);
+        QFETCH(QString, text);
+
+        PlainTextEditor editor;
+        editor.setText(loaded);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTextCursor cursor = editor.textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        editor.setTextCursor(cursor);
+        if (action == u"delete") {
+            QTest::keyClick(&editor, Qt::Key_Delete);
+        } else if (action == u"backspace") {
+            QTest::keyClick(&editor, Qt::Key_Backspace);
+        } else if (action == u"type") {
+            for (const QChar c : input) {
+                if (c == u'\n')
+                    QTest::keyClick(&editor, Qt::Key_Return);
+                else
+                    QTest::keyClick(&editor, c.toLatin1());
+            }
+        } else {
+            QApplication::clipboard()->setText(input);
+            QTest::keySequence(&editor, QKeySequence::Paste);
+        }
+        QCOMPARE(editor.text(), text);
+
+        editor.undo();
+        QCOMPARE(editor.text(), loaded);
+        editor.redo();
+        QCOMPARE(editor.text(), text);
+    }
+
+    // Several edits undone one by one give back each earlier text exactly, and redone, each later.
+    void undoAndRedoWalkThroughEveryEdit()
+    {
+        const QString loaded = QStringLiteral("a\r\nb\rc\u2029d\ne");
+        PlainTextEditor editor;
+        editor.setText(loaded);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+
+        QList<QString> texts{loaded};
+        editor.moveCursor(QTextCursor::Start);
+        editor.moveCursor(QTextCursor::Down);
+        QTest::keyClick(&editor, Qt::Key_Backspace); // joins "a" and "b"
+        texts.append(QStringLiteral("ab\rc\u2029d\ne"));
+        editor.moveCursor(QTextCursor::End);
+        editor.moveCursor(QTextCursor::StartOfBlock);
+        QTest::keyClick(&editor, Qt::Key_Return); // a new line before "e"
+        texts.append(QStringLiteral("ab\rc\u2029d\n\ne"));
+        QTextCursor cursor = editor.textCursor();
+        cursor.setPosition(3);
+        cursor.setPosition(6, QTextCursor::KeepAnchor); // "c", the paragraph separator and "d"
+        editor.setTextCursor(cursor);
+        QApplication::clipboard()->setText(QStringLiteral("C\r\nD"));
+        QTest::keySequence(&editor, QKeySequence::Paste);
+        texts.append(QStringLiteral("ab\rC\nD\n\ne"));
+        QCOMPARE(editor.text(), texts.last());
+
+        for (qsizetype i = texts.size() - 2; i >= 0; --i) {
+            editor.undo();
+            QCOMPARE(editor.text(), texts.at(i));
+        }
+        for (qsizetype i = 1; i < texts.size(); ++i) {
+            editor.redo();
+            QCOMPARE(editor.text(), texts.at(i));
+        }
+        // A new edit after an undo drops what could have been redone.
+        editor.undo();
+        editor.moveCursor(QTextCursor::Start);
+        QTest::keyClicks(&editor, "Z");
+        QCOMPARE(editor.text(), QStringLiteral("Zab\rc\u2029d\n\ne"));
+        editor.redo();
+        QCOMPARE(editor.text(), QStringLiteral("Zab\rc\u2029d\n\ne"));
+        editor.undo();
+        QCOMPARE(editor.text(), texts.at(2));
     }
 
     void shiftReturnTypesAnOrdinaryLineBreak()
