@@ -12,7 +12,12 @@ fi
 
 tmp=$(mktemp -d)
 weston_pid=""
+test_pid=""
 cleanup() {
+  if [ -n "$test_pid" ]; then
+    kill -TERM "-$test_pid" 2>/dev/null || kill -TERM "$test_pid" 2>/dev/null || true
+    wait "$test_pid" 2>/dev/null || true
+  fi
   if [ -n "$weston_pid" ]; then
     # weston ends the shell clients it started; it leads a session of its own, so whatever is
     # left of them after it has gone is ended with it.
@@ -22,7 +27,7 @@ cleanup() {
       sleep 0.1
       i=$((i + 1))
     done
-    kill -KILL -- "-$weston_pid" 2>/dev/null || true
+    kill -KILL "-$weston_pid" 2>/dev/null || true
     wait "$weston_pid" 2>/dev/null || true
   fi
   rm -rf "$tmp"
@@ -62,6 +67,12 @@ while [ ! -S "$runtime/$socket" ]; do
 done
 
 export QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket"
+# In the background, in a session of its own, so that a signal to this script (ctest's timeout,
+# Ctrl-C) is acted on at once rather than after the test: the test and all it started are ended,
+# then the server.
+setsid dbus-run-session --config-file="$here/bare-session-bus.conf" -- "$@" &
+test_pid=$!
 status=0
-dbus-run-session --config-file="$here/bare-session-bus.conf" -- "$@" || status=$?
+wait "$test_pid" || status=$?
+test_pid=""
 exit $status

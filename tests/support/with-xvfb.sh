@@ -12,7 +12,12 @@ fi
 
 tmp=$(mktemp -d)
 xvfb_pid=""
+test_pid=""
 cleanup() {
+  if [ -n "$test_pid" ]; then
+    kill -TERM "-$test_pid" 2>/dev/null || kill -TERM "$test_pid" 2>/dev/null || true
+    wait "$test_pid" 2>/dev/null || true
+  fi
   if [ -n "$xvfb_pid" ]; then
     kill -TERM "$xvfb_pid" 2>/dev/null || true
     i=0
@@ -56,6 +61,12 @@ while ! grep -q '^[0-9]' "$tmp/display" 2>/dev/null; do
 done
 
 export QT_QPA_PLATFORM=xcb DISPLAY=":$(head -n1 "$tmp/display")"
+# In the background, in a session of its own, so that a signal to this script (ctest's timeout,
+# Ctrl-C) is acted on at once rather than after the test: the test and all it started are ended,
+# then the server.
+setsid dbus-run-session --config-file="$here/bare-session-bus.conf" -- "$@" &
+test_pid=$!
 status=0
-dbus-run-session --config-file="$here/bare-session-bus.conf" -- "$@" || status=$?
+wait "$test_pid" || status=$?
+test_pid=""
 exit $status
