@@ -67,6 +67,16 @@ while [ ! -S "$runtime/$socket" ]; do
 done
 
 export QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket"
+
+# Under the sanitizers (make test-asan), the leak checker also hears of what Qt's Wayland platform
+# leaves at exit (sanitizer/lsan-wayland.supp). Those frames are named only in a stack taken by the
+# slow unwinder, as Qt is built without frame pointers.
+if [ -n "${LSAN_OPTIONS:-}" ] || [ -n "${ASAN_OPTIONS:-}" ]; then
+  sanitizer="$here/../sanitizer"
+  cat "$sanitizer/lsan.supp" "$sanitizer/lsan-wayland.supp" >"$tmp/lsan.supp"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$tmp/lsan.supp"
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+fi
 # In the background, in a session of its own, so that a signal to this script (ctest's timeout,
 # Ctrl-C) is acted on at once rather than after the test: the test and all it started are ended,
 # then the server.
