@@ -1,3 +1,4 @@
+#include "ActivationToken.h"
 #include "AppId.h"
 #include "AppVersion.h"
 #include "MemoryPolicy.h"
@@ -46,13 +47,18 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // Read before the QApplication exists, which takes the X11 variable out of the environment.
+    const QString activationToken = ActivationToken::fromEnvironment();
+
     QApplication app(argc, argv);
     nameTheApplication();
     // The desktop finds the window's name and icon through its desktop entry, named after the id.
     QApplication::setDesktopFileName(AppId::id());
 
-    // A second launch shows the running instance's window and ends before it makes anything.
+    // A second launch shows the running instance's window and ends before it makes anything; its
+    // launcher's token lets that window take the focus.
     SingleInstance instance(QDBusConnection::sessionBus());
+    instance.setActivationToken(activationToken);
     if (instance.claim() == SingleInstance::Role::secondary)
         return 0;
 

@@ -1,8 +1,12 @@
 #include "SingleInstance.h"
 
+#include "ActivationToken.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QTimer>
+
+#include <unistd.h>
 
 SingleInstance::SingleInstance(QDBusConnection bus, QObject *parent)
     : QObject(parent)
@@ -53,6 +57,8 @@ SingleInstance::Role SingleInstance::claim(int answerTimeoutMs)
 
     QDBusMessage activate = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName,
                                                            QStringLiteral("Activate"));
+    if (ActivationToken::isAcceptable(m_activationToken))
+        activate << m_activationToken;
     const QDBusMessage answer = m_bus.call(activate, QDBus::Block, answerTimeoutMs);
     if (answer.type() == QDBusMessage::ReplyMessage) {
         m_role = Role::secondary;
@@ -65,8 +71,29 @@ SingleInstance::Role SingleInstance::claim(int answerTimeoutMs)
     return m_role;
 }
 
+bool SingleInstance::callerIsThisUser()
+{
+    if (!calledFromDBus())
+        return true;
+    QDBusConnectionInterface *busInterface = connection().interface();
+    if (!busInterface)
+        return false;
+    const QDBusReply<uint> uid = busInterface->serviceUid(message().service());
+    return uid.isValid() && uid.value() == ::getuid();
+}
+
 void SingleInstance::Activate()
 {
+    Activate(QString());
+}
+
+void SingleInstance::Activate(const QString &activationToken)
+{
+    if (!callerIsThisUser()) {
+        sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Only this user's launches may activate the app."));
+        return;
+    }
+    const QString token = ActivationToken::isAcceptable(activationToken) ? activationToken : QString();
     // Answer the caller first; the window is shown on the next turn of the event loop.
-    QTimer::singleShot(0, this, &SingleInstance::activationRequested);
+    QTimer::singleShot(0, this, [this, token] { Q_EMIT activationRequested(token); });
 }

@@ -1,5 +1,7 @@
 #include "MainWindowLifecycleDelegate.h"
 
+#include "ActivationToken.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -36,17 +38,39 @@ QList<QWidget *> windowsInOrder()
     return ordered;
 }
 
-void bringForward(QWidget *window)
+// Shown (it may have been hidden by the close button), de-minimised, raised and asked to become
+// active; the activation token, when there is one, is in place before that request.
+void bringForward(QWidget *window, const QString &activationToken = {})
 {
-    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
+    if (ActivationToken::isAcceptable(activationToken))
+        qputenv(MainWindowLifecycleDelegate::activationTokenVariable(QGuiApplication::platformName()).constData(),
+                activationToken.toLatin1());
     window->activateWindow();
 }
 
 } // namespace
 
 MainWindowLifecycleDelegate::MainWindowLifecycleDelegate(QObject *parent) : QObject(parent) { }
+
+MainWindowLifecycleDelegate::CloseAction MainWindowLifecycleDelegate::closeActionFor(const QString &platformName)
+{
+    return platformName.startsWith(QLatin1String("wayland"), Qt::CaseInsensitive) ? CloseAction::hide
+                                                                                   : CloseAction::minimise;
+}
+
+QByteArray MainWindowLifecycleDelegate::activationTokenVariable(const QString &platformName)
+{
+    return platformName.compare(QLatin1String("xcb"), Qt::CaseInsensitive) == 0 ? QByteArrayLiteral("DESKTOP_STARTUP_ID")
+                                                                               : QByteArrayLiteral("XDG_ACTIVATION_TOKEN");
+}
+
+MainWindowLifecycleDelegate::CloseAction MainWindowLifecycleDelegate::closeAction() const
+{
+    return m_closeAction.value_or(closeActionFor(QGuiApplication::platformName()));
+}
 
 MainWindowLifecycleDelegate::~MainWindowLifecycleDelegate()
 {
@@ -85,20 +109,24 @@ void MainWindowLifecycleDelegate::scheduleDashboardWindowAttach()
     QTimer::singleShot(0, this, &MainWindowLifecycleDelegate::attachDashboardWindow);
 }
 
-bool MainWindowLifecycleDelegate::applicationShouldHandleReopen()
+bool MainWindowLifecycleDelegate::applicationShouldHandleReopen(const QString &activationToken)
 {
     attachDashboardWindow();
     if (m_dashboardWindow)
-        bringForward(m_dashboardWindow);
+        bringForward(m_dashboardWindow, activationToken);
     return true;
 }
 
 bool MainWindowLifecycleDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    // Closing would end the dashboard and its state; minimise instead. Quitting goes through Quit.
+    // Closing would end the dashboard and its state; minimise or hide instead. Quitting goes
+    // through Quit.
     if (event->type() == QEvent::Close && watched == m_dashboardWindow) {
         event->ignore();
-        m_dashboardWindow->showMinimized();
+        if (closeAction() == CloseAction::hide)
+            m_dashboardWindow->hide();
+        else
+            m_dashboardWindow->showMinimized();
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -1,16 +1,38 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
+#include <optional>
+
 // Keeps the one dashboard window alive for the whole run: adopts it once it exists, turns its
-// close button into minimising, and brings it back on request. Never owns the window.
+// close button into minimising (or hiding, where a minimised window cannot be brought back), and
+// brings it back on request. Never owns the window.
 class MainWindowLifecycleDelegate : public QObject
 {
     Q_OBJECT
 
 public:
+    // What the close button does to the dashboard window. Either way the window and everything in
+    // it stay alive.
+    enum class CloseAction {
+        // Where the app can undo it on request (X11): the window stays in the taskbar.
+        minimise,
+        // Where no request un-minimises a window (Wayland, and desktops without a taskbar there):
+        // a minimised window could be lost for good, a hidden one is shown again on request.
+        hide,
+    };
+    Q_ENUM(CloseAction)
+
+    // The close action for a Qt platform plugin name ("xcb", "wayland", "wayland-egl", ...).
+    static CloseAction closeActionFor(const QString &platformName);
+    // The environment variable through which the platform plugin takes a launcher's activation
+    // token when it activates a window: DESKTOP_STARTUP_ID on X11, XDG_ACTIVATION_TOKEN elsewhere.
+    static QByteArray activationTokenVariable(const QString &platformName);
+
     explicit MainWindowLifecycleDelegate(QObject *parent = nullptr);
     ~MainWindowLifecycleDelegate() override;
 
@@ -27,9 +49,16 @@ public:
     void attachDashboardWindow();
     // attachDashboardWindow() on a later event-loop turn.
     void scheduleDashboardWindowAttach();
-    // The user asked for the app again (for example by clicking the tray icon): adopt, then
-    // restore and raise the window. Always true.
-    bool applicationShouldHandleReopen();
+    // The user asked for the app again (for example by clicking the tray icon or launching it
+    // again): adopt, then restore and raise the window. A launcher's activation token, when given,
+    // is handed to the platform before the window asks to be activated, so a desktop that
+    // prevents focus stealing lets it come forward; a token not in a launcher's shape is left
+    // out. Always true.
+    bool applicationShouldHandleReopen(const QString &activationToken = {});
+
+    // This platform's close action, unless set.
+    CloseAction closeAction() const;
+    void setCloseAction(CloseAction action) { m_closeAction = action; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -38,6 +67,7 @@ private:
     void onApplicationStateChanged(Qt::ApplicationState state);
 
     QPointer<QWidget> m_dashboardWindow;
+    std::optional<CloseAction> m_closeAction;
 };
 
 // Brings the dashboard window forward: de-minimised, shown, raised and active. Without an

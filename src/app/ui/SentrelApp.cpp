@@ -96,9 +96,9 @@ void SentrelApp::showAbout()
     AboutStatusPageView::present(m_window.get());
 }
 
-void SentrelApp::reopen()
+void SentrelApp::reopen(const QString &activationToken)
 {
-    m_delegate->applicationShouldHandleReopen();
+    m_delegate->applicationShouldHandleReopen(activationToken);
 }
 
 void SentrelApp::quitApp()

@@ -33,8 +33,9 @@ public:
     void showAbout();
     // "Quit": ends the application.
     void quitApp();
-    // The app was launched again: its window shows and comes to the front, as on reopening.
-    void reopen();
+    // The app was launched again: its window shows and comes to the front, as on reopening, with
+    // the later launch's activation token (may be empty).
+    void reopen(const QString &activationToken = {});
 
 private:
     void launch();

@@ -7,6 +7,8 @@
 #include "SymbolIcon.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QEvent>
 #include <QMenu>
 #include <QPalette>
@@ -61,10 +63,12 @@ QColor trayGlyphColor()
 
 StatusItemController::StatusItemController(SnapshotSource snapshot, QObject *parent)
     : QObject(parent), m_snapshot(std::move(snapshot)), m_now([] { return Clock::now(); }),
-      m_timestampTimer(new QTimer(this))
+      m_timestampTimer(new QTimer(this)), m_trayPoll(new QTimer(this))
 {
     m_timestampTimer->setInterval(std::chrono::seconds(10));
     connect(m_timestampTimer, &QTimer::timeout, this, &StatusItemController::updateMenuBar);
+    m_trayPoll->setInterval(std::chrono::seconds(5));
+    connect(m_trayPoll, &QTimer::timeout, this, &StatusItemController::showIconWhenTrayAvailable);
 }
 
 StatusItemController::~StatusItemController()
@@ -86,7 +90,7 @@ void StatusItemController::setupMenuBar()
             QTimer::singleShot(0, this, &StatusItemController::reopenRequested);
     });
     updateMenuBar();
-    m_trayIcon->show();
+    showIconWhenTrayAvailable();
 
     m_timestampTimer->start();
 
@@ -97,6 +101,38 @@ void StatusItemController::setupMenuBar()
 void StatusItemController::setTimestampInterval(std::chrono::milliseconds interval)
 {
     m_timestampTimer->setInterval(interval);
+}
+
+void StatusItemController::setTrayPollInterval(std::chrono::milliseconds interval)
+{
+    m_trayPoll->setInterval(interval);
+}
+
+void StatusItemController::showIconWhenTrayAvailable()
+{
+    if (!m_trayIcon || m_trayIcon->isVisible())
+        return;
+    // Showing the icon without a tray makes Qt print warnings and shows nothing.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_trayIcon->show();
+        m_trayPoll->stop();
+        // This may run inside the watcher's own signal.
+        if (m_trayWatcher)
+            m_trayWatcher->deleteLater();
+        m_trayWatcher = nullptr;
+        return;
+    }
+    // A StatusNotifierItem tray announces itself on the session bus. An XEmbed tray takes an X
+    // selection, which Qt reports only to icons already shown, so a slow poll covers it.
+    if (!m_trayWatcher && QDBusConnection::sessionBus().isConnected()) {
+        m_trayWatcher = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                                QDBusConnection::sessionBus(),
+                                                QDBusServiceWatcher::WatchForRegistration, this);
+        connect(m_trayWatcher, &QDBusServiceWatcher::serviceRegistered, this,
+                &StatusItemController::showIconWhenTrayAvailable);
+    }
+    if (!m_trayPoll->isActive())
+        m_trayPoll->start();
 }
 
 void StatusItemController::scheduleUpdate()

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 
+class QDBusServiceWatcher;
 class QSystemTrayIcon;
 class QTimer;
 
@@ -28,7 +29,8 @@ public:
     explicit StatusItemController(SnapshotSource snapshot, QObject *parent = nullptr);
     ~StatusItemController() override;
 
-    // Creates the tray icon, draws it and starts the timestamp timer. Once only.
+    // Creates the tray icon, draws it and starts the timestamp timer. Once only. The icon is
+    // shown once the desktop has a tray: at once, or when one appears later.
     void setupMenuBar();
     // Rebuilds icon, tooltip and menu now. Does nothing before setupMenuBar().
     void updateMenuBar();
@@ -40,6 +42,8 @@ public:
     // Tests: the timer's period (10 s) and the source of "now" (the shared clock).
     void setTimestampInterval(std::chrono::milliseconds interval);
     void setNow(NowSource now) { m_now = std::move(now); }
+    // Tests: how often to look for a tray while there is none (5 s).
+    void setTrayPollInterval(std::chrono::milliseconds interval);
 
     QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
     QMenu *menu() const { return m_menu; }
@@ -66,6 +70,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Shows the icon if the desktop now has a tray; until then keeps watching for one.
+    void showIconWhenTrayAvailable();
     void chooseStatusPage(const QString &pageId);
     void runCommand(StatusMenuModel::Command command);
     QMenu *buildMenu(const StatusMenuModel::Content &content);
@@ -76,5 +82,7 @@ private:
     QSystemTrayIcon *m_trayIcon = nullptr;
     QPointer<QMenu> m_menu;
     QTimer *m_timestampTimer = nullptr;
+    QTimer *m_trayPoll = nullptr;
+    QDBusServiceWatcher *m_trayWatcher = nullptr;
     QString m_currentSymbol;
 };

@@ -1,11 +1,31 @@
 #include "MainWindowLifecycleDelegate.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QtTest>
 
 #include <memory>
+
+using CloseAction = MainWindowLifecycleDelegate::CloseAction;
+
+namespace {
+
+// The two ways back: the tray's "Open Dashboard" and reopening the app (tray icon, second launch).
+enum class WayBack { openDashboard, reopen };
+
+void comeBack(MainWindowLifecycleDelegate &delegate, WayBack way)
+{
+    if (way == WayBack::openDashboard)
+        openDashboardWindow();
+    else
+        delegate.applicationShouldHandleReopen();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(WayBack)
 
 class MainWindowLifecycleDelegateTest : public QObject
 {
@@ -30,6 +50,97 @@ private Q_SLOTS:
         QVERIFY(!window->close());
         QVERIFY(window->isMinimized());
         QVERIFY(!window->isHidden());
+    }
+
+    void closeActionFollowsThePlatform_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<CloseAction>("expected");
+        QTest::newRow("X11 can restore a minimised window") << "xcb" << CloseAction::minimise;
+        QTest::newRow("Wayland cannot") << "wayland" << CloseAction::hide;
+        QTest::newRow("nor Wayland with EGL") << "wayland-egl" << CloseAction::hide;
+        QTest::newRow("nor Wayland with an X composite buffer") << "wayland-xcomposite-glx" << CloseAction::hide;
+        QTest::newRow("offscreen keeps minimising") << "offscreen" << CloseAction::minimise;
+        QTest::newRow("a platform not named") << "" << CloseAction::minimise;
+    }
+
+    void closeActionFollowsThePlatform()
+    {
+        QFETCH(QString, platform);
+        QFETCH(CloseAction, expected);
+        QCOMPARE(MainWindowLifecycleDelegate::closeActionFor(platform), expected);
+    }
+
+    void theWindowComesBackWithItsState_data()
+    {
+        QTest::addColumn<CloseAction>("closeAction");
+        QTest::addColumn<WayBack>("way");
+        QTest::newRow("minimised, Open Dashboard") << CloseAction::minimise << WayBack::openDashboard;
+        QTest::newRow("minimised, reopened") << CloseAction::minimise << WayBack::reopen;
+        QTest::newRow("hidden, Open Dashboard") << CloseAction::hide << WayBack::openDashboard;
+        QTest::newRow("hidden, reopened") << CloseAction::hide << WayBack::reopen;
+    }
+
+    void theWindowComesBackWithItsState()
+    {
+        QFETCH(CloseAction, closeAction);
+        QFETCH(WayBack, way);
+        auto delegate = std::make_unique<MainWindowLifecycleDelegate>();
+        delegate->install();
+        delegate->setCloseAction(closeAction);
+        auto *window = new QMainWindow;
+        auto *typed = new QLineEdit;
+        window->setCentralWidget(typed);
+        typed->setText(QStringLiteral("half-written update"));
+        window->show();
+        QTRY_COMPARE(delegate->dashboardWindow(), window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        QVERIFY(!window->close());
+        QCOMPARE(window->isMinimized(), closeAction == CloseAction::minimise);
+        QCOMPARE(window->isHidden(), closeAction == CloseAction::hide);
+
+        comeBack(*delegate, way);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isMinimized());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(delegate->dashboardWindow(), window);
+        QCOMPARE(window->centralWidget(), typed);
+        QCOMPARE(typed->text(), QStringLiteral("half-written update"));
+    }
+
+    void reopeningHandsAWellFormedTokenToThePlatform_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("a launcher's token") << "kwin-9f2c1e_TIME2040" << QByteArray("kwin-9f2c1e_TIME2040");
+        QTest::newRow("a startup id with slashes") << "gnome-shell/Sentrel/2081-0-host_TIME18"
+                                                   << QByteArray("gnome-shell/Sentrel/2081-0-host_TIME18");
+        QTest::newRow("no token") << "" << QByteArray();
+        QTest::newRow("a line break") << "abc\nDISPLAY=:9" << QByteArray();
+        QTest::newRow("a space") << "abc def" << QByteArray();
+        QTest::newRow("a control character") << QStringLiteral("abc\x01") << QByteArray();
+        QTest::newRow("beyond ASCII") << QStringLiteral("caf\u00e9") << QByteArray();
+        QTest::newRow("longer than any launcher's") << QString(257, QLatin1Char('a')) << QByteArray();
+    }
+
+    void reopeningHandsAWellFormedTokenToThePlatform()
+    {
+        QFETCH(QString, token);
+        QFETCH(QByteArray, expected);
+        // Offscreen takes the token the way Wayland does.
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+        MainWindowLifecycleDelegate delegate;
+        auto *window = new QMainWindow;
+        window->show();
+        delegate.attachDashboardWindow();
+        window->showMinimized();
+
+        QVERIFY(delegate.applicationShouldHandleReopen(token));
+        QCOMPARE(qgetenv("XDG_ACTIVATION_TOKEN"), expected);
+        QVERIFY(!window->isMinimized());
+        QVERIFY(window->isVisible());
+        qunsetenv("XDG_ACTIVATION_TOKEN");
     }
 
     void withoutAWindowNothingIsAdoptedUntilOneExists()

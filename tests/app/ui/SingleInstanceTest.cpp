@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
 #include <QMainWindow>
 #include <QProcess>
 #include <QSignalSpy>
@@ -16,11 +17,18 @@ class SingleInstanceTest : public QObject
 {
     Q_OBJECT
 
-    // Starts the program as a second launch; its exit code, or -1 when it did not end in time.
-    static int secondLaunch()
+    // Starts the program as a second launch, with `environment` added to this process's own less
+    // any activation token; its exit code, or -1 when it did not end in time.
+    static int secondLaunch(const QMap<QString, QString> &environment = {})
     {
         QProcess second;
         second.setProgram(QStringLiteral(SENTREL_BINARY));
+        QProcessEnvironment launched = QProcessEnvironment::systemEnvironment();
+        launched.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+        launched.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
+        for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+            launched.insert(it.key(), it.value());
+        second.setProcessEnvironment(launched);
         second.setProcessChannelMode(QProcess::ForwardedChannels);
         second.start();
         if (!second.waitForStarted(5000))
@@ -60,6 +68,79 @@ private Q_SLOTS:
         // Still the one owner of the name.
         QCOMPARE(QDBusConnection::sessionBus().interface()->serviceOwner(SingleInstance::serviceName).value(),
                  QDBusConnection::sessionBus().baseService());
+    }
+
+    void aSecondLaunchHandsOverItsLaunchersToken_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("handedOver");
+        QTest::newRow("a Wayland token") << "XDG_ACTIVATION_TOKEN" << "wl-6f1b2c_x" << "wl-6f1b2c_x";
+        QTest::newRow("an X11 startup id") << "DESKTOP_STARTUP_ID" << "kwin-77-host_TIME9" << "kwin-77-host_TIME9";
+        QTest::newRow("none") << "" << "" << "";
+        QTest::newRow("a malformed token is not handed over")
+            << "XDG_ACTIVATION_TOKEN" << "x;y\nDISPLAY=:9" << "";
+    }
+
+    void aSecondLaunchHandsOverItsLaunchersToken()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QString, value);
+        QFETCH(QString, handedOver);
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+        AppStateFixture f;
+        SentrelApp app(&f.state);
+        QTRY_COMPARE(app.windowDelegate()->dashboardWindow(), app.mainWindow());
+        SingleInstance instance(QDBusConnection::sessionBus());
+        QCOMPARE(instance.claim(), SingleInstance::Role::primary);
+        connect(&instance, &SingleInstance::activationRequested, &app, &SentrelApp::reopen);
+        QSignalSpy activated(&instance, &SingleInstance::activationRequested);
+        app.mainWindow()->close();
+
+        QMap<QString, QString> environment;
+        if (!variable.isEmpty())
+            environment.insert(variable, value);
+        QCOMPARE(secondLaunch(environment), 0);
+
+        QTRY_COMPARE(activated.size(), 1);
+        QCOMPARE(activated.at(0).at(0).toString(), handedOver);
+        QTRY_VERIFY(!app.mainWindow()->isMinimized());
+        // In place for the platform before the window asked to be activated (offscreen takes it
+        // as Wayland does).
+        QCOMPARE(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"), handedOver);
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+    }
+
+    void aCallersMalformedTokenIsDroppedButTheWindowStillComes_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::newRow("a line break") << "abc\ndef";
+        QTest::newRow("a space") << "abc def";
+        QTest::newRow("far too long") << QString(64 * 1024, QLatin1Char('t'));
+        QTest::newRow("empty") << "";
+    }
+
+    void aCallersMalformedTokenIsDroppedButTheWindowStillComes()
+    {
+        // A caller other than the program: its own connection to the bus, so this process's
+        // loop can answer it.
+        QFETCH(QString, token);
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+        SingleInstance instance(QDBusConnection::sessionBus());
+        QCOMPARE(instance.claim(), SingleInstance::Role::primary);
+        QSignalSpy activated(&instance, &SingleInstance::activationRequested);
+        QDBusConnection caller = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("caller"));
+        QVERIFY(caller.isConnected());
+        QDBusMessage call = QDBusMessage::createMethodCall(SingleInstance::serviceName, SingleInstance::objectPath,
+                                                           SingleInstance::interfaceName, QStringLiteral("Activate"));
+        call << token;
+        QDBusPendingCallWatcher answer(caller.asyncCall(call));
+        QTRY_VERIFY(answer.isFinished());
+        QVERIFY2(!answer.isError(), qPrintable(answer.error().message()));
+        QTRY_COMPARE(activated.size(), 1);
+        QCOMPARE(activated.at(0).at(0).toString(), QString());
+        QVERIFY(qEnvironmentVariableIsEmpty("XDG_ACTIVATION_TOKEN"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("caller"));
     }
 
     void twoLaunchesOfTheProgramRunOneApp()

@@ -1,0 +1,107 @@
+#include "StatusItemController.h"
+
+#include <QGuiApplication>
+#include <QSystemTrayIcon>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+namespace {
+
+// An XEmbed tray as far as a tray icon can see one: a window that owns the screen's
+// _NET_SYSTEM_TRAY_S<n> selection, on a connection of its own. It docks nothing.
+class StandInTray
+{
+public:
+    StandInTray()
+    {
+        int screenNumber = 0;
+        m_connection = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+        for (int i = 0; i < screenNumber; ++i)
+            xcb_screen_next(&screens);
+        m_window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screens.data->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screenNumber);
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(name.size()), name.constData()), nullptr);
+        if (!atom)
+            return;
+        xcb_set_selection_owner(m_connection, m_window, atom->atom, XCB_CURRENT_TIME);
+        xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
+            m_connection, xcb_get_selection_owner(m_connection, atom->atom), nullptr);
+        m_owns = owner && owner->owner == m_window;
+        free(owner);
+        free(atom);
+    }
+
+    ~StandInTray()
+    {
+        if (m_window)
+            xcb_destroy_window(m_connection, m_window);
+        xcb_disconnect(m_connection);
+    }
+
+    StandInTray(const StandInTray &) = delete;
+    StandInTray &operator=(const StandInTray &) = delete;
+
+    bool ownsTheSelection() const { return m_owns; }
+
+private:
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_window = 0;
+    bool m_owns = false;
+};
+
+StatusMenuModel::Snapshot operational()
+{
+    StatusMenuModel::Snapshot snapshot;
+    snapshot.overallStatus = AppStateManager::OverallStatus::operational;
+    return snapshot;
+}
+
+} // namespace
+
+// On an X server of its own with no tray (support/with-xvfb.sh): the icon waits for a tray and
+// shows once one takes the tray selection.
+class StatusItemX11TrayTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    }
+
+    void theIconShowsOnceATrayAppears()
+    {
+        StatusItemController item(&operational);
+        item.setTrayPollInterval(std::chrono::milliseconds(50));
+        item.setupMenuBar();
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        QTest::qWait(200);
+        QVERIFY(!item.trayIcon()->isVisible());
+        QVERIFY(item.menu());
+
+        StandInTray tray;
+        QVERIFY(tray.ownsTheSelection());
+        QTRY_VERIFY(item.trayIcon()->isVisible());
+    }
+
+    void withATrayAtStartTheIconShowsAtOnce()
+    {
+        StandInTray tray;
+        QVERIFY(tray.ownsTheSelection());
+        QTRY_VERIFY(QSystemTrayIcon::isSystemTrayAvailable());
+        StatusItemController item(&operational);
+        item.setupMenuBar();
+        QVERIFY(item.trayIcon()->isVisible());
+    }
+};
+
+QTEST_MAIN(StatusItemX11TrayTest)
+#include "StatusItemX11TrayTest.moc"
