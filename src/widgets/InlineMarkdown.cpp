@@ -1,6 +1,7 @@
 #include "InlineMarkdown.h"
 
 #include "ExternalLink.h"
+#include "LinkColor.h"
 
 #include <QFontDatabase>
 #include <QPalette>
@@ -618,7 +619,7 @@ QTextCharFormat InlineMarkdown::format(const InlineRun& run, const QTextCharForm
         if (isOpenableLink(url)) {
             format.setAnchor(true);
             format.setAnchorHref(QString::fromLatin1(url.toEncoded()));
-            format.setForeground(QPalette().color(QPalette::Link));
+            format.setForeground(LinkColor::forPalette(QPalette()));
             format.setFontUnderline(true);
         }
     }
