@@ -243,8 +243,8 @@ void StatusMarkdownContent::setSource(const QString& source)
 
 bool StatusMarkdownContent::openLink(const QString& href)
 {
-    const QUrl url(href, QUrl::StrictMode);
-    if (!InlineMarkdown::isOpenableLink(url))
+    const QUrl url = InlineMarkdown::openableUrl(QUrl(href, QUrl::StrictMode));
+    if (!url.isValid())
         return false;
     if (ExternalLink::isWebAddress(url))
         return ExternalLink::open(url);

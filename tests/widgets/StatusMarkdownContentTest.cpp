@@ -12,8 +12,13 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QGlyphRun>
+#include <QImage>
 #include <QTextLayout>
+#include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <QtMath>
 
 #include "UrlRecorder.h"
 
@@ -323,6 +328,97 @@ private Q_SLOTS:
         QCOMPARE(recorder.opened.size(), opened ? 1 : 0);
         if (opened)
             QCOMPARE(recorder.opened.first(), QUrl(href));
+    }
+
+    // A mail link opens with its recipients and at most a subject and a body, both in the link
+    // the message shows and in what reaches the desktop; a field smuggled into the recipients
+    // refuses the link.
+    void mailLinksCarryOnlyTheAddress_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QString>("opened"); // empty: not a link, nothing opens
+
+        const QString to = QStringLiteral("mailto:ops@example.com");
+        QTest::newRow("an address alone opens as it is") << to << to;
+        QTest::newRow("subject and body are kept") << to + "?subject=Outage&body=Hi%20there" << to + "?subject=Outage&body=Hi%20there";
+        QTest::newRow("attach is dropped") << to + "?attach=/etc/passwd" << to;
+        QTest::newRow("attachment is dropped, the subject kept")
+            << to + "?subject=x&attachment=/home/u/.ssh/id_rsa" << to + "?subject=x";
+        QTest::newRow("an upper-case key is dropped too") << to + "?ATTACH=/etc/passwd&body=b" << to + "?body=b";
+        QTest::newRow("a percent-encoded key is read decoded") << to + "?%61ttach=/etc/passwd" << to;
+        QTest::newRow("a key encoded whole is read decoded") << to + "?%41%54%54%41%43%48=/etc/passwd" << to;
+        QTest::newRow("recipients in the query are dropped") << to + "?cc=a@example.com&bcc=b@example.com&to=c@example.com" << to;
+        QTest::newRow("a key of any case that is the subject is kept")
+            << to + "?SUBJECT=x" << to + "?subject=x";
+        QTest::newRow("an encoded separator stays inside the subject")
+            << to + "?subject=a%26attach%3D%2Fetc%2Fpasswd" << to + "?subject=a%26attach%3D%2Fetc%2Fpasswd";
+        QTest::newRow("a semicolon cannot start a field") << to + "?subject=x;attach=/etc/passwd"
+                                                          << to + "?subject=x%3Battach%3D%2Fetc%2Fpasswd";
+        QTest::newRow("only the first subject counts") << to + "?subject=a&subject=b" << to + "?subject=a";
+        QTest::newRow("a fragment is dropped") << to + "#attach=/etc/passwd" << to;
+        QTest::newRow("a field hidden in the recipients refuses the link")
+            << "mailto:ops@example.com%3Fattach=/etc/passwd" << "";
+        QTest::newRow("a field doubly hidden in the recipients refuses the link")
+            << "mailto:ops@example.com%253Fattach=/etc/passwd" << "";
+        QTest::newRow("an ampersand in the recipients refuses the link")
+            << "mailto:ops@example.com%26attach=/etc/passwd" << "";
+        QTest::newRow("a mail address with a host part refuses the link") << "mailto://evil.example/x" << "";
+        QTest::newRow("no recipient refuses the link") << "mailto:?attach=/etc/passwd" << "";
+    }
+
+    void mailLinksCarryOnlyTheAddress()
+    {
+        QFETCH(QString, href);
+        QFETCH(QString, opened);
+        StatusMarkdownContent view(QStringLiteral("[write to us](%1)").arg(href));
+        auto* text = view.findChild<MessageTextView*>("markdownText");
+        QStringList anchors;
+        for (QTextBlock::iterator it = text->document()->begin().begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isAnchor())
+                anchors << it.fragment().charFormat().anchorHref();
+        }
+        QCOMPARE(anchors, opened.isEmpty() ? QStringList{} : QStringList{opened});
+
+        // What the desktop gets, from the shown link and from the address as written.
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &recorder, "open");
+        for (const QString& link : anchors)
+            QCOMPARE(StatusMarkdownContent::openLink(link), true);
+        QCOMPARE(StatusMarkdownContent::openLink(href), !opened.isEmpty());
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        QStringList received;
+        for (const QUrl& url : recorder.opened)
+            received << QString::fromLatin1(url.toEncoded());
+        const QStringList expected = opened.isEmpty() ? QStringList{} : QStringList{opened, opened};
+        QCOMPARE(received, expected);
+    }
+
+    // Control and the wheel over a message do not zoom its text: the fonts and the layout stay.
+    void controlAndTheWheelDoNotZoom()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* view = new StatusMarkdownContent(QStringLiteral("Plain words that wrap across a few lines of the view, "
+                                                              "with **bold** and a [link](https://e.com).\n\n- an item"),
+                                               &window);
+        column->addWidget(view);
+        window.resize(240, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* text = view->findChild<MessageTextView*>("markdownText");
+        const QFont font = text->font();
+        const QFont documentFont = text->document()->defaultFont();
+        const QSizeF size = text->document()->size();
+        for (int delta : {120, 120, -120, 480}) {
+            QWheelEvent wheel(QPointF(10, 10), text->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(text->viewport(), &wheel);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(text->font(), font);
+        QCOMPARE(text->document()->defaultFont(), documentFont);
+        QCOMPARE(text->document()->size(), size);
+        QCOMPARE(view->font(), window.font());
     }
 
     void aClickedLinkOpens()
