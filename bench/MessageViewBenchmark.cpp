@@ -15,11 +15,15 @@
 #include <QFile>
 #include <QScrollArea>
 
-#include <malloc.h>
 #include <time.h>
+
+#if defined(SENTREL_GLIBC_MALLOC)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 using namespace BenchSupport;
@@ -39,22 +43,29 @@ QString message(const char* name)
     return QString::fromUtf8(file.readAll());
 }
 
-double heapMiB()
+// What the allocator has handed out and not had back; read from glibc's allocator only.
+std::optional<double> heapMiB()
 {
+#if defined(SENTREL_GLIBC_MALLOC)
     return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+#else
+    return std::nullopt;
+#endif
 }
 
 struct Run
 {
     double ms = 0;
-    double mib = 0;
+    std::optional<double> mib;
 };
 
 Run open(const QString& source)
 {
     QApplication::processEvents();
+#if defined(SENTREL_GLIBC_MALLOC)
     malloc_trim(0);
-    const double before = heapMiB();
+#endif
+    const std::optional<double> before = heapMiB();
     const double started = threadCpuMs();
     // The screen has its size before the message arrives, as a detail screen does.
     QScrollArea area;
@@ -66,7 +77,8 @@ Run open(const QString& source)
     QApplication::processEvents();
     Run run;
     run.ms = threadCpuMs() - started;
-    run.mib = heapMiB() - before;
+    if (const std::optional<double> after = heapMiB(); after && before)
+        run.mib = *after - *before;
     return run;
 }
 
@@ -74,14 +86,19 @@ void measure(const char* name, const QString& source)
 {
     open(source); // warm-up: fonts and caches
     std::vector<double> times;
-    double mib = 0;
+    std::optional<double> mib;
     for (int i = 0; i < runs; ++i) {
         const Run run = open(source);
         times.push_back(run.ms);
-        mib = std::max(mib, run.mib);
+        if (run.mib)
+            mib = std::max(mib.value_or(0.0), *run.mib);
     }
     std::sort(times.begin(), times.end());
-    std::printf("message view %s: %.1f ms, %.1f MiB\n", name, times[times.size() / 2], mib);
+    if (mib)
+        std::printf("message view %s: %.1f ms, %.1f MiB\n", name, times[times.size() / 2], *mib);
+    else
+        std::printf("message view %s: %.1f ms (memory not measured without glibc's allocator)\n", name,
+                    times[times.size() / 2]);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // One refresh of a realistic account against a service that answers every request after a fixed
 // delay d. The refresh waits for pages, then incidents and maintenances together, then the
 // summary, so it cannot beat 3d; the ratio shows what the app adds on top.
-// The fake service runs in a second process (this program started with "--serve"), so the memory
-// printed is the client's own: the fake's answer bodies and request log live in the other process.
+// The fake service runs in a process of its own (this program started with "--serve"), and so does
+// each client measured ("--client"), so the memory printed is the client's own. The client runs
+// with the application's memory policy and without it, in interleaved rounds, so both meet the
+// same machine load: the policy costs a refresh its pages reused.
 #include "AppStateManager.h"
 
 #include "FakeService.h"
@@ -17,11 +19,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -33,6 +37,7 @@ using namespace RefreshHarness;
 
 constexpr auto delay = 50ms;
 constexpr int refreshCount = 20;
+constexpr int rounds = 6;
 
 // The fake's server compresses a plain "application/json" answer for every request, which costs
 // far more than d and is the server's time, not the app's; a charset parameter turns that off.
@@ -58,24 +63,26 @@ int serve()
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+double medianOf(std::vector<double> values)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--serve") == 0)
-        return serve();
-    MemoryPolicy::apply(); // the client as the application runs it; the fake keeps the defaults
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
 
+// One client: a warm-up, then refreshCount timed refreshes. Prints "<median ms> <RSS before the
+// first refresh> <RSS after the last> <peak RSS>" (MiB) on one line.
+int client(const QUrl &origin, bool withPolicy)
+{
+    if (withPolicy)
+        MemoryPolicy::apply(); // the client as the application runs it
+    int argc = 1;
+    char name[] = "refresh_benchmark";
+    char *argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
 
-    ServiceProcess server;
-    if (!server.start()) {
-        std::fprintf(stderr, "refresh benchmark: the fake service did not start\n");
-        return 1;
-    }
-
     InMemoryKeyStore keys(QStringLiteral("benchmark-key"));
-    StatusPageAPI api(server.origin(), &keys);
+    StatusPageAPI api(origin, &keys);
     DiscardingSink sink;
     ReachabilityWatch reachability;
     AppStateManager state(&api, &keys, &sink, &reachability);
@@ -87,7 +94,6 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "refresh benchmark: the warm-up refresh did not read the account\n");
         return 1;
     }
-
     std::vector<double> milliseconds;
     for (int i = 0; i < refreshCount; ++i) {
         QElapsedTimer timer;
@@ -99,16 +105,91 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    std::sort(milliseconds.begin(), milliseconds.end());
-    const double median = (milliseconds[refreshCount / 2 - 1] + milliseconds[refreshCount / 2]) / 2.0;
-    const double floor = 3.0 * double(delay.count());
+    std::printf("%.3f %.2f %.2f %.2f\n", medianOf(milliseconds), rssBeforeRefreshing, memoryMiB("VmRSS:"),
+                memoryMiB("VmHWM:"));
+    return 0;
+}
 
-    std::printf("refresh: %d pages, %d incidents, %d maintenances, d = %lld ms\n", pageCount, incidentCount,
-                maintenanceCount, static_cast<long long>(delay.count()));
-    std::printf("refresh: median %.1f ms over %d refreshes, floor 3d = %.0f ms\n", median, refreshCount, floor);
-    std::printf("refresh ratio (median / 3d): %.3f (target <= 1.05)\n", median / floor);
-    std::printf("refresh: client RSS %.1f MiB before the first refresh, %.1f MiB after the last, peak %.1f MiB "
-                "(the fake service runs in another process)\n",
-                rssBeforeRefreshing, memoryMiB("VmRSS:"), memoryMiB("VmHWM:"));
+struct ClientRun
+{
+    double median = 0.0;
+    double rssBefore = 0.0;
+    double rssAfter = 0.0;
+    double rssPeak = 0.0;
+};
+
+std::optional<ClientRun> runClient(const QUrl &origin, bool withPolicy)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--client"), QString::fromUtf8(origin.toEncoded()),
+                   withPolicy ? QStringLiteral("policy") : QStringLiteral("plain")});
+    if (!process.waitForFinished(300'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    const QList<QByteArray> figures = process.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 4)
+        return std::nullopt;
+    return ClientRun{figures[0].toDouble(), figures[1].toDouble(), figures[2].toDouble(), figures[3].toDouble()};
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && std::strcmp(argv[1], "--serve") == 0)
+        return serve();
+    if (argc > 3 && std::strcmp(argv[1], "--client") == 0)
+        return client(QUrl::fromEncoded(argv[2]), std::strcmp(argv[3], "policy") == 0);
+
+    QCoreApplication app(argc, argv);
+    ServiceProcess server;
+    if (!server.start()) {
+        std::fprintf(stderr, "refresh benchmark: the fake service did not start\n");
+        return 1;
+    }
+
+    // Rounds alternate which client goes first, so neither always meets a warmer machine.
+    std::vector<ClientRun> withPolicy;
+    std::vector<ClientRun> without;
+    for (int round = 0; round < rounds; ++round) {
+        for (const bool policy : {round % 2 == 0, round % 2 != 0}) {
+            const std::optional<ClientRun> run = runClient(server.origin(), policy);
+            if (!run) {
+                std::fprintf(stderr, "refresh benchmark: a client %s the memory policy failed\n",
+                             policy ? "with" : "without");
+                return 1;
+            }
+            (policy ? withPolicy : without).push_back(*run);
+        }
+    }
+    const auto medianOfRuns = [](const std::vector<ClientRun> &runs, double ClientRun::*figure) {
+        std::vector<double> values;
+        for (const ClientRun &run : runs)
+            values.push_back(run.*figure);
+        return medianOf(values);
+    };
+    const double floor = 3.0 * double(delay.count());
+    const double policyMedian = medianOfRuns(withPolicy, &ClientRun::median);
+    const double plainMedian = medianOfRuns(without, &ClientRun::median);
+
+    std::printf("refresh: %d pages, %d incidents, %d maintenances, d = %lld ms; %d refreshes a client, %d rounds of "
+                "clients with and without the memory policy, interleaved\n",
+                pageCount, incidentCount, maintenanceCount, static_cast<long long>(delay.count()), refreshCount,
+                rounds);
+    for (const bool policy : {true, false}) {
+        const std::vector<ClientRun> &runs = policy ? withPolicy : without;
+        std::vector<double> ratios;
+        for (const ClientRun &run : runs)
+            ratios.push_back(run.median / floor);
+        std::printf("refresh %s the memory policy: median %.1f ms, ratio to 3d = %.0f ms: %.3f (rounds %.3f to %.3f); "
+                    "client RSS %.1f MiB before the first refresh, %.1f after the last, peak %.1f\n",
+                    policy ? "with" : "without", medianOfRuns(runs, &ClientRun::median), floor,
+                    medianOfRuns(runs, &ClientRun::median) / floor, *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()), medianOfRuns(runs, &ClientRun::rssBefore),
+                    medianOfRuns(runs, &ClientRun::rssAfter), medianOfRuns(runs, &ClientRun::rssPeak));
+    }
+    std::printf("refresh ratio (median / 3d), as the application runs: %.3f (target <= 1.05)\n", policyMedian / floor);
+    std::printf("refresh with the memory policy / without: %.3f (target <= 1.03)\n", policyMedian / plainMedian);
     return 0;
 }

@@ -5,7 +5,9 @@
 #include <QEventLoop>
 #include <QFile>
 
+#if defined(SENTREL_GLIBC_MALLOC)
 #include <malloc.h>
+#endif
 
 namespace RefreshHarness {
 
@@ -42,10 +44,14 @@ double memoryMiB(const QByteArray &field)
     return 0.0;
 }
 
-double heapInUseMiB()
+std::optional<double> heapInUseMiB()
 {
+#if defined(SENTREL_GLIBC_MALLOC)
     const struct mallinfo2 info = mallinfo2();
     return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+#else
+    return std::nullopt;
+#endif
 }
 
 } // namespace RefreshHarness

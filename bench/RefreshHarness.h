@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 class AppStateManager;
 
 // What the refresh benchmark and the soak share: running a refresh as the app does, a sink for
@@ -26,6 +28,7 @@ double memoryMiB(const QByteArray &field);
 
 // The bytes the allocator has handed out and not had back, in all its arenas, in MiB: unlike the
 // resident size, it does not keep the high-water mark of freed memory the allocator holds on to.
-double heapInUseMiB();
+// Read from glibc's allocator only; nothing elsewhere.
+std::optional<double> heapInUseMiB();
 
 } // namespace RefreshHarness

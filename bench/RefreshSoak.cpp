@@ -330,12 +330,13 @@ int main(int argc, char *argv[])
         if (i >= firstReading && (i % readingInterval == 0 || i == refreshes)) {
             readingAt.push_back(i);
             rssReadings.push_back(RefreshHarness::memoryMiB("VmRSS:"));
-            heapReadings.push_back(RefreshHarness::heapInUseMiB());
+            if (const std::optional<double> heap = RefreshHarness::heapInUseMiB())
+                heapReadings.push_back(*heap);
         }
         if (i % 1000 == 0)
             std::fprintf(stderr, "refresh soak: %d refreshes, %.0f s, client RSS %.2f MiB, heap in use %.2f MiB\n", i,
                          double(clock.elapsed()) / 1000.0, RefreshHarness::memoryMiB("VmRSS:"),
-                         RefreshHarness::heapInUseMiB());
+                         RefreshHarness::heapInUseMiB().value_or(0.0));
     }
     const double seconds = double(clock.elapsed()) / 1000.0;
     const double rssAtEnd = RefreshHarness::memoryMiB("VmRSS:");
@@ -350,15 +351,17 @@ int main(int argc, char *argv[])
                     qPrintable(sampleError.count(fault) ? sampleError[fault] : QString()));
     if (readingAt.size() >= 3) {
         const Trend rss = fittedTrend(readingAt, rssReadings);
-        const Trend heap = fittedTrend(readingAt, heapReadings);
         std::printf("soak: client RSS %.1f MiB at refresh 1,000, %.1f MiB at refresh %d, growth %.2f MiB (target < 1; "
                     "the line fitted to %zu readings; the fake service runs in another process)\n",
                     rss.from, rss.to, refreshes, rss.to - rss.from, readingAt.size());
         std::printf("soak: client RSS readings from %.1f to %.1f MiB; first %.1f, last %.1f MiB\n",
                     *std::min_element(rssReadings.begin(), rssReadings.end()),
                     *std::max_element(rssReadings.begin(), rssReadings.end()), rssReadings.front(), rssReadings.back());
-        std::printf("soak: client heap in use %.1f MiB at refresh 1,000, %.1f MiB at refresh %d, growth %.2f MiB\n",
-                    heap.from, heap.to, refreshes, heap.to - heap.from);
+        if (heapReadings.size() == readingAt.size()) {
+            const Trend heap = fittedTrend(readingAt, heapReadings);
+            std::printf("soak: client heap in use %.1f MiB at refresh 1,000, %.1f MiB at refresh %d, growth %.2f MiB\n",
+                        heap.from, heap.to, refreshes, heap.to - heap.from);
+        }
     } else {
         std::printf("soak: client RSS %.1f MiB at the end\n", rssAtEnd);
     }

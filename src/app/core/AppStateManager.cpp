@@ -2,6 +2,7 @@
 
 #include "DBusNotificationSink.h"
 #include "MemoryPolicy.h"
+#include "MemoryTrimmer.h"
 #include "NotificationSink.h"
 #include "ReachabilityWatch.h"
 
@@ -30,6 +31,12 @@
 namespace {
 
 constexpr double minimumRefreshInterval = 30.0;
+
+QEvent::Type releaseEventType()
+{
+    static const auto registered = QEvent::Type(QEvent::registerEventType());
+    return registered;
+}
 
 bool isScheduledOrRunning(const Maintenance &maintenance)
 {
@@ -156,6 +163,8 @@ AppStateManager::AppStateManager(StatusPageAPI *client, APIKeyStore *keyStore, N
     , m_notifications(notifications)
     , m_pollTimer(new QTimer(this))
 {
+    if (MemoryPolicy::isApplied())
+        m_trimmer = std::make_unique<MemoryTrimmer>(&MemoryPolicy::giveBackFreeMemory, MemoryPolicy::trimInterval);
     connect(m_pollTimer, &QTimer::timeout, this, &AppStateManager::refreshNow);
     if (keyStore)
         connect(keyStore, &APIKeyStore::keyChanged, this, &AppStateManager::onKeyChanged);
@@ -170,7 +179,13 @@ StatusPageAPI *AppStateManager::client() const
     return m_client;
 }
 
+// The trimmer's thread, if it runs, is joined with it: here, not after the application.
 AppStateManager::~AppStateManager() = default;
+
+void AppStateManager::setMemoryTrimmer(std::unique_ptr<MemoryTrimmer> trimmer)
+{
+    m_trimmer = std::move(trimmer);
+}
 
 AppStateManager *AppStateManager::shared()
 {
@@ -333,30 +348,19 @@ QCoro::Task<> AppStateManager::refresh()
 
 namespace {
 
-// Carries lists to their release: Qt deletes a posted event once it has been delivered, or with
-// its receiver.
+// Carries lists to their release: they are freed when the event is delivered, or with the event if
+// its receiver goes first.
 class ReleaseEvent : public QEvent
 {
 public:
     template<typename Lists>
     explicit ReleaseEvent(Lists &&lists)
-        : QEvent(type())
+        : QEvent(releaseEventType())
         , m_lists(std::make_shared<std::decay_t<Lists>>(std::forward<Lists>(lists)))
     {
     }
 
-    // Frees the lists, then gives the pages they held back to the system.
-    ~ReleaseEvent() override
-    {
-        m_lists.reset();
-        MemoryPolicy::giveBackFreeMemory();
-    }
-
-    static QEvent::Type type()
-    {
-        static const auto registered = QEvent::Type(QEvent::registerEventType());
-        return registered;
-    }
+    void release() { m_lists.reset(); }
 
 private:
     std::shared_ptr<void> m_lists;
@@ -369,6 +373,17 @@ void AppStateManager::releaseLater(ReplacedLists lists)
     // Low priority: whatever else is waiting in the event loop (a repaint, the start of the next
     // request) goes first. The last reference usually goes with the event.
     QCoreApplication::postEvent(this, new ReleaseEvent(std::move(lists)), Qt::LowEventPriority);
+}
+
+void AppStateManager::customEvent(QEvent *event)
+{
+    if (event->type() != releaseEventType())
+        return;
+    static_cast<ReleaseEvent *>(event)->release();
+    // Their pages go back to the system on the trimmer's thread. Lists dropped at quit, with an
+    // event never delivered, ask for nothing.
+    if (m_trimmer)
+        m_trimmer->request();
 }
 
 void AppStateManager::failRefresh(const QString &error)

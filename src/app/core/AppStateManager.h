@@ -17,9 +17,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DBusNotificationSink;
+class MemoryTrimmer;
 class NotificationSink;
 class QTimer;
 class ReachabilityWatch;
@@ -111,6 +113,11 @@ public:
     // Tests: how long one second of refreshInterval lasts on the poll timer (default 1000 ms).
     void setPollTimeScale(double millisecondsPerSecond);
 
+    // What gives free memory back to the system once a refresh has freed the lists it replaced:
+    // by default MemoryPolicy's give-back on a thread of its own, at most once a minute, or nothing
+    // when the policy is not applied. Null gives nothing back. Tests count its requests.
+    void setMemoryTrimmer(std::unique_ptr<MemoryTrimmer> trimmer);
+
     // Where no desktop notification service runs, the shared instance hands notifications to
     // this callback instead (the tray's balloon message). No effect on an injected sink.
     void setNotificationFallback(std::function<void(const LocalNotification &)> fallback);
@@ -127,6 +134,10 @@ Q_SIGNALS:
     void hasCompletedInitialFetchChanged();
     // Emitted after every published assignment.
     void changed();
+
+protected:
+    // Releases the lists a refresh replaced (releaseLater()).
+    void customEvent(QEvent *event) override;
 
 private:
     void setStatusPages(QList<StatusPage> pages);
@@ -188,4 +199,5 @@ private:
     quint64 m_generation = 0;
     // The requests of the running refresh, or of the last one.
     QPointer<RequestScope> m_refreshScope;
+    std::unique_ptr<MemoryTrimmer> m_trimmer;
 };

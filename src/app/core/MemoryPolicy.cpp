@@ -1,13 +1,11 @@
 #include "MemoryPolicy.h"
 
-#include <QByteArray>
-#include <QtGlobal>
-#include <QTimer>
+#include <QStringList>
 
+#include <algorithm>
 #include <atomic>
-#include <optional>
 
-#if defined(__GLIBC__)
+#if defined(SENTREL_GLIBC_MALLOC)
 #include <malloc.h>
 #endif
 
@@ -16,53 +14,42 @@ namespace MemoryPolicy {
 namespace {
 
 std::atomic<bool> applied{false};
-// Read and written on the main thread only.
-std::optional<std::chrono::steady_clock::time_point> lastTrim;
-bool trimWaiting = false;
-
-bool tunedFromEnvironment()
-{
-    for (const char *name : {"MALLOC_TRIM_THRESHOLD_", "MALLOC_MMAP_THRESHOLD_", "MALLOC_TOP_PAD_"}) {
-        if (qEnvironmentVariableIsSet(name))
-            return true;
-    }
-    return qgetenv("GLIBC_TUNABLES").contains("glibc.malloc.");
-}
 
 } // namespace
 
+bool tunedByEnvironment(const QProcessEnvironment &environment)
+{
+    for (const char *name : {"MALLOC_TRIM_THRESHOLD_", "MALLOC_MMAP_THRESHOLD_", "MALLOC_TOP_PAD_", "MALLOC_MMAP_MAX_"}) {
+        if (environment.contains(QLatin1String(name)))
+            return true;
+    }
+    // "glibc.malloc.trim_threshold=...:glibc.malloc.top_pad=..."; other namespaces leave it alone.
+    const QStringList tunables = environment.value(QStringLiteral("GLIBC_TUNABLES")).split(u':');
+    return std::any_of(tunables.cbegin(), tunables.cend(),
+                       [](const QString &tunable) { return tunable.startsWith(QLatin1String("glibc.malloc.")); });
+}
+
 void apply()
 {
-#if defined(__GLIBC__)
-    if (tunedFromEnvironment())
+#if defined(SENTREL_GLIBC_MALLOC)
+    if (tunedByEnvironment(QProcessEnvironment::systemEnvironment()))
         return;
-    // Setting either turns off the allocator's own adjustment of both for good.
-    mallopt(M_MMAP_THRESHOLD, mmapThreshold);
-    mallopt(M_TRIM_THRESHOLD, trimThreshold);
-    applied = true;
+    // Setting either turns off the allocator's own adjustment of both for good. A sanitizer's
+    // allocator, which takes the place of glibc's, refuses them.
+    applied = mallopt(M_MMAP_THRESHOLD, mmapThreshold) == 1 && mallopt(M_TRIM_THRESHOLD, trimThreshold) == 1;
 #endif
+}
+
+bool isApplied()
+{
+    return applied;
 }
 
 void giveBackFreeMemory()
 {
-#if defined(__GLIBC__)
-    if (!applied)
-        return;
-    const auto now = std::chrono::steady_clock::now();
-    if (lastTrim && now - *lastTrim < trimInterval) {
-        // One give-back waits for the end of the interval, however many calls come before it.
-        if (!trimWaiting) {
-            trimWaiting = true;
-            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*lastTrim + trimInterval - now);
-            QTimer::singleShot(wait, [] {
-                trimWaiting = false;
-                giveBackFreeMemory();
-            });
-        }
-        return;
-    }
-    lastTrim = now;
-    malloc_trim(0);
+#if defined(SENTREL_GLIBC_MALLOC)
+    if (applied)
+        malloc_trim(0);
 #endif
 }
 

@@ -4,6 +4,7 @@
 
 #include "FakeService.h"
 #include "InMemoryKeyStore.h"
+#include "MemoryTrimmer.h"
 #include "NotificationSink.h"
 #include "ReachabilityWatch.h"
 #include "RequestsInFlight.h"
@@ -11,11 +12,13 @@
 #include "TaskRunner.h"
 
 #include <QCoro/QCoroTask>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -110,6 +113,33 @@ struct Fixture : AppStateFixture
 
     void refresh() { runTask(state.refresh()); }
 };
+
+// Counts the give-backs of free memory the state asks its trimmer for; with no interval, every
+// request that finds none waiting makes one.
+struct CountedGiveBacks
+{
+    std::shared_ptr<std::atomic<int>> count = std::make_shared<std::atomic<int>>(0);
+
+    std::unique_ptr<MemoryTrimmer> trimmer() const
+    {
+        return std::make_unique<MemoryTrimmer>([count = count] { ++*count; }, std::chrono::milliseconds(0));
+    }
+};
+
+// Runs a refresh in a loop that ends the moment it does, as the application's loop might at Quit:
+// the release of the replaced lists, posted at low priority, is still queued afterwards.
+void refreshAndStopAtOnce(AppStateManager &state)
+{
+    QEventLoop loop;
+    bool done = false;
+    [](QCoro::Task<> task, bool *done, QEventLoop *loop) -> QCoro::Task<> {
+        co_await std::move(task);
+        *done = true;
+        loop->quit();
+    }(state.refresh(), &done, &loop);
+    if (!done)
+        loop.exec();
+}
 
 // The identifiers of the notifications posted so far, in order.
 QStringList postedIdentifiers(const Fixture &f)
@@ -481,6 +511,55 @@ private Q_SLOTS:
         QCOMPARE(requestsInFlight(f.api), 0); // its requests end with it
         runTask(std::move(running));          // and it must not touch the freed object
         QCOMPARE(f.fake.requestCount(), 3);
+    }
+
+    // The lists a refresh replaced are freed after it, and then their pages asked back; a refresh
+    // that fails replaced nothing and asks nothing.
+    void aRefreshGivesBackWhatItsReplacedListsHeld()
+    {
+        Fixture f;
+        f.serve({pageJson("p1", "operational")}, {incidentJson("i1")}, {maintenanceJson("m1", "scheduled")});
+        CountedGiveBacks giveBacks;
+        f.state.setMemoryTrimmer(giveBacks.trimmer());
+        f.refresh();
+        QTRY_COMPARE(giveBacks.count->load(), 1);
+
+        f.fake.on("GET", pagesPath, FakeService::Reply::json("{}", 500));
+        f.refresh();
+        QVERIFY(f.state.refreshError());
+        QTest::qWait(100);
+        QCOMPARE(giveBacks.count->load(), 1);
+
+        f.serve({pageJson("p1", "operational")}, {}, {});
+        f.refresh();
+        QTRY_COMPARE(giveBacks.count->load(), 2);
+    }
+
+    // At Quit the release of the replaced lists may still be queued when the state goes, after
+    // the event loop. It frees them and starts nothing: no give-back, no timer; the trimmer and
+    // its thread go with the state.
+    void aStateGoneBeforeItsReleaseFreesTheListsAndStartsNothing()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("[Tt]imer")));
+        Fixture f;
+        f.serve({pageJson("p1", "operational")}, {incidentJson("i1")}, {});
+        CountedGiveBacks giveBacks;
+        const std::weak_ptr<std::atomic<int>> trimmerHolds = giveBacks.count;
+        auto state = std::make_unique<AppStateManager>(&f.api, &f.keys, &f.notifications, &f.reachability);
+        refreshAndStopAtOnce(*state);
+        QCOMPARE(state->incidents().size(), 1);
+        QCoreApplication::sendPostedEvents(state.get()); // the first release, of empty lists
+        state->setMemoryTrimmer(giveBacks.trimmer());
+        QList<Incident> heldByTheRelease = state->incidents();
+        refreshAndStopAtOnce(*state); // replaces the lists; their release is queued
+        QVERIFY(!heldByTheRelease.isDetached()); // shared with the queued release
+
+        state.reset();
+        QVERIFY(heldByTheRelease.isDetached()); // the release went with the state
+        QCOMPARE(giveBacks.count->load(), 0);
+        giveBacks.count.reset();
+        QVERIFY(trimmerHolds.expired());
+        QTest::qWait(50);
     }
 
     void newItemsNotifyFromTheSecondRefreshOn()

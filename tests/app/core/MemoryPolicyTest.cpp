@@ -1,5 +1,6 @@
 #include "MemoryPolicy.h"
 
+#include <QProcessEnvironment>
 #include <QTest>
 
 #include <algorithm>
@@ -10,6 +11,16 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+// A sanitizer's allocator takes the place of the C library's. GCC says so with __SANITIZE_*__,
+// clang only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define SANITIZER_ALLOCATOR 1
+#endif
+#endif
 
 namespace {
 
@@ -38,19 +49,71 @@ class MemoryPolicyTest : public QObject
 {
     Q_OBJECT
 
+    // Why the memory tests cannot see the policy work here, if they cannot.
+    static const char *whyThePolicyCannotWork()
+    {
+#if defined(SANITIZER_ALLOCATOR)
+        return "A sanitizer's allocator takes the place of the C library's.";
+#elif !defined(SENTREL_GLIBC_MALLOC)
+        return "The policy applies to glibc's allocator only.";
+#else
+        if (MemoryPolicy::tunedByEnvironment(QProcessEnvironment::systemEnvironment()))
+            return "The allocator is tuned from the environment, which the policy leaves alone.";
+        return nullptr;
+#endif
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-        QSKIP("A sanitizer's allocator takes the place of the C library's.");
-#elif !defined(__GLIBC__)
-        QSKIP("The policy applies to glibc's allocator only.");
-#endif
-        if (qEnvironmentVariableIsSet("MALLOC_TRIM_THRESHOLD_") || qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_")
-            || qgetenv("GLIBC_TUNABLES").contains("glibc.malloc."))
-            QSKIP("The allocator is tuned from the environment, which the policy leaves alone.");
         QVERIFY(residentAnonymousMiB() > 0);
         MemoryPolicy::apply();
+    }
+
+    void theEnvironmentTunesTheAllocator_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("tuned");
+        QTest::newRow("nothing set") << QString() << QString() << false;
+        QTest::newRow("trim threshold") << "MALLOC_TRIM_THRESHOLD_" << "131072" << true;
+        QTest::newRow("mapping threshold") << "MALLOC_MMAP_THRESHOLD_" << "131072" << true;
+        QTest::newRow("top pad") << "MALLOC_TOP_PAD_" << "0" << true;
+        QTest::newRow("mapping count") << "MALLOC_MMAP_MAX_" << "0" << true;
+        QTest::newRow("set but empty") << "MALLOC_TRIM_THRESHOLD_" << "" << true;
+        QTest::newRow("the tunable alone") << "GLIBC_TUNABLES" << "glibc.malloc.trim_threshold=131072" << true;
+        QTest::newRow("a malloc tunable among others")
+            << "GLIBC_TUNABLES" << "glibc.pthread.mutex_spin_count=50:glibc.malloc.top_pad=0" << true;
+        QTest::newRow("other namespaces only")
+            << "GLIBC_TUNABLES" << "glibc.pthread.mutex_spin_count=50:glibc.cpu.hwcaps=-AVX2" << false;
+        QTest::newRow("malloc in a value is no tunable") << "GLIBC_TUNABLES" << "glibc.rtld.x=glibc.malloc." << false;
+        QTest::newRow("another variable") << "MALLOC_CHECK" << "3" << false;
+    }
+
+    // Whoever tunes the allocator from the environment keeps those settings: apply() leaves them.
+    void theEnvironmentTunesTheAllocator()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(bool, tuned);
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("HOME"), QStringLiteral("/home/user"));
+        if (!name.isEmpty())
+            environment.insert(name, value);
+        QCOMPARE(MemoryPolicy::tunedByEnvironment(environment), tuned);
+    }
+
+    // The memory tests below show what the settings do; this, that they were taken.
+    void theSettingsAreTakenWhereTheyCanWork()
+    {
+#if defined(SANITIZER_ALLOCATOR)
+        QSKIP("A sanitizer's allocator takes the place of the C library's.");
+#endif
+        if (const char *why = whyThePolicyCannotWork()) {
+            QVERIFY(!MemoryPolicy::isApplied());
+            QSKIP(why);
+        }
+        QVERIFY(MemoryPolicy::isApplied());
     }
 
     // The pattern of a refresh: another thread allocates megabytes in pieces and frees them all.
@@ -58,6 +121,8 @@ private Q_SLOTS:
     // its size, and the thread's heap would keep all sixteen megabytes resident.
     void memoryAThreadFreesGoesBackToTheSystem()
     {
+        if (const char *why = whyThePolicyCannotWork())
+            QSKIP(why);
         constexpr size_t large = 16 * MiB;
         char *block = static_cast<char *>(std::malloc(large));
         QVERIFY(block);
@@ -90,9 +155,13 @@ private Q_SLOTS:
     }
 
     // Replaced lists leave holes between blocks still in use, which no threshold gives back: the
-    // heap's top is not free. Giving free memory back after a refresh returns the holes' pages.
+    // heap's top is not free. Giving free memory back after a refresh returns the holes' pages,
+    // every time it is asked, not only the first (the pace is the trimmer's).
     void freedMemoryBetweenBlocksInUseGoesBackOnRequest()
     {
+        if (const char *why = whyThePolicyCannotWork())
+            QSKIP(why);
+        MemoryPolicy::giveBackFreeMemory(); // not the process's first give-back, whatever ran before
         constexpr size_t pieceSize = 64 * 1024;
         constexpr size_t pairCount = 256;
         std::vector<char *> freed;
