@@ -6,8 +6,9 @@ Qt::ItemFlags ComponentListModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    // A header opens nothing: the keys pass over it and it never becomes the current row.
     if (itemAt(index.row()).isHeader)
-        return Qt::ItemIsEnabled;
+        return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 

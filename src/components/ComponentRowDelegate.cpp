@@ -96,7 +96,8 @@ int ComponentRowDelegate::rowHeight(bool hasDescription)
     return 2 * vMargin + std::max({symbolSize, texts, badgeHeight()});
 }
 
-ComponentRowDelegate::Geometry ComponentRowDelegate::geometry(const QRect& row, const Look& look)
+ComponentRowDelegate::Geometry ComponentRowDelegate::geometry(const QRect& row, const Look& look,
+                                                              Qt::LayoutDirection direction)
 {
     Geometry g;
     const QRect content = row.adjusted(hMargin, vMargin, -hMargin, -vMargin);
@@ -113,6 +114,12 @@ ComponentRowDelegate::Geometry ComponentRowDelegate::geometry(const QRect& row, 
     g.name = QRect(textLeft, top, textWidth, nameHeight);
     if (look.description)
         g.description = QRect(textLeft, top + nameHeight, textWidth, descriptionHeight);
+    if (direction == Qt::RightToLeft) {
+        for (QRect* part : {&g.symbol, &g.name, &g.badge})
+            *part = RowPainting::visual(direction, row, *part);
+        if (look.description)
+            g.description = RowPainting::visual(direction, row, g.description);
+    }
     return g;
 }
 
@@ -132,7 +139,9 @@ void ComponentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         painter->setFont(headerFont());
         painter->setPen(RowPainting::secondaryColour(widget));
         const QRect box = option.rect.adjusted(hMargin, 0, -hMargin, 0);
-        painter->drawText(box, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+        const Qt::Alignment edge = option.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+        painter->setLayoutDirection(Qt::LayoutDirectionAuto);
+        painter->drawText(box, int(Qt::AlignAbsolute | edge | Qt::AlignBottom) | Qt::TextSingleLine,
                           MarqueeText::shownText(row.title, QFontMetrics(headerFont()), box.width()));
         painter->restore();
         return;
@@ -143,14 +152,14 @@ void ComponentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     RowPainting::drawBackground(painter, background);
 
     const Look l = look(row.component);
-    const Geometry g = geometry(option.rect, l);
+    const Geometry g = geometry(option.rect, l, option.direction);
     RowPainting::drawSymbol(painter, g.symbol, l.symbol, symbolSize, widget);
-    const QColor text = option.palette.color(QPalette::Text);
-    RowPainting::drawLine(painter, g.name, l.name, nameFont(), text);
+    RowPainting::drawLine(painter, g.name, l.name, nameFont(), RowPainting::textColour(option), option.direction);
     if (l.description)
         RowPainting::drawLine(painter, g.description, *l.description, descriptionFont(),
-                              RowPainting::secondaryColour(widget));
-    badge(l, widget).paint(painter, g.badge, badgeFont());
+                              RowPainting::secondaryColour(option), option.direction);
+    RowPainting::drawBadge(painter, badge(l, widget), g.badge, badgeFont(), option);
+    RowPainting::drawFocusFrame(painter, option);
 }
 
 QSize ComponentRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const

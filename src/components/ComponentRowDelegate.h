@@ -10,7 +10,7 @@
 
 // Paints the Components tab's list: a section header, or a component's row with its status
 // symbol, its name over its description (one line each, cut at the end) and its status badge at
-// the trailing edge. It reads the row from the model's `rowRole` (a ComponentSection::Row).
+// the trailing edge, mirrored in a right-to-left layout. It reads the row from the model's `rowRole` (a ComponentSection::Row).
 class ComponentRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -43,7 +43,9 @@ public:
     static Look look(const Component& component);
     // What a screen reader reads for the row: "API, Up" or "API, Up, Public endpoints".
     static QString accessibleText(const Component& component);
-    static Geometry geometry(const QRect& row, const Look& look);
+    // In a right-to-left layout every piece sits at its mirrored place: the symbol at the right,
+    // the badge at the left.
+    static Geometry geometry(const QRect& row, const Look& look, Qt::LayoutDirection direction = Qt::LeftToRight);
     // The description as drawn in `geometry`: one line, ending in an ellipsis when cut.
     static QString shownDescription(const Look& look, const Geometry& geometry);
     // The status badge: the badge text in the status tint, on a capsule of the tint at 15 %.

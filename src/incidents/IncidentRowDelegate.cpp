@@ -3,7 +3,6 @@
 #include "IncidentListModel.h"
 #include "MarqueeText.h"
 #include "RowPainting.h"
-#include "SystemColor.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -97,19 +96,14 @@ void IncidentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(Qt::NoPen);
     painter->setBrush(tintColor(parts.look.statusTint, widget));
     painter->drawEllipse(QRectF(parts.dot));
-
-    const Qt::Alignment leading = QStyle::visualAlignment(option.direction, Qt::AlignLeading | Qt::AlignVCenter);
-    const bool selected = option.state.testFlag(QStyle::State_Selected);
-    painter->setFont(m_titleFont);
-    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->drawText(parts.title, int(leading) | Qt::TextSingleLine, parts.shownTitle);
-
-    if (parts.severityBadge)
-        parts.look.severityBadge(widget)->paint(painter, *parts.severityBadge, m_severityFont);
-    painter->setFont(m_dateFont);
-    painter->setPen(SystemColor::secondary());
-    painter->drawText(parts.date, int(leading) | Qt::TextSingleLine, parts.look.createdDate);
-
-    parts.look.statusBadge(widget).paint(painter, parts.statusBadge, m_statusFont);
     painter->restore();
+
+    RowPainting::drawLine(painter, parts.title, parts.shownTitle, m_titleFont, RowPainting::textColour(option),
+                          option.direction);
+    if (parts.severityBadge)
+        RowPainting::drawBadge(painter, *parts.look.severityBadge(widget), *parts.severityBadge, m_severityFont, option);
+    RowPainting::drawLine(painter, parts.date, parts.look.createdDate, m_dateFont, RowPainting::secondaryColour(option),
+                          option.direction);
+    RowPainting::drawBadge(painter, parts.look.statusBadge(widget), parts.statusBadge, m_statusFont, option);
+    RowPainting::drawFocusFrame(painter, option);
 }

@@ -22,7 +22,8 @@ IncidentRowLook IncidentRowLook::of(const Incident& incident)
 QString IncidentRowLook::accessibleText() const
 {
     QStringList parts{title, statusLabel};
-    if (severityLabel)
+    // A severity without a name has nothing to say to a screen reader.
+    if (severityLabel && !severityLabel->trimmed().isEmpty())
         parts << QStringLiteral("Severity ") + *severityLabel;
     parts << createdDate;
     return parts.join(QStringLiteral(", "));

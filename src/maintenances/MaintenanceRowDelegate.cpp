@@ -3,7 +3,6 @@
 #include "MaintenanceListModel.h"
 #include "MarqueeText.h"
 #include "RowPainting.h"
-#include "SystemColor.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -95,20 +94,21 @@ void MaintenanceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->setPen(Qt::NoPen);
     painter->setBrush(tintColor(parts.look.statusTint, widget));
     painter->drawEllipse(QRectF(parts.dot));
-
-    const Qt::Alignment leading = QStyle::visualAlignment(option.direction, Qt::AlignLeading | Qt::AlignVCenter);
-    const bool selected = option.state.testFlag(QStyle::State_Selected);
-    painter->setFont(m_titleFont);
-    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->drawText(parts.title, int(leading) | Qt::TextSingleLine, parts.shownTitle);
-
-    parts.look.statusBadge(widget).paint(painter, parts.statusBadge, m_badgeFont);
-    if (parts.date) {
-        painter->setFont(m_dateFont);
-        painter->setPen(SystemColor::secondary());
-        painter->drawText(*parts.date, int(leading) | Qt::TextSingleLine, *parts.look.scheduledDate);
-    }
-    RowPainting::drawSymbol(painter, parts.chevron, {QStringLiteral("chevron.right"), Tint::secondary}, chevronSize,
-                            widget);
     painter->restore();
+
+    RowPainting::drawLine(painter, parts.title, parts.shownTitle, m_titleFont, RowPainting::textColour(option),
+                          option.direction);
+    RowPainting::drawBadge(painter, parts.look.statusBadge(widget), parts.statusBadge, m_badgeFont, option);
+    if (parts.date)
+        RowPainting::drawLine(painter, *parts.date, *parts.look.scheduledDate, m_dateFont,
+                              RowPainting::secondaryColour(option), option.direction);
+    RowPainting::drawSymbol(painter, parts.chevron, {chevronSymbol(option.direction), Tint::secondary}, chevronSize,
+                            widget);
+    RowPainting::drawFocusFrame(painter, option);
+}
+
+QString MaintenanceRowDelegate::chevronSymbol(Qt::LayoutDirection direction)
+{
+    // The chevron points the way the screen opens: to the reading direction's end.
+    return direction == Qt::RightToLeft ? QStringLiteral("chevron.left") : QStringLiteral("chevron.right");
 }

@@ -42,6 +42,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // The chevron's symbol in a row laid out in `direction`.
+    static QString chevronSymbol(Qt::LayoutDirection direction);
+
 private:
     int lineHeight(bool hasDate) const;
 

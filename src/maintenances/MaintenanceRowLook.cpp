@@ -26,5 +26,8 @@ QString MaintenanceRowLook::accessibleText() const
 
 BadgeLook MaintenanceRowLook::statusBadge(const QWidget* widget) const
 {
-    return {statusLabel, tintColor(statusTint, widget), 0.15, 6, 2, 8, TextStyle::caption2, true};
+    BadgeLook badge{statusLabel, tintColor(statusTint, widget), 0.15, 6, 2, 0, TextStyle::caption2, true};
+    // A capsule at every font size: the corners are half the badge's height.
+    badge.cornerRadius = badge.size(badge.font()).height() / 2;
+    return badge;
 }

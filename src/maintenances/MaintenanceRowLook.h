@@ -24,6 +24,7 @@ struct MaintenanceRowLook
 
     // What a screen reader reads for the row: title, status and, when planned, the start's date.
     QString accessibleText() const;
-    // The status badge: bold caption-2 text, inset 6 by 2, on a capsule of its colour at 15 %.
+    // The status badge: bold caption-2 text, inset 6 by 2, on a capsule of its colour at 15 %
+    // (corners of half its height at every font size).
     BadgeLook statusBadge(const QWidget* widget) const;
 };

@@ -67,8 +67,13 @@ StatusPageMaintenancesView::StatusPageMaintenancesView(const StatusPage& page, S
     auto* toolbar = new QHBoxLayout;
     toolbar->setContentsMargins(12, 0, 12, 0);
     toolbar->addStretch(1);
-    toolbar->addWidget(refresh->makeButton(this));
+    QWidget* refreshButton = refresh->makeButton(this);
+    toolbar->addWidget(refreshButton);
     toolbar->addWidget(m_newButton);
+    // Tab walks the screen as it reads: the toolbar's buttons, then the list (or the panel in its
+    // place), although the panel was made first.
+    QWidget::setTabOrder(refreshButton, m_newButton);
+    QWidget::setTabOrder(m_newButton, m_panel);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,19 +1,61 @@
 #include "MonitorListView.h"
 
+#include "MonitorListAccessible.h"
 #include "MonitorListModel.h"
 #include "MonitorRowController.h"
 #include "MonitorRowDelegate.h"
+#include "MonitorRowItemAccessible.h"
 #include "MonitorRowView.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
 // What a row is taken to be before the first one was measured.
 constexpr int guessedRowHeight = 64;
+
+// Marks a row's control that Tab stops at. The list walks these itself, in list order, so the
+// window's focus chain (in which rows sit in the order they happened to be built) must not; they
+// still take the focus from a click, and a screen reader still reads them as focusable.
+constexpr char rowTabStop[] = "sentrelRowTabStop";
+
+void takeOverTabStops(QWidget* row)
+{
+    for (QWidget* widget : row->findChildren<QWidget*>()) {
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            widget->setProperty(rowTabStop, true);
+            widget->setFocusPolicy(Qt::ClickFocus);
+        }
+    }
+}
+
+// `row`'s controls in reading order: line by line from the top (controls whose heights overlap
+// share a line), each line in the layout's direction.
+void sortVisually(QList<QWidget*>& controls, const QWidget* row)
+{
+    auto placeOf = [row](const QWidget* control) { return QRect(control->mapTo(row, QPoint(0, 0)), control->size()); };
+    std::stable_sort(controls.begin(), controls.end(),
+                     [&](const QWidget* a, const QWidget* b) { return placeOf(a).top() < placeOf(b).top(); });
+    const bool rightToLeft = row->layoutDirection() == Qt::RightToLeft;
+    for (auto line = controls.begin(); line != controls.end();) {
+        int bottom = placeOf(*line).bottom();
+        auto end = std::next(line);
+        while (end != controls.end() && placeOf(*end).top() <= bottom) {
+            bottom = std::max(bottom, placeOf(*end).bottom());
+            ++end;
+        }
+        std::stable_sort(line, end, [&](const QWidget* a, const QWidget* b) {
+            return rightToLeft ? placeOf(a).right() > placeOf(b).right() : placeOf(a).left() < placeOf(b).left();
+        });
+        line = end;
+    }
+}
 
 } // namespace
 
@@ -31,21 +73,216 @@ MonitorListView::MonitorListView(RowFactory makeRow, QWidget* parent)
     setResizeMode(QListView::Adjust);
     setFrameShape(QFrame::NoFrame);
     setUniformItemSizes(false);
+    // One stop of the window's Tab order, which hands the focus on to a row's control; a click
+    // lands on a row's control, never on the list.
+    setFocusPolicy(Qt::TabFocus);
+    MonitorListAccessible::install();
     // The rows lie on the window's background, as the rest of the tab.
     viewport()->setBackgroundRole(QPalette::Window);
     connect(qApp, &QApplication::focusChanged, this, &MonitorListView::revealFocus);
 }
 
-void MonitorListView::revealFocus(QWidget*, QWidget* focus)
+MonitorListView::~MonitorListView()
 {
-    // Tab may reach a button of a row built just outside the viewport: the row scrolls in.
-    for (QWidget* widget = focus; widget && widget != viewport(); widget = widget->parentWidget()) {
+    forgetAccessibleRows();
+}
+
+int MonitorListView::rowOf(const MonitorRowView* rowWidget) const
+{
+    return m_rowOf.value(rowWidget, -1);
+}
+
+int MonitorListView::rowHolding(const QWidget* widget) const
+{
+    for (; widget && widget != viewport() && widget != this; widget = widget->parentWidget()) {
         const auto it = m_rowOf.constFind(widget);
-        if (it != m_rowOf.cend()) {
-            scrollTo(m_model->index(it.value()));
-            return;
+        if (it != m_rowOf.cend())
+            return it.value();
+    }
+    return -1;
+}
+
+void MonitorListView::revealFocus(QWidget* old, QWidget* focus)
+{
+    // The row that held the focus loses its frame, the one that holds it now is framed and
+    // scrolled in (Tab may reach a row built just outside the viewport).
+    if (MonitorRowView* row = m_widgets.value(rowHolding(old)))
+        row->update();
+    const int row = rowHolding(focus);
+    if (row < 0)
+        return;
+    scrollTo(m_model->index(row));
+    // A row taller than the viewport (its panel open) shows its top: the control scrolls in too.
+    const QRect control(focus->mapTo(viewport(), QPoint(0, 0)), focus->size());
+    QScrollBar* bar = verticalScrollBar();
+    if (control.bottom() >= viewport()->height())
+        bar->setValue(bar->value() + std::min(control.bottom() - viewport()->height() + 1, control.top()));
+    else if (control.top() < 0)
+        bar->setValue(bar->value() + control.top());
+    m_widgets.at(row)->update();
+}
+
+QList<QWidget*> MonitorListView::tabStops(MonitorRowView* row) const
+{
+    QList<QWidget*> stops;
+    for (QWidget* widget : row->findChildren<QWidget*>()) {
+        if (widget->property(rowTabStop).toBool() && widget->isVisibleTo(row) && widget->isEnabled())
+            stops.append(widget);
+    }
+    sortVisually(stops, row);
+    return stops;
+}
+
+bool MonitorListView::focusRow(int row, int control, Qt::FocusReason reason)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return false;
+    scrollTo(m_model->index(row));
+    placeRows();
+    MonitorRowView* widget = m_widgets.at(row);
+    if (!widget) {
+        // A list not shown has no viewport to build near.
+        widget = build(row);
+        placeRows();
+    }
+    const QList<QWidget*> stops = tabStops(widget);
+    if (stops.isEmpty())
+        return false;
+    const qsizetype at = std::clamp<qsizetype>(control < 0 ? stops.size() + control : control, 0, stops.size() - 1);
+    stops.at(at)->setFocus(reason);
+    return true;
+}
+
+QWidget* MonitorListView::tabStopOutside(bool next) const
+{
+    auto* self = const_cast<MonitorListView*>(this);
+    const QWidget* top = window();
+    auto step = [next](QWidget* widget) { return next ? widget->nextInFocusChain() : widget->previousInFocusChain(); };
+    for (QWidget* widget = step(self); widget && widget != self; widget = step(widget)) {
+        if (isAncestorOf(widget) || widget->window() != top)
+            continue;
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(top) && widget->isEnabled()
+            && !widget->focusProxy())
+            return widget;
+    }
+    return nullptr;
+}
+
+bool MonitorListView::focusNextPrevChild(bool next)
+{
+    QWidget* focus = QApplication::focusWidget();
+    const int row = rowHolding(focus);
+    if (row < 0)
+        return QListView::focusNextPrevChild(next);
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    const QList<QWidget*> stops = tabStops(m_widgets.at(row));
+    const qsizetype at = stops.indexOf(focus);
+    // A control that left the stops (hidden or disabled while it held the focus) stood before the
+    // row's first stop.
+    const qsizetype target = at < 0 ? (next ? 0 : -1) : at + (next ? 1 : -1);
+    if (target >= 0 && target < stops.size()) {
+        stops.at(target)->setFocus(reason);
+        return true;
+    }
+    const int step = next ? 1 : -1;
+    for (int other = row + step; other >= 0 && other < m_model->rowCount(); other += step) {
+        if (focusRow(other, next ? 0 : -1, reason))
+            return true;
+    }
+    if (QWidget* outside = tabStopOutside(next)) {
+        outside->setFocus(reason);
+        return true;
+    }
+    return false;
+}
+
+void MonitorListView::focusInEvent(QFocusEvent* event)
+{
+    // The list itself holds no focus while it has rows: it hands it on to a row's control.
+    const int count = m_model->rowCount();
+    if (count > 0) {
+        const bool backwards = event->reason() == Qt::BacktabFocusReason;
+        int row = backwards ? count - 1 : 0;
+        if (event->reason() != Qt::TabFocusReason && !backwards)
+            row = std::max(0, rowsWithin(0, 1).first);
+        for (int other = row; other >= 0 && other < count; other += backwards ? -1 : 1) {
+            if (focusRow(other, backwards ? -1 : 0, event->reason()))
+                return;
         }
     }
+    QListView::focusInEvent(event);
+}
+
+void MonitorListView::keyPressEvent(QKeyEvent* event)
+{
+    // Keys that a row's control leaves to the list. The item view's own handling would move an
+    // index that nothing shows; these move the focus by rows instead.
+    const int row = rowHolding(QApplication::focusWidget());
+    const int count = m_model->rowCount();
+    int target = -1;
+    if (row >= 0 && event->modifiers() == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Home:
+            target = 0;
+            break;
+        case Qt::Key_End:
+            target = count - 1;
+            break;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            const bool down = event->key() == Qt::Key_PageDown;
+            const QRect item = visualRect(m_model->index(row));
+            const QModelIndex reached = indexAt(QPoint(0, down ? item.top() + viewport()->height()
+                                                              : item.top() - viewport()->height()));
+            target = reached.isValid() ? reached.row() : (down ? count - 1 : 0);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (target >= 0 && target != row) {
+        const int step = target > row ? -1 : 1;
+        for (int other = target; other != row; other += step) {
+            if (focusRow(other, 0, Qt::OtherFocusReason))
+                break;
+        }
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+QAccessibleInterface* MonitorListView::accessibleRow(int row) const
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return nullptr;
+    if (MonitorRowView* widget = m_widgets.value(row))
+        return QAccessible::queryAccessibleInterface(widget);
+    const auto it = m_accessibleItems.constFind(row);
+    if (it != m_accessibleItems.cend()) {
+        if (QAccessibleInterface* item = QAccessible::accessibleInterface(it.value()))
+            return item;
+    }
+    auto* item = new MonitorRowItemAccessible(const_cast<MonitorListView*>(this), row);
+    m_accessibleItems.insert(row, QAccessible::registerAccessibleInterface(item));
+    return item;
+}
+
+void MonitorListView::forgetAccessibleRow(int row)
+{
+    const auto it = m_accessibleItems.constFind(row);
+    if (it == m_accessibleItems.cend())
+        return;
+    QAccessible::deleteAccessibleInterface(it.value());
+    m_accessibleItems.erase(it);
+}
+
+void MonitorListView::forgetAccessibleRows()
+{
+    for (QAccessible::Id id : std::as_const(m_accessibleItems))
+        QAccessible::deleteAccessibleInterface(id);
+    m_accessibleItems.clear();
 }
 
 QList<MonitorRowView*> MonitorListView::builtRows() const
@@ -63,6 +300,10 @@ void MonitorListView::setMonitors(const QList<Monitor>& monitors)
 {
     const bool reshaped = m_model->changesRows(monitors);
     const Anchor anchor = reshaped ? topAnchor() : Anchor{};
+    QWidget* focus = QApplication::focusWidget();
+    const int focusedRow = rowHolding(focus);
+    const qsizetype focusedControl = focusedRow >= 0 ? tabStops(m_widgets.at(focusedRow)).indexOf(focus) : -1;
+    MonitorRowView* focusedWidget = m_widgets.value(focusedRow);
 
     // Each built row goes to the next monitor with its id; the rest go with their monitors.
     QHash<QString, QList<MonitorRowView*>> spare;
@@ -79,19 +320,51 @@ void MonitorListView::setMonitors(const QList<Monitor>& monitors)
             widgets[i] = row;
         }
     }
-    for (const QList<MonitorRowView*>& unused : std::as_const(spare)) {
-        for (MonitorRowView* row : unused)
-            delete row;
-    }
+    QList<MonitorRowView*> unused;
+    for (const QList<MonitorRowView*>& rows : std::as_const(spare))
+        unused.append(rows);
+    const bool focusLost = focusedWidget && unused.contains(focusedWidget);
+    const int neighbour = focusLost ? neighbourAfterReload(focusedRow, monitors) : -1;
     m_widgets = std::move(widgets);
     reindex();
 
+    if (reshaped)
+        forgetAccessibleRows();
     m_model->setMonitors(monitors);
     if (reshaped) {
         doItemsLayout();
         restore(anchor);
     }
     placeRows();
+    // The focus leaves a removed row for the same control of its neighbour, before the row goes.
+    if (neighbour >= 0)
+        focusRow(neighbour, int(std::max<qsizetype>(focusedControl, 0)), Qt::OtherFocusReason);
+    qDeleteAll(unused);
+}
+
+int MonitorListView::neighbourAfterReload(int removedRow, const QList<Monitor>& monitors) const
+{
+    // Where each row of the old list went: to the next row of the new list with its id, in order.
+    QHash<QString, QList<int>> rowsOfId;
+    for (qsizetype i = 0; i < monitors.size(); ++i)
+        rowsOfId[monitors.at(i).id].append(int(i));
+    const QList<Monitor>& old = m_model->monitors();
+    QList<int> movedTo(old.size(), -1);
+    for (qsizetype i = 0; i < old.size(); ++i) {
+        auto it = rowsOfId.find(old.at(i).id);
+        if (it != rowsOfId.end() && !it->isEmpty())
+            movedTo[i] = it->takeFirst();
+    }
+    // The nearest row below that stays, else the nearest above.
+    for (qsizetype i = removedRow + 1; i < movedTo.size(); ++i) {
+        if (movedTo.at(i) >= 0)
+            return movedTo.at(i);
+    }
+    for (qsizetype i = removedRow - 1; i >= 0; --i) {
+        if (movedTo.at(i) >= 0)
+            return movedTo.at(i);
+    }
+    return monitors.isEmpty() ? -1 : 0;
 }
 
 void MonitorListView::replaceMonitor(qsizetype row, const Monitor& monitor)
@@ -183,6 +456,8 @@ MonitorRowView* MonitorListView::build(int row)
 {
     MonitorRowView* widget = m_makeRow(m_model->monitors().at(row), viewport());
     widget->installEventFilter(this);
+    takeOverTabStops(widget);
+    forgetAccessibleRow(row);
     m_widgets[row] = widget;
     m_rowOf.insert(widget, row);
     widget->show();
@@ -257,13 +532,23 @@ void MonitorListView::scrollContentsBy(int dx, int dy)
 
 bool MonitorListView::eventFilter(QObject* watched, QEvent* event)
 {
-    // A row whose contents changed size (its panel opened or loaded) is laid out again.
+    // A row whose contents changed (its panel opened or loaded) is laid out again at once, before
+    // its own layout places its contents: a row given its new height only a turn later would show
+    // them squeezed into the old one meanwhile.
     if (event->type() == QEvent::LayoutRequest) {
         const auto it = m_rowOf.constFind(watched);
         if (it != m_rowOf.cend()) {
-            const QModelIndex index = m_model->index(it.value());
-            if (heightOf(m_widgets.at(it.value())) != laidOutHeight(it.value()))
-                m_delegate->rowSizeChanged(index);
+            MonitorRowView* row = m_widgets.at(it.value());
+            takeOverTabStops(row);
+            if (heightOf(row) != laidOutHeight(it.value())) {
+                // A part just built or shown (the panel's state) may still wait for its own
+                // layout, and would be measured as it was before.
+                for (QWidget* part : row->findChildren<QWidget*>()) {
+                    if (part->layout())
+                        QCoreApplication::sendPostedEvents(part, QEvent::LayoutRequest);
+                }
+                doItemsLayout();
+            }
         }
     }
     return QListView::eventFilter(watched, event);

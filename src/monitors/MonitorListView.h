@@ -2,6 +2,7 @@
 
 #include "Monitor.h"
 
+#include <QAccessible>
 #include <QHash>
 #include <QList>
 #include <QListView>
@@ -14,8 +15,18 @@ class MonitorRowView;
 
 // The Monitors tab's list: an item view over the page's monitors whose rows near the viewport are
 // row widgets (with their buttons and metrics panel) laid over the items; rows further away are
-// not built at all, so a load costs what is on screen, not the length of the list. A screen
-// reader reads the rows from the model.
+// not built at all, so a load costs what is on screen, not the length of the list.
+//
+// A screen reader finds one child per monitor (MonitorListAccessible): the row widget with its
+// buttons where it is built, else an item named after the monitor.
+//
+// The keyboard walks the rows' controls in list order, whatever order the rows were built in: the
+// list is one stop of the window's Tab order, arriving there moves on to the first control of the
+// first row (Shift+Tab: the last control of the last row), and Tab and Shift+Tab from a control go
+// to the next or previous control, building and scrolling in the row they reach, and past either
+// end leave the list. Home, End, Page Up and Page Down move the focus by rows. The row holding the
+// focus is scrolled into view and framed. Should a reload remove that row, the focus goes to the
+// same control of its neighbour.
 //
 // A reload matches rows by id, in order (a repeated id takes the next row of that id), so a row
 // keeps its widget, loaded metrics and open panel, and the row at the top of the viewport stays
@@ -40,8 +51,24 @@ public:
     MonitorRowView* rowWidget(int row) const { return m_widgets.value(row); }
     // The row widgets that exist, in list order.
     QList<MonitorRowView*> builtRows() const;
+    // The model row of a built row widget, or -1.
+    int rowOf(const MonitorRowView* rowWidget) const;
+
+    // What a screen reader finds at `row`: the row widget's interface, or the row's named item
+    // while the row is not built.
+    QAccessibleInterface* accessibleRow(int row) const;
+
+    // Puts the focus on a control of `row` (building the row and scrolling it into view): the
+    // `control`-th of the row's controls in visual order, counted from the end when negative, the
+    // nearest one when out of range. False when the row has no control to take it.
+    bool focusRow(int row, int control, Qt::FocusReason reason);
+
+    ~MonitorListView() override;
 
 protected:
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +94,16 @@ private:
     void dropFarRows();
     void revealFocus(QWidget* old, QWidget* focus);
     void reindex();
+    // The row whose widget holds `widget`, or -1.
+    int rowHolding(const QWidget* widget) const;
+    // The controls of a row that Tab stops at, in visual order.
+    QList<QWidget*> tabStops(MonitorRowView* row) const;
+    // The next (or previous) stop of the window's Tab order outside the list.
+    QWidget* tabStopOutside(bool next) const;
+    // Where the row after (else before) `removedRow` of the shown list lies in `monitors`.
+    int neighbourAfterReload(int removedRow, const QList<Monitor>& monitors) const;
+    void forgetAccessibleRows();
+    void forgetAccessibleRow(int row);
 
     RowFactory m_makeRow;
     MonitorListModel* m_model;
@@ -74,6 +111,8 @@ private:
     // Parallel to the model's rows; null where no widget is built.
     QList<MonitorRowView*> m_widgets;
     QHash<const QObject*, int> m_rowOf;
+    // The named items of rows not built, as far as a screen reader has asked for them.
+    mutable QHash<int, QAccessible::Id> m_accessibleItems;
     // The height of a row that shows only its monitor, measured on the first one built.
     int m_plainHeight = -1;
     bool m_placing = false;

@@ -14,8 +14,3 @@ QSize MonitorRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInde
 {
     return m_rowSize(index.row());
 }
-
-void MonitorRowDelegate::rowSizeChanged(const QModelIndex& index)
-{
-    Q_EMIT sizeHintChanged(index);
-}

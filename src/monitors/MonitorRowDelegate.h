@@ -6,7 +6,7 @@
 
 // The Monitors list's delegate. Every row near the viewport is a row widget laid over the item,
 // so the delegate paints nothing; it tells the view how tall each row is, as the view's owner
-// answers it, and passes on when a row's height changed.
+// answers it.
 class MonitorRowDelegate : public QAbstractItemDelegate
 {
     Q_OBJECT
@@ -18,9 +18,6 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-    // Makes the view lay its rows out again.
-    void rowSizeChanged(const QModelIndex& index);
 
 private:
     RowSize m_rowSize;

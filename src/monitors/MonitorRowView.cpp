@@ -12,12 +12,15 @@
 #include "Tint.h"
 #include "TrendBadge.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -42,6 +45,13 @@ QPixmap statusPixmap(const SymbolStyle& style, int size, const QWidget* widget)
         QPixmapCache::insert(key, pixmap);
     }
     return pixmap;
+}
+
+// The icon-only buttons draw in the text colour: at the row's size their symbols' thin strokes
+// cover few pixels fully, and any fainter colour reads below 3:1 on light and dark backgrounds.
+QColor iconColour(const QWidget* row)
+{
+    return row->palette().color(QPalette::WindowText);
 }
 
 QPushButton* actionButton(QWidget* parent)
@@ -159,9 +169,7 @@ void MonitorRowView::renderMonitor()
 
 void MonitorRowView::renderDetailsIcon()
 {
-    QColor tertiary = tintColor(Tint::secondary, this);
-    tertiary.setAlphaF(tertiary.alphaF() * 0.7f);
-    m_detailsButton->setIcon(SymbolIcon::icon(QStringLiteral("info.circle"), tertiary));
+    m_detailsButton->setIcon(SymbolIcon::icon(QStringLiteral("info.circle"), iconColour(this)));
 }
 
 void MonitorRowView::renderBusy()
@@ -179,7 +187,7 @@ void MonitorRowView::renderMetricsState()
     m_latencyButton->setEnabled(!loading);
     m_latencyButton->setIcon(SymbolIcon::icon(m_controller->showingMetrics() ? QStringLiteral("chevron.up")
                                                                              : QStringLiteral("chevron.down"),
-                                              tintColor(Tint::secondary, this)));
+                                              iconColour(this)));
     m_latencyButton->setToolTip(m_controller->latencyButtonText());
     m_latencyButton->setAccessibleName(m_controller->latencyButtonText());
     // The spinner stands in for the button, so a screen reader still hears the button's label.
@@ -190,8 +198,15 @@ void MonitorRowView::renderMetricsState()
         m_panel = new MonitorMetricsPanel(m_controller, this);
         m_layout->insertWidget(1, m_panel);
     }
-    if (m_panel)
-        m_panel->setVisible(m_controller->showingMetrics());
+    if (m_panel) {
+        const bool open = m_controller->showingMetrics();
+        // The row grows to take the panel before the panel shows: shown in a row of the old
+        // height, it would squeeze the name over the status word until the list gives the row
+        // its new height.
+        if (open && m_panel->isHidden() && isVisible())
+            resize(width(), height() + m_panel->sizeHint().height() + m_layout->spacing());
+        m_panel->setVisible(open);
+    }
     renderBadges();
 }
 
@@ -241,4 +256,16 @@ void MonitorRowView::paintEvent(QPaintEvent*)
     line.setAlphaF(0.12f);
     painter.setPen(line);
     painter.drawLine(12, height() - 1, width() - 1, height() - 1);
+
+    // The row that holds the focus is framed, so a keyboard user sees which row the control is of
+    // (the style draws the frame only after the focus moved by keyboard).
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && isAncestorOf(focus)) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.state |= QStyle::State_HasFocus;
+        frame.backgroundColor = palette().color(QPalette::Window);
+        frame.rect = rect().adjusted(2, 1, -2, -2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
 }

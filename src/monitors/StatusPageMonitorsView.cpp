@@ -43,7 +43,10 @@ StatusPageMonitorsView::StatusPageMonitorsView(const StatusPage& page, StatusPag
     auto* toolbar = new QHBoxLayout;
     toolbar->setContentsMargins(12, 0, 12, 0);
     toolbar->addStretch(1);
-    toolbar->addWidget(refresh->makeButton(this));
+    QToolButton* refreshButton = refresh->makeButton(this);
+    toolbar->addWidget(refreshButton);
+    // The list was made before the button above it: Tab reaches them in the order they show.
+    QWidget::setTabOrder(refreshButton, m_list);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

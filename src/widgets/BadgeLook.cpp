@@ -24,3 +24,14 @@ void BadgeLook::paint(QPainter* painter, const QRect& rect, const QFont& font) c
     painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
     painter->restore();
 }
+
+void BadgeLook::paint(QPainter* painter, const QRect& rect, const QFont& font, const QColor& backdrop) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect), cornerRadius, cornerRadius);
+    painter->fillPath(path, backdrop);
+    painter->restore();
+    paint(painter, rect, font);
+}

@@ -31,6 +31,9 @@ struct BadgeLook
     QSize size(const QFont& font) const;
     // Paints the badge into `rect` (of size(font)), its text centred.
     void paint(QPainter* painter, const QRect& rect, const QFont& font) const;
+    // The same with the badge laid on `backdrop` first, for a badge whose faint fill must not take
+    // the colour of what lies below it (a selected row's highlight).
+    void paint(QPainter* painter, const QRect& rect, const QFont& font, const QColor& backdrop) const;
 
     bool operator==(const BadgeLook&) const = default;
 };

@@ -72,11 +72,11 @@ ListStatePanel::ListStatePanel(const Texts& texts, QWidget* content, QWidget* pa
         m_emptySymbol->setAccessibleName(texts.emptyTitle);
         auto* title = plainLabel(texts.emptyTitle, m_emptyPanel);
         applyTextStyle(title, TextStyle::title3, true);
-        auto* message = plainLabel(texts.emptyMessage, m_emptyPanel);
-        setTextColour(message, SystemColor::secondary());
+        m_emptyMessage = plainLabel(texts.emptyMessage, m_emptyPanel);
+        m_emptyMessage->setObjectName(QStringLiteral("emptyMessage"));
         column->addWidget(m_emptySymbol, 0, Qt::AlignHCenter);
         column->addWidget(title);
-        column->addWidget(message);
+        column->addWidget(m_emptyMessage);
         column->addStretch(1);
     }
     m_stack->addWidget(m_loadingPanel);
@@ -145,4 +145,5 @@ void ListStatePanel::paintSymbols()
 {
     m_errorSymbol->setPixmap(symbolPixmap({m_texts.errorSymbol, m_texts.errorTint}, symbolSize, this));
     m_emptySymbol->setPixmap(symbolPixmap({m_texts.emptySymbol, m_texts.emptyTint}, symbolSize, this));
+    setTextColour(m_emptyMessage, SystemColor::secondary());
 }

@@ -52,6 +52,8 @@ protected:
 
 private:
     void setState(State state);
+    // Colours the symbols and the empty-state message from the palette of now, so both follow a
+    // switch between light and dark.
     void paintSymbols();
 
     Texts m_texts;
@@ -64,5 +66,6 @@ private:
     QLabel* m_errorSymbol;
     QLabel* m_errorLabel;
     QLabel* m_emptySymbol;
+    QLabel* m_emptyMessage;
     QPushButton* m_retryButton;
 };

@@ -16,7 +16,10 @@ RowListView::RowListView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Hover is painted by the row's panel.
     setMouseTracking(true);
-    connect(this, &QAbstractItemView::clicked, this, &RowListView::rowOpened);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (isOpenable(index))
+            Q_EMIT rowOpened(index);
+    });
 }
 
 void RowListView::setModel(QAbstractItemModel* model)
@@ -50,13 +53,85 @@ void RowListView::keyPressEvent(QKeyEvent* event)
     // Return opens the current row here, and only here: the base class would also report it as
     // "activated", which some styles send on a single click too.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        if (currentIndex().isValid()) {
+        if (isOpenable(currentIndex())) {
             Q_EMIT rowOpened(currentIndex());
             event->accept();
             return;
         }
     }
     QListView::keyPressEvent(event);
+}
+
+bool RowListView::isOpenable(const QModelIndex& index)
+{
+    return index.isValid() && index.flags().testFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+}
+
+void RowListView::focusInEvent(QFocusEvent* event)
+{
+    // Entering the list makes a row current at once, so the first arrow key moves from a row the
+    // user can see framed; a click makes its own row current instead.
+    if (event->reason() != Qt::MouseFocusReason)
+        takeFirstOpenableRow();
+    QListView::focusInEvent(event);
+}
+
+void RowListView::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    QListView::rowsInserted(parent, start, end);
+    if (hasFocus())
+        takeFirstOpenableRow();
+}
+
+void RowListView::takeFirstOpenableRow()
+{
+    if (!model() || !selectionModel() || isOpenable(currentIndex()))
+        return;
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    QModelIndex first = openableFrom(top.isValid() ? top.row() : 0, 1);
+    if (!first.isValid())
+        first = openableFrom(0, 1);
+    if (first.isValid())
+        selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+}
+
+QModelIndex RowListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex moved = QListView::moveCursor(cursorAction, modifiers);
+    if (!model() || isOpenable(moved))
+        return moved;
+    // The list passes over disabled rows itself; a row that is enabled but opens nothing is passed
+    // over here, in the direction the key moves.
+    bool forward = true;
+    switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious:
+    case MovePageUp:
+    case MoveEnd:
+    case MoveLeft:
+        forward = false;
+        break;
+    default:
+        break;
+    }
+    const int from = moved.isValid() ? moved.row() : (forward ? 0 : model()->rowCount(rootIndex()) - 1);
+    const QModelIndex found = openableFrom(from, forward ? 1 : -1);
+    if (found.isValid())
+        return found;
+    return isOpenable(currentIndex()) ? currentIndex() : openableFrom(from, forward ? -1 : 1);
+}
+
+QModelIndex RowListView::openableFrom(int row, int step) const
+{
+    if (!model())
+        return {};
+    const int rows = model()->rowCount(rootIndex());
+    for (; row >= 0 && row < rows; row += step) {
+        const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
+        if (!isRowHidden(row) && isOpenable(index))
+            return index;
+    }
+    return {};
 }
 
 void RowListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)

@@ -12,6 +12,13 @@
 // Should a model reset anyway, the view puts the current row back on the row with the same key and
 // scrolls that row's key back to the top it had, so a reload never loses the user's place.
 //
+// The keys work the list as a row widget's list worked: Tab and Shift+Tab enter and leave it as one
+// stop; inside it the arrows, Page Up/Down, Home and End move the current row, which the view
+// keeps in sight and its delegate frames. Only rows that open something (enabled and selectable)
+// ever become current: a header or a summary is passed over, and on entering the list the first
+// such row in view becomes current. A reload that removes the current row moves it to the
+// neighbouring one.
+//
 // What a screen reader reads for a row is the model's Qt::AccessibleTextRole.
 class RowListView : public QListView
 {
@@ -27,18 +34,31 @@ public:
     // Makes the row with that key current and selected; false when no row has it.
     bool setCurrentKey(const QString& key);
 
+    // Whether the row opens something, and so can become current: its flags make it enabled and
+    // selectable.
+    static bool isOpenable(const QModelIndex& index);
+
 Q_SIGNALS:
     // The user opened the row: a left click on it, or Return or Enter while it is current.
     void rowOpened(const QModelIndex& index);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    // Rows arriving in a focused list without a current row give it one, as entering it would.
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     // A changed row whose height the delegate now gives differently lays the rows out again.
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
 
 private:
     int rowOfKey(const QString& key) const;
+    // The first openable row from `row` on, going `step` rows at a time; invalid when there is none.
+    QModelIndex openableFrom(int row, int step) const;
+    // Makes the first openable row in sight (else the first at all) current, without selecting it,
+    // when no openable row is current.
+    void takeFirstOpenableRow();
     void rememberPlace();
     void restorePlace();
 

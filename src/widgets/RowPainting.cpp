@@ -35,16 +35,25 @@ void drawSymbol(QPainter* painter, const QRect& box, const SymbolStyle& style, i
     painter->drawPixmap(target, symbol(style, size, widget));
 }
 
-void drawLine(QPainter* painter, const QRect& box, const QString& text, const QFont& font, const QColor& colour)
+void drawLine(QPainter* painter, const QRect& box, const QString& text, const QFont& font, const QColor& colour,
+              Qt::LayoutDirection direction)
 {
     painter->save();
     painter->setFont(font);
     painter->setPen(colour);
-    const Qt::Alignment align =
-        QStyle::visualAlignment(painter->layoutDirection(), Qt::AlignLeading | Qt::AlignVCenter);
-    painter->drawText(box, int(align) | Qt::TextSingleLine,
+    // The row's direction says which edge the text starts at; the text's own letters say in which
+    // order its parts read.
+    const Qt::Alignment edge = direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    painter->setLayoutDirection(Qt::LayoutDirectionAuto);
+    painter->drawText(box, int(Qt::AlignAbsolute | edge | Qt::AlignVCenter) | Qt::TextSingleLine,
                       MarqueeText::shownText(text, QFontMetrics(font), qMax(0, box.width())));
     painter->restore();
+}
+
+void drawLine(QPainter* painter, const QRect& box, const QString& text, const QFont& font, const QColor& colour)
+{
+    drawLine(painter, box, text, font, colour,
+             painter->layoutDirection() == Qt::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
 void drawBackground(QPainter* painter, const QStyleOptionViewItem& option)
@@ -57,6 +66,49 @@ void drawBackground(QPainter* painter, const QStyleOptionViewItem& option)
 QColor secondaryColour(const QWidget* widget)
 {
     return tintColor(Tint::secondary, widget);
+}
+
+QColor textColour(const QStyleOptionViewItem& option)
+{
+    return option.palette.color(option.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                               : QPalette::Text);
+}
+
+QColor secondaryColour(const QStyleOptionViewItem& option)
+{
+    if (option.state.testFlag(QStyle::State_Selected))
+        return option.palette.color(QPalette::HighlightedText);
+    return secondaryColour(option.widget);
+}
+
+void drawBadge(QPainter* painter, const BadgeLook& badge, const QRect& rect, const QFont& font,
+               const QStyleOptionViewItem& option)
+{
+    if (option.state.testFlag(QStyle::State_Selected))
+        badge.paint(painter, rect, font, option.palette.color(QPalette::Active, QPalette::Base));
+    else
+        badge.paint(painter, rect, font);
+}
+
+void drawFocusFrame(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect)
+{
+    if (!option.state.testFlag(QStyle::State_HasFocus))
+        return;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    QStyleOptionFocusRect frame;
+    frame.QStyleOption::operator=(option);
+    frame.rect = rect.isNull() ? option.rect : rect;
+    // As the style's own item views ask for it: the frame shows whether or not the focus came by key.
+    frame.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    frame.backgroundColor = option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
+    style->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, painter, widget);
+}
+
+QRect visual(Qt::LayoutDirection direction, const QRect& row, const QRect& part)
+{
+    return QStyle::visualRect(direction, row, part);
 }
 
 QRect centredIn(const QRect& band, int x, QSize size)

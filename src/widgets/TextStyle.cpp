@@ -46,12 +46,18 @@ StyleMetrics metrics(TextStyle style)
 QFont textStyleFont(TextStyle style, bool bold)
 {
     const StyleMetrics m = metrics(style);
-    QFont font = QApplication::font();
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * m.scale);
-    else
-        font.setPixelSize(qMax(1, qRound(font.pixelSize() * m.scale)));
+    QFont font = scaledFont(QApplication::font(), m.scale);
     font.setWeight(bold ? QFont::Bold : m.weight);
+    return font;
+}
+
+QFont scaledFont(const QFont& base, qreal factor)
+{
+    QFont font = base;
+    if (base.pointSizeF() > 0)
+        font.setPointSizeF(base.pointSizeF() * factor);
+    else if (base.pixelSize() > 0)
+        font.setPixelSize(qMax(1, qRound(base.pixelSize() * factor)));
     return font;
 }
 

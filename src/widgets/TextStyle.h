@@ -10,3 +10,6 @@ enum class TextStyle { largeTitle, title, title2, title3, headline, body, callou
 
 QFont textStyleFont(TextStyle style, bool bold = false);
 void applyTextStyle(QWidget* widget, TextStyle style, bool bold = false);
+// `base` made `factor` times as large, whether its size is set in points or, as some desktops set
+// the application font, in pixels.
+QFont scaledFont(const QFont& base, qreal factor);

@@ -3,8 +3,10 @@
 #include "ComponentListModel.h"
 #include "ComponentRowDelegate.h"
 #include "ComponentViewFixture.h"
+#include "FocusChain.h"
 #include "ListStatePanel.h"
 #include "RowListView.h"
+#include "RowProbe.h"
 #include "StatusPageComponentsView.h"
 
 #include <QAction>
@@ -12,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolBar>
@@ -305,6 +308,92 @@ private Q_SLOTS:
         f.stack->back();
         QVERIFY(!f.tab->presentedComponent());
         QTRY_COMPARE(f.requestsTo("GET", componentsPath).size(), 1); // shown again: loads again
+    }
+
+    // The keys walk the components and pass over the section headers: entering the list makes the
+    // first component current, never the "Core" header, and the arrows go from component to
+    // component. Tab leaves the list for the toolbar and Shift+Tab comes back, each once.
+    void theKeysWalkTheComponentsNotTheHeaders()
+    {
+        TabFixture f;
+        QTRY_COMPARE(accessibleNames(f.list()), loadedRows);
+        QAbstractItemModel* model = f.list()->model();
+        for (const char* header : {"Core", "Edge", "Ungrouped", "Other Components"})
+            QCOMPARE(model->flags(f.rowNamed(header)) & (Qt::ItemIsEnabled | Qt::ItemIsSelectable), Qt::NoItemFlags);
+        QCOMPARE(model->flags(f.rowNamed("API, Up")) & Qt::ItemIsSelectable, Qt::ItemIsSelectable);
+
+        f.stack->activateWindow();
+        QWidget* refresh = refreshButton(f.tab);
+        QVERIFY(refresh);
+        const QList<QWidget*> forward = FocusChain::cycle(refresh, Qt::Key_Tab);
+        QCOMPARE(forward.count(f.list()), 1);
+        QList<QWidget*> backward = FocusChain::cycle(refresh, Qt::Key_Backtab);
+        std::reverse(backward.begin() + 1, backward.end());
+        QCOMPARE(backward, forward);
+
+        refresh->setFocus(Qt::TabFocusReason);
+        f.list()->selectionModel()->clear();
+        f.list()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(f.list()->currentIndex().data(Qt::AccessibleTextRole).toString(), QStringLiteral("API, Up"));
+        QStringList walked;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(f.list(), Qt::Key_Down);
+            walked << f.list()->currentIndex().data(Qt::AccessibleTextRole).toString();
+        }
+        QCOMPARE(walked, (QStringList{"CDN, Down, Static files", "Docs, Degraded", "Legacy, Unknown", "Legacy, Unknown"}));
+        QTest::keyClick(f.list(), Qt::Key_Home);
+        QCOMPARE(f.list()->currentIndex().data(Qt::AccessibleTextRole).toString(), QStringLiteral("API, Up"));
+    }
+
+    // In a right-to-left layout a row is mirrored: the symbol at the right edge, the badge at the
+    // left, the texts between them ending at the symbol.
+    void aRowMirrorsRightToLeft()
+    {
+        Component c;
+        c.id = QStringLiteral("c1");
+        c.name = QStringLiteral("API");
+        c.status = QStringLiteral("up");
+        c.description = QStringLiteral("Public endpoints");
+        const ComponentRowDelegate::Look look = ComponentRowDelegate::look(c);
+        const QRect row(0, 0, 500, ComponentRowDelegate::rowHeight(true));
+        const auto ltr = ComponentRowDelegate::geometry(row, look, Qt::LeftToRight);
+        const auto rtl = ComponentRowDelegate::geometry(row, look, Qt::RightToLeft);
+        QVERIFY(ltr.symbol.right() < 50 && ltr.badge.left() > 350);
+        QVERIFY(rtl.symbol.left() > 450);
+        QVERIFY(rtl.badge.right() < 150);
+        QCOMPARE(rtl.name.right(), rtl.symbol.left() - 10 - 1);
+        QCOMPARE(rtl.description.right(), rtl.name.right());
+        QVERIFY(rtl.badge.right() < rtl.name.left());
+        QCOMPARE(rtl.badge.size(), ltr.badge.size());
+    }
+
+    // A selected row is readable: its name in the highlighted-text colour, its badge on the colour
+    // it has on an unselected row.
+    void aSelectedRowIsDrawnInHighlightedText()
+    {
+        Component c;
+        c.id = QStringLiteral("c1");
+        c.name = QStringLiteral("API Gateway");
+        c.status = QStringLiteral("down");
+        ComponentSection::Row row;
+        row.key = QStringLiteral("c1");
+        row.title = c.name;
+        row.component = c;
+        ComponentListModel model;
+        model.setItems({row});
+        ComponentRowDelegate delegate;
+        QListView view;
+        view.setPalette(RowProbe::palette());
+        const QSize size(500, ComponentRowDelegate::rowHeight(false));
+        const QStyleOptionViewItem plainOption = RowProbe::option(&view, size, QStyle::State_None);
+        const QStyleOptionViewItem selectedOption = RowProbe::option(&view, size, QStyle::State_Selected);
+        const auto g = ComponentRowDelegate::geometry(plainOption.rect, ComponentRowDelegate::look(c));
+        const QImage plain = RowProbe::paint(&delegate, plainOption, model.index(0));
+        const QImage selected = RowProbe::paint(&delegate, selectedOption, model.index(0));
+        QVERIFY(RowProbe::count(selected, g.name, RowProbe::palette().color(QPalette::HighlightedText)) > 0);
+        QCOMPARE(RowProbe::count(selected, g.name, RowProbe::palette().color(QPalette::Text)), 0);
+        const QPoint fill(g.badge.left() + g.badge.height() / 2 + 1, g.badge.center().y());
+        QVERIFY(RowProbe::near(selected.pixelColor(fill), plain.pixelColor(fill)));
     }
 
     void returnOpensTheCurrentRow()

@@ -1,7 +1,11 @@
 // What an Incidents tab row shows, decided from the incident alone; the row's delegate paints it.
+#include "IncidentListModel.h"
+#include "IncidentRowDelegate.h"
 #include "IncidentRowLook.h"
+#include "RowProbe.h"
 
 #include <QApplication>
+#include <QListView>
 #include <QTest>
 #include <QWidget>
 
@@ -47,9 +51,9 @@ private Q_SLOTS:
         QTest::newRow("a missing severity shows no badge")
             << Status::resolved << std::optional<QString>() << Tint::green << std::optional<QString>() << Tint::gray
             << "Payments failing, Resolved, 3/1/25";
-        QTest::newRow("an empty severity shows an empty gray badge")
+        QTest::newRow("an empty severity shows an empty gray badge and is not read")
             << Status::acknowledged << std::optional<QString>(QString()) << Tint::orange
-            << std::optional<QString>(QString()) << Tint::gray << "Payments failing, Acknowledged, Severity , 3/1/25";
+            << std::optional<QString>(QString()) << Tint::gray << "Payments failing, Acknowledged, 3/1/25";
         QTest::newRow("a severity is capitalised per word and coloured by its whole name")
             << Status::completed << std::optional<QString>(QStringLiteral("MAJOR outage")) << Tint::green
             << std::optional<QString>(QStringLiteral("Major Outage")) << Tint::gray
@@ -77,6 +81,90 @@ private Q_SLOTS:
         if (severityBadge) {
             QCOMPARE(look.severityBadge(&widget)->text, *severityBadge);
             QCOMPARE(look.severityBadge(&widget)->colour, tintColor(severityTint, &widget));
+        }
+    }
+
+    // A row is tall enough for all it paints: the title, and below it the severity badge, which
+    // stands taller than the date beside it, with the row's margins kept.
+    void aRowHoldsItsSeverityBadge_data()
+    {
+        QTest::addColumn<std::optional<QString>>("severity");
+        QTest::newRow("with a severity badge") << std::optional<QString>(QStringLiteral("critical"));
+        QTest::newRow("without one") << std::optional<QString>();
+    }
+
+    void aRowHoldsItsSeverityBadge()
+    {
+        QFETCH(std::optional<QString>, severity);
+        IncidentListModel model;
+        model.setItems({incident(Status::active, severity)});
+        IncidentRowDelegate delegate(&model);
+        QListView view;
+        const QStyleOptionViewItem option = RowProbe::option(&view, {500, 10}, QStyle::State_None);
+        const int height = delegate.sizeHint(option, model.index(0)).height();
+        const QRect row(0, 0, 500, height);
+        const IncidentRowDelegate::Layout parts = delegate.layout(model.index(0), row, &view);
+        QCOMPARE(parts.severityBadge.has_value(), severity.has_value());
+        const QRect inner = row.adjusted(0, 4, 0, -4);
+        QVERIFY(inner.contains(parts.title));
+        QVERIFY(inner.contains(parts.statusBadge));
+        if (parts.severityBadge) {
+            const BadgeLook badge = *parts.look.severityBadge(&view);
+            QCOMPARE(parts.severityBadge->size(), badge.size(badge.font()));
+            QVERIFY2(inner.contains(*parts.severityBadge), "the severity badge leaves the row");
+            QVERIFY(parts.severityBadge->top() > parts.title.bottom());
+        }
+    }
+
+    // In a right-to-left layout the row is mirrored: the dot at the right, the status badge at the
+    // left, the severity badge and the date beside the title's right edge.
+    void aRowMirrorsRightToLeft()
+    {
+        IncidentListModel model;
+        model.setItems({incident(Status::active, QStringLiteral("critical"))});
+        IncidentRowDelegate delegate(&model);
+        QListView view;
+        const QRect row(0, 0, 500, 60);
+        const IncidentRowDelegate::Layout ltr = delegate.layout(model.index(0), row, &view, Qt::LeftToRight);
+        const IncidentRowDelegate::Layout rtl = delegate.layout(model.index(0), row, &view, Qt::RightToLeft);
+        QVERIFY(ltr.dot.right() < 50);
+        QVERIFY(rtl.dot.left() > 450);
+        QVERIFY(rtl.statusBadge.left() < 50);
+        QVERIFY(rtl.statusBadge.right() < rtl.title.left());
+        QCOMPARE(rtl.title.right(), rtl.dot.left() - 12 - 1);
+        QCOMPARE(rtl.severityBadge->right(), rtl.title.right());
+        QVERIFY(rtl.date.right() < rtl.severityBadge->left());
+        QCOMPARE(rtl.dot.width(), ltr.dot.width());
+        QCOMPARE(rtl.statusBadge.size(), ltr.statusBadge.size());
+    }
+
+    // A selected row is readable: the title and the date in the highlighted-text colour, and the
+    // badges on the colours they have on an unselected row.
+    void aSelectedRowIsDrawnInHighlightedText()
+    {
+        IncidentListModel model;
+        model.setItems({incident(Status::active, QStringLiteral("critical"))});
+        IncidentRowDelegate delegate(&model);
+        QListView view;
+        view.setPalette(RowProbe::palette());
+        const QColor highlighted = RowProbe::palette().color(QPalette::HighlightedText);
+        const QColor text = RowProbe::palette().color(QPalette::Text);
+        const QStyleOptionViewItem plainOption = RowProbe::option(&view, {500, 60}, QStyle::State_None);
+        const QStyleOptionViewItem selectedOption = RowProbe::option(&view, {500, 60}, QStyle::State_Selected);
+        const IncidentRowDelegate::Layout parts = delegate.layout(model.index(0), plainOption.rect, &view);
+        const QImage plain = RowProbe::paint(&delegate, plainOption, model.index(0));
+        const QImage selected = RowProbe::paint(&delegate, selectedOption, model.index(0));
+
+        QVERIFY(RowProbe::count(plain, parts.title, text) > 0);
+        QVERIFY(RowProbe::count(selected, parts.title, highlighted) > 0);
+        QCOMPARE(RowProbe::count(selected, parts.title, text), 0);
+        const QColor date =
+            RowProbe::strongestInk(selected, parts.date, RowProbe::palette().color(QPalette::Highlight));
+        QVERIFY2(RowProbe::near(date, highlighted, 60), qPrintable(date.name()));
+        for (const QRect& badge : {parts.statusBadge, *parts.severityBadge}) {
+            const QPoint fill(badge.left() + 3, badge.center().y());
+            QVERIFY2(RowProbe::near(selected.pixelColor(fill), plain.pixelColor(fill)),
+                     qPrintable(selected.pixelColor(fill).name() + u' ' + plain.pixelColor(fill).name()));
         }
     }
 };

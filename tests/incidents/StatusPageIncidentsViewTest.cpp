@@ -4,6 +4,7 @@
 #include "IncidentDetailView.h"
 #include "IncidentListModel.h"
 #include "IncidentRowDelegate.h"
+#include "FocusChain.h"
 #include "IncidentsFixture.h"
 #include "ListStatePanel.h"
 #include "NavigationStack.h"
@@ -289,6 +290,34 @@ private Q_SLOTS:
         QCOMPARE(t.view->content(), Content::list);
         QCOMPARE(t.count(), 1);
         QVERIFY(t.rowNames().first().startsWith(QStringLiteral("Created here, Active")));
+    }
+
+    // Tab reaches the list once, in the screen's reading order, and Shift+Tab walks the same way
+    // back; inside the list the arrows move the current row and Return opens it.
+    void theKeysWalkTheTabInVisualOrder()
+    {
+        IncidentsFixture f;
+        Tab t(&f.api);
+        t.stack.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t.stack));
+        QTRY_COMPARE(t.count(), 2);
+        t.stack.activateWindow();
+        RowListView* list = t.view->list();
+        const QList<QWidget*> forward = FocusChain::cycle(list, Qt::Key_Tab);
+        QCOMPARE(forward.count(list), 1);
+        QVERIFY2(FocusChain::inVisualOrder(forward), qPrintable(FocusChain::names(forward).join(u' ')));
+        QList<QWidget*> backward = FocusChain::cycle(list, Qt::Key_Backtab);
+        std::reverse(backward.begin() + 1, backward.end());
+        QCOMPARE(FocusChain::names(backward), FocusChain::names(forward));
+
+        list->clearFocus();
+        list->selectionModel()->clear();
+        list->setFocus(Qt::TabFocusReason);
+        QCOMPARE(list->currentIndex().row(), 0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(t.stack.depth(), 2);
     }
 
     void choosingARowPushesItsScreenAndBackClearsIt()

@@ -1,4 +1,6 @@
 // What a Maintenances tab row shows, decided from the window alone; the row's delegate paints it.
+#include "MaintenanceListModel.h"
+#include "MaintenanceRowDelegate.h"
 #include "MaintenanceRowLook.h"
 
 #include <QApplication>
@@ -6,6 +8,30 @@
 #include <QWidget>
 
 #include <optional>
+
+namespace {
+
+// The family of hues a colour belongs to, as a reader would name it.
+QString hueName(const QColor& colour)
+{
+    const QColor hsv = colour.toHsv();
+    if (hsv.hsvSaturationF() < 0.2f)
+        return QStringLiteral("gray");
+    const float hue = hsv.hsvHueF() * 360.0f;
+    if (hue < 20 || hue >= 340)
+        return QStringLiteral("red");
+    if (hue < 40)
+        return QStringLiteral("orange");
+    if (hue < 70)
+        return QStringLiteral("yellow");
+    if (hue < 170)
+        return QStringLiteral("green");
+    if (hue < 260)
+        return QStringLiteral("blue");
+    return QStringLiteral("purple");
+}
+
+} // namespace
 
 class MaintenanceRowLookTest : public QObject
 {
@@ -21,12 +47,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("planned");
         QTest::addColumn<Tint>("tint");
         QTest::addColumn<QString>("accessibleText");
+        QTest::addColumn<QString>("badgeText");
+        QTest::addColumn<QString>("badgeHue");
         QTest::newRow("a planned window shows its start's date")
-            << "scheduled" << true << Tint::blue << "Kernel, Scheduled, starts 3/3/25";
+            << "scheduled" << true << Tint::blue << "Kernel, Scheduled, starts 3/3/25" << "Scheduled" << "blue";
         QTest::newRow("a window without a planned start shows no date")
-            << "in_progress" << false << Tint::yellow << "Kernel, In Progress";
+            << "in_progress" << false << Tint::yellow << "Kernel, In Progress" << "In Progress" << "yellow";
         QTest::newRow("another status reads capitalised, in gray")
-            << "cancelled" << false << Tint::gray << "Kernel, Cancelled";
+            << "cancelled" << false << Tint::gray << "Kernel, Cancelled" << "Cancelled" << "gray";
     }
 
     void rows()
@@ -48,8 +76,65 @@ private Q_SLOTS:
 
         QWidget widget;
         const BadgeLook badge = look.statusBadge(&widget);
-        QCOMPARE(badge.text, look.statusLabel);
-        QCOMPARE(badge.colour, tintColor(tint, &widget));
+        QTEST(badge.text, "badgeText");
+        QTEST(hueName(badge.colour), "badgeHue");
+    }
+
+    // The badge is a capsule at every font size: its corners are half its height.
+    void theBadgeIsACapsuleAtEveryFontSize_data()
+    {
+        QTest::addColumn<qreal>("points");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("a small font in points") << 8.0 << -1;
+        QTest::newRow("the usual font in points") << 10.0 << -1;
+        QTest::newRow("a large font in points") << 20.0 << -1;
+        QTest::newRow("a large font in pixels") << -1.0 << 40;
+    }
+
+    void theBadgeIsACapsuleAtEveryFontSize()
+    {
+        QFETCH(qreal, points);
+        QFETCH(int, pixels);
+        const QFont saved = QApplication::font();
+        QFont font = saved;
+        if (points > 0)
+            font.setPointSizeF(points);
+        else
+            font.setPixelSize(pixels);
+        QApplication::setFont(font);
+        Maintenance m;
+        m.title = QStringLiteral("Kernel");
+        m.status = QStringLiteral("scheduled");
+        QWidget widget;
+        const BadgeLook badge = MaintenanceRowLook::of(m).statusBadge(&widget);
+        const int height = badge.size(badge.font()).height();
+        QApplication::setFont(saved);
+        QVERIFY(height > 0);
+        QCOMPARE(badge.cornerRadius, height / 2);
+    }
+
+    // In a right-to-left layout the row is mirrored, its chevron pointing the other way.
+    void aRowMirrorsRightToLeft()
+    {
+        Maintenance m;
+        m.id = QStringLiteral("m1");
+        m.title = QStringLiteral("Kernel");
+        m.status = QStringLiteral("scheduled");
+        m.scheduledFor = QDateTime(QDate(2025, 3, 3), QTime(12, 0), Qt::UTC);
+        MaintenanceListModel model;
+        model.setItems({m});
+        MaintenanceRowDelegate delegate(&model);
+        QWidget widget;
+        const QRect row(0, 0, 500, 60);
+        const MaintenanceRowDelegate::Layout ltr = delegate.layout(model.index(0), row, &widget, Qt::LeftToRight);
+        const MaintenanceRowDelegate::Layout rtl = delegate.layout(model.index(0), row, &widget, Qt::RightToLeft);
+        QVERIFY(ltr.dot.right() < 50 && ltr.chevron.left() > 450);
+        QVERIFY(rtl.dot.left() > 450);
+        QVERIFY(rtl.chevron.right() < 50);
+        QCOMPARE(rtl.statusBadge.right(), rtl.title.right());
+        QVERIFY(rtl.date->right() < rtl.statusBadge.left());
+        QCOMPARE(MaintenanceRowDelegate::chevronSymbol(Qt::LeftToRight), QStringLiteral("chevron.right"));
+        QCOMPARE(MaintenanceRowDelegate::chevronSymbol(Qt::RightToLeft), QStringLiteral("chevron.left"));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "FocusChain.h"
 #include "MaintenanceTestSupport.h"
 
 
@@ -228,6 +229,32 @@ private slots:
 
     // Coming back from a window's screen and F5 both reload the list; neither moves the list to the
     // top or drops the row the user chose, and Return opens that row again.
+    // Tab reaches the list once, in the screen's reading order, and Shift+Tab walks the same way
+    // back; inside the list the arrows move the current row and Return opens it.
+    void theKeysWalkTheTabInVisualOrder()
+    {
+        Tab t(threeWindows());
+        t.show();
+        QTRY_COMPARE(t.count(), 2);
+        t.stack->activateWindow();
+        RowListView* list = t.view->list();
+        const QList<QWidget*> forward = FocusChain::cycle(list, Qt::Key_Tab);
+        QCOMPARE(forward.count(list), 1);
+        QVERIFY2(FocusChain::inVisualOrder(forward), qPrintable(FocusChain::names(forward).join(u' ')));
+        QList<QWidget*> backward = FocusChain::cycle(list, Qt::Key_Backtab);
+        std::reverse(backward.begin() + 1, backward.end());
+        QCOMPARE(FocusChain::names(backward), FocusChain::names(forward));
+
+        list->clearFocus();
+        list->selectionModel()->clear();
+        list->setFocus(Qt::TabFocusReason);
+        QCOMPARE(list->currentIndex().row(), 0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(t.top());
+    }
+
     void aReloadKeepsTheScrollPositionAndTheSelection()
     {
         QJsonArray windows;

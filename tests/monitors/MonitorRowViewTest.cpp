@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
+
 using namespace std::chrono_literals;
 using Reply = FakeService::Reply;
 
@@ -227,6 +229,71 @@ private Q_SLOTS:
         QApplication::setPalette(before);
         QVERIFY2(details.lightness() > 200, qPrintable(details.name()));
         QVERIFY2(latency.lightness() > 200, qPrintable(latency.name()));
+    }
+
+    // The icon-only buttons read at 3:1 at least against the row's background, as their icons are
+    // drawn, in light and dark palettes alike (and each says what it does).
+    void theIconOnlyButtonsReadOnLightAndDarkPalettes_data()
+    {
+        QTest::addColumn<QColor>("window");
+        QTest::addColumn<QColor>("text");
+        QTest::newRow("light, black text") << QColor("#efefef") << QColor("#000000");
+        QTest::newRow("light, dark grey text") << QColor("#f6f5f4") << QColor("#2e3436");
+        QTest::newRow("white, grey text") << QColor("#ffffff") << QColor("#505050");
+        QTest::newRow("dark, white text") << QColor("#353535") << QColor("#ffffff");
+        QTest::newRow("dark, off-white text") << QColor("#202326") << QColor("#fcfcfc");
+        QTest::newRow("near black, light grey text") << QColor("#1e1e1e") << QColor("#c0c0c0");
+    }
+
+    void theIconOnlyButtonsReadOnLightAndDarkPalettes()
+    {
+        QFETCH(QColor, window);
+        QFETCH(QColor, text);
+        struct PaletteGuard
+        {
+            QPalette before = QApplication::palette();
+            ~PaletteGuard() { QApplication::setPalette(before); }
+        } guard;
+        QPalette palette = guard.before;
+        palette.setColor(QPalette::Window, window);
+        palette.setColor(QPalette::WindowText, text);
+        QApplication::setPalette(palette);
+
+        MonitorsFixture f;
+        QWidget host;
+        auto* row = new MonitorRowView(monitorM1(), &f.api, &host);
+        host.show();
+        QApplication::processEvents();
+
+        // WCAG contrast of two opaque colours.
+        auto luminance = [](const QColor& c) {
+            auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        auto contrast = [&](const QColor& a, const QColor& b) {
+            const double la = luminance(a);
+            const double lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        for (QToolButton* button : {row->latencyButton(), row->detailsButton()}) {
+            const QString name = QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+            QVERIFY(!name.isEmpty());
+            QVERIFY(button->text().isEmpty() || button->toolButtonStyle() == Qt::ToolButtonIconOnly);
+            // The strongest ink of the icon as drawn, laid over the row's background.
+            const QImage image = button->icon().pixmap(button->iconSize(), button->devicePixelRatioF()).toImage();
+            double strongest = 1;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor ink = image.pixelColor(x, y);
+                    const double a = ink.alphaF();
+                    const QColor over = QColor::fromRgbF(ink.redF() * a + window.redF() * (1 - a),
+                                                         ink.greenF() * a + window.greenF() * (1 - a),
+                                                         ink.blueF() * a + window.blueF() * (1 - a));
+                    strongest = std::max(strongest, contrast(over, window));
+                }
+            }
+            QVERIFY2(strongest >= 3.0, qPrintable(QStringLiteral("%1: %2:1").arg(name).arg(strongest, 0, 'f', 2)));
+        }
     }
 
     void thePanelShowsLoadingThenWhyThereIsNoWindowWithRetry()

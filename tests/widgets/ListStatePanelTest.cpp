@@ -1,5 +1,6 @@
 #include "ListStatePanel.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -37,6 +38,32 @@ class ListStatePanelTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // After the desktop switches between light and dark, the empty-state message is drawn in the
+    // new theme's text colour (faded), not in the one it was built with.
+    void theEmptyMessageFollowsAThemeSwitch()
+    {
+        const QPalette saved = QApplication::palette();
+        ListStatePanel panel(texts(), new QListWidget);
+        panel.showEmpty();
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto* message = panel.findChild<QLabel*>("emptyMessage");
+        QVERIFY(message);
+        QCOMPARE(message->text(), QStringLiteral("Nothing to see."));
+
+        for (const QColor& text : {QColor(0xee, 0xee, 0xee), QColor(0x11, 0x11, 0x11)}) {
+            QPalette theme = saved;
+            theme.setColor(QPalette::WindowText, text);
+            theme.setColor(QPalette::Window, QColor(0xff - text.red(), 0xff - text.red(), 0xff - text.red()));
+            QApplication::setPalette(theme);
+            QCoreApplication::processEvents();
+            const QColor shown = message->palette().color(QPalette::WindowText);
+            QCOMPARE(shown.rgb(), text.rgb());
+            QVERIFY(shown.alphaF() < 1.0f);
+        }
+        QApplication::setPalette(saved);
+    }
+
     void eachStateShowsItsOwnPanel()
     {
         auto* list = new QListWidget;

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
@@ -67,6 +68,34 @@ QStringList keyList(int count)
     return out;
 }
 
+// A list with rows that open nothing: a text starting with "#" is a header (neither enabled nor
+// selectable), one starting with "~" is read but never chosen (enabled, not selectable).
+class MixedModel : public RecordModel
+{
+public:
+    using RecordModel::RecordModel;
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        const QString text = itemAt(index.row()).text;
+        if (text.startsWith(u'#'))
+            return Qt::NoItemFlags;
+        if (text.startsWith(u'~'))
+            return Qt::ItemIsEnabled;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    }
+};
+
+// Records with the texts given; each record's id is its text.
+QList<Record> records(const QStringList& texts)
+{
+    QList<Record> out;
+    for (const QString& text : texts)
+        out.append({text, text});
+    return out;
+}
+
 struct Fixture
 {
     explicit Fixture(QAbstractItemModel* m)
@@ -110,6 +139,127 @@ private Q_SLOTS:
         QCOMPARE(opened.count(), 3);
         QCOMPARE(opened.at(1).at(0).value<QModelIndex>().row(), 4);
         QCOMPARE(opened.at(2).at(0).value<QModelIndex>().row(), 4);
+    }
+
+    // The keys move only between rows that open something, whatever lies between them.
+    void keysPassOverRowsThatOpenNothing_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        const QStringList list{"#Core", "a", "~note", "#Ungrouped", "b", "~tail"};
+        QTest::newRow("down passes over a read-only row and a header") << list << "a" << int(Qt::Key_Down) << "b";
+        QTest::newRow("up passes back over them") << list << "b" << int(Qt::Key_Up) << "a";
+        QTest::newRow("up from the first openable row stays") << list << "a" << int(Qt::Key_Up) << "a";
+        QTest::newRow("down from the last openable row stays") << list << "b" << int(Qt::Key_Down) << "b";
+        QTest::newRow("home goes to the first openable row") << list << "b" << int(Qt::Key_Home) << "a";
+        QTest::newRow("end goes to the last openable row") << list << "a" << int(Qt::Key_End) << "b";
+        QTest::newRow("a leading read-only row is never reached")
+            << QStringList{"~summary", "#Pages", "x", "y"} << "y" << int(Qt::Key_Home) << "x";
+    }
+
+    void keysPassOverRowsThatOpenNothing()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        MixedModel model;
+        model.setItems(records(rows));
+        Fixture t(&model);
+        t.view.activateWindow();
+        t.view.setFocus();
+        QVERIFY(t.view.setCurrentKey(from));
+        QTest::keyClick(&t.view, Qt::Key(key));
+        QTEST(t.view.currentKey(), "to");
+    }
+
+    // Entering the list by key makes the first row that opens something current, never a header
+    // or a summary, and that row is in sight.
+    void enteringTheListMakesTheFirstOpenableRowInSightCurrent_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("scrolledTo");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("a header and a read-only row lead the list")
+            << QStringList{"~summary", "#Pages", "a", "b"} << -1 << "a";
+        QStringList many{"#Core"};
+        for (int i = 0; i < 100; ++i)
+            many << QStringLiteral("r%1").arg(i);
+        QTest::newRow("scrolled down, the first openable row in view") << many << 60 << "r59";
+    }
+
+    void enteringTheListMakesTheFirstOpenableRowInSightCurrent()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(int, scrolledTo);
+        MixedModel model;
+        model.setItems(records(rows));
+        QWidget window;
+        auto* before = new QPushButton(QStringLiteral("Before"), &window);
+        before->setGeometry(0, 0, 100, 30);
+        RowListView view(&window);
+        view.setGeometry(0, 40, 300, 300);
+        view.setModel(&model);
+        window.resize(300, 340);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        if (scrolledTo >= 0)
+            view.scrollTo(model.index(scrolledTo), QAbstractItemView::PositionAtTop);
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(view.hasFocus());
+        QTEST(view.currentKey(), "current");
+        QVERIFY(view.viewport()->rect().contains(view.visualRect(view.currentIndex())));
+    }
+
+    // A row that opens nothing opens nothing, by click or by key.
+    void onlyOpenableRowsOpen()
+    {
+        MixedModel model;
+        model.setItems(records({"#Core", "a", "~note"}));
+        Fixture t(&model);
+        QSignalSpy opened(&t.view, &RowListView::rowOpened);
+        for (int row : {0, 2})
+            QTest::mouseClick(t.view.viewport(), Qt::LeftButton, {}, t.view.visualRect(model.index(row)).center());
+        QCOMPARE(opened.count(), 0);
+        t.view.selectionModel()->setCurrentIndex(model.index(2), QItemSelectionModel::NoUpdate);
+        QTest::keyClick(&t.view, Qt::Key_Return);
+        QCOMPARE(opened.count(), 0);
+        QTest::mouseClick(t.view.viewport(), Qt::LeftButton, {}, t.view.visualRect(model.index(1)).center());
+        QCOMPARE(opened.count(), 1);
+    }
+
+    // A reload that takes the current row away leaves the next row current (the one before it at
+    // the end of the list), never a header, and the list keeps the focus.
+    void aReloadThatRemovesTheCurrentRowMovesToItsNeighbour_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QStringList>("reloaded");
+        QTest::addColumn<QString>("neighbour");
+        QTest::newRow("the next row") << QStringList{"a", "b", "c"} << "b" << QStringList{"a", "c"} << "c";
+        QTest::newRow("the row before, at the end") << QStringList{"a", "b", "c"} << "c" << QStringList{"a", "b"}
+                                                    << "b";
+        QTest::newRow("past a header") << QStringList{"a", "b", "#Other", "c"} << "b"
+                                       << QStringList{"a", "#Other", "c"} << "c";
+    }
+
+    void aReloadThatRemovesTheCurrentRowMovesToItsNeighbour()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QString, current);
+        QFETCH(QStringList, reloaded);
+        MixedModel model;
+        model.setItems(records(rows));
+        Fixture t(&model);
+        t.view.activateWindow();
+        t.view.setFocus();
+        QVERIFY(t.view.setCurrentKey(current));
+        model.setItems(records(reloaded));
+        QTEST(t.view.currentKey(), "neighbour");
+        QVERIFY(t.view.hasFocus());
     }
 
     void reloadKeepsScrollPositionAndSelection()

@@ -2,6 +2,11 @@
 
 #include "ActivityRowDelegate.h"
 
+Qt::ItemFlags ActivityListModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
 QVariant ActivityListModel::itemData(const StatusPageOverviewView::ActivityRow& row, int role) const
 {
     switch (role) {

@@ -1,6 +1,7 @@
 #include "ActivityRowDelegate.h"
 
 #include "RowPainting.h"
+#include "TextStyle.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -23,9 +24,7 @@ QFont ActivityRowDelegate::titleFont()
 
 QFont ActivityRowDelegate::captionFont()
 {
-    QFont font = QApplication::font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    return font;
+    return scaledFont(QApplication::font(), 0.85);
 }
 
 int ActivityRowDelegate::symbolSize()
@@ -38,7 +37,7 @@ int ActivityRowDelegate::rowHeight()
     return QFontMetrics(titleFont()).height() + 2 + lineSpacing + QFontMetrics(captionFont()).height() + rowGap;
 }
 
-ActivityRowDelegate::Geometry ActivityRowDelegate::geometry(const QRect& row)
+ActivityRowDelegate::Geometry ActivityRowDelegate::geometry(const QRect& row, Qt::LayoutDirection direction)
 {
     Geometry g;
     const int titleHeight = QFontMetrics(titleFont()).height() + 2;
@@ -49,6 +48,10 @@ ActivityRowDelegate::Geometry ActivityRowDelegate::geometry(const QRect& row)
     const int textWidth = std::max(0, row.right() + 1 - textLeft);
     g.title = QRect(textLeft, row.top(), textWidth, titleHeight);
     g.caption = QRect(textLeft, g.title.bottom() + 1 + lineSpacing, textWidth, QFontMetrics(captionFont()).height());
+    if (direction == Qt::RightToLeft) {
+        for (QRect* part : {&g.symbol, &g.title, &g.caption})
+            *part = RowPainting::visual(direction, row, *part);
+    }
     return g;
 }
 
@@ -65,10 +68,11 @@ void ActivityRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     background.text.clear();
     RowPainting::drawBackground(painter, background);
 
-    const Geometry g = geometry(option.rect);
+    const Geometry g = geometry(option.rect, option.direction);
     RowPainting::drawSymbol(painter, g.symbol, row.symbol, symbolSize(), option.widget);
-    RowPainting::drawLine(painter, g.title, row.title, titleFont(), option.palette.color(QPalette::Text));
-    RowPainting::drawLine(painter, g.caption, row.caption, captionFont(), RowPainting::secondaryColour(option.widget));
+    RowPainting::drawLine(painter, g.title, row.title, titleFont(), RowPainting::textColour(option), option.direction);
+    RowPainting::drawLine(painter, g.caption, row.caption, captionFont(), RowPainting::secondaryColour(option),
+                          option.direction);
 }
 
 QSize ActivityRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const

@@ -27,7 +27,8 @@ public:
     static int symbolSize();
     // Every row has the same height, the gap below it included.
     static int rowHeight();
-    static Geometry geometry(const QRect& row);
+    // In a right-to-left layout the symbol's column is at the right and the texts end at its left.
+    static Geometry geometry(const QRect& row, Qt::LayoutDirection direction = Qt::LeftToRight);
     // What a screen reader reads for the row: "db down, Active Incident".
     static QString accessibleText(const StatusPageOverviewView::ActivityRow& row);
 

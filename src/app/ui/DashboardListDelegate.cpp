@@ -2,6 +2,7 @@
 
 #include "RowPainting.h"
 #include "StatusPageRow.h"
+#include "TextStyle.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -41,8 +42,7 @@ QString DashboardListDelegate::headerText()
 
 QFont DashboardListDelegate::headerFont()
 {
-    QFont font = QApplication::font();
-    font.setPointSizeF(font.pointSizeF() * 0.9);
+    QFont font = scaledFont(QApplication::font(), 0.9);
     font.setWeight(QFont::DemiBold);
     return font;
 }
@@ -61,7 +61,7 @@ void DashboardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         return; // its own widget draws it
     case Row::Kind::header:
         RowPainting::drawLine(painter, option.rect.adjusted(headerHMargin, headerTop, -headerHMargin, -headerBottom),
-                              headerText(), headerFont(), RowPainting::secondaryColour(widget));
+                              headerText(), headerFont(), RowPainting::secondaryColour(widget), option.direction);
         return;
     case Row::Kind::page:
         break;
@@ -71,11 +71,12 @@ void DashboardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     RowPainting::drawBackground(painter, background);
 
     const StatusPageRow::Style style = StatusPageRow::style(row.page.status);
-    const StatusPageRow::Geometry g = StatusPageRow::geometry(option.rect, style);
+    const StatusPageRow::Geometry g = StatusPageRow::geometry(option.rect, style, option.direction);
     RowPainting::drawSymbol(painter, g.symbol, style.symbol, StatusPageRow::symbolSize, widget);
-    RowPainting::drawLine(painter, g.name, row.page.name, StatusPageRow::nameFont(),
-                          option.palette.color(QPalette::Text));
-    StatusPageRow::badge(style, widget).paint(painter, g.badge, StatusPageRow::badgeFont());
+    RowPainting::drawLine(painter, g.name, row.page.name, StatusPageRow::nameFont(), RowPainting::textColour(option),
+                          option.direction);
+    RowPainting::drawBadge(painter, StatusPageRow::badge(style, widget), g.badge, StatusPageRow::badgeFont(), option);
+    RowPainting::drawFocusFrame(painter, option);
 }
 
 QSize DashboardListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -8,9 +8,10 @@ Qt::ItemFlags DashboardListModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    // The summary and the header open nothing: the keys pass over them and neither ever becomes
+    // the current row.
     switch (itemAt(index.row()).kind) {
     case Kind::summary:
-        return Qt::ItemIsEnabled;
     case Kind::header:
         return Qt::NoItemFlags;
     case Kind::page:

@@ -1,6 +1,8 @@
 #include "DashboardOperationalSummary.h"
 
+#include "TextStyle.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -114,28 +116,27 @@ DashboardOperationalSummary::DashboardOperationalSummary(const Figures& f, QWidg
     , m_symbol(new QLabel(this))
     , m_headline(new QLabel(headline(f), this))
     , m_details(new QLabel(detailsLine(f), this))
+    , m_style(symbol(f))
+    , m_headlineText(headline(f))
 {
-    const SymbolStyle style = symbol(f);
-    const QColor colour = tintColor(style.tint, this);
-
-    QFont headlineFont = font();
+    QFont headlineFont = scaledFont(font(), 1.1);
     headlineFont.setBold(true);
-    headlineFont.setPointSizeF(font().pointSizeF() * 1.1);
     m_headline->setFont(headlineFont);
     m_headline->setTextFormat(Qt::PlainText);
     m_headline->setObjectName(QStringLiteral("headline"));
-    setTextColour(m_headline, colour);
+    m_headline->setAccessibleName(m_headlineText);
+    // The headline gives way to a narrow list (cut with an ellipsis) instead of widening the row.
+    m_headline->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_headline->installEventFilter(this);
 
-    const int symbolSize = QFontMetrics(headlineFont).height();
-    m_symbol->setPixmap(symbolPixmap(style, symbolSize, this));
     m_symbol->setObjectName(QStringLiteral("symbol"));
-    m_symbol->setProperty("symbolName", style.symbol);
-    m_symbol->setAccessibleName(headline(f));
+    m_symbol->setProperty("symbolName", m_style.symbol);
+    m_symbol->setAccessibleName(m_headlineText);
 
     m_details->setTextFormat(Qt::PlainText);
     m_details->setWordWrap(true);
     m_details->setObjectName(QStringLiteral("details"));
-    setTextColour(m_details, tintColor(Tint::secondary, this));
+    paintColours();
 
     auto* headlineRow = new QHBoxLayout;
     headlineRow->setSpacing(6);
@@ -148,4 +149,33 @@ DashboardOperationalSummary::DashboardOperationalSummary(const Figures& f, QWidg
     column->addLayout(headlineRow);
     column->addWidget(m_details);
     setMinimumHeight(54 + 20);
+}
+
+void DashboardOperationalSummary::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        paintColours();
+}
+
+bool DashboardOperationalSummary::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_headline && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        fitHeadline();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DashboardOperationalSummary::paintColours()
+{
+    const QColor colour = tintColor(m_style.tint, this);
+    setTextColour(m_headline, colour);
+    setTextColour(m_details, tintColor(Tint::secondary, this));
+    m_symbol->setPixmap(symbolPixmap(m_style, QFontMetrics(m_headline->font()).height(), this));
+}
+
+void DashboardOperationalSummary::fitHeadline()
+{
+    const QString shown = m_headline->fontMetrics().elidedText(m_headlineText, Qt::ElideRight, m_headline->width());
+    if (shown != m_headline->text())
+        m_headline->setText(shown);
 }

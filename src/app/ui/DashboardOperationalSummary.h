@@ -37,8 +37,20 @@ public:
 
     explicit DashboardOperationalSummary(const Figures& figures, QWidget* parent = nullptr);
 
+protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Colours the symbol, the headline and the details from the palette of now, so they follow a
+    // switch between light and dark.
+    void paintColours();
+    // Shows the headline cut with an ellipsis when the row is too narrow for it.
+    void fitHeadline();
+
     QLabel* m_symbol;
     QLabel* m_headline;
     QLabel* m_details;
+    SymbolStyle m_style;
+    QString m_headlineText;
 };

@@ -13,6 +13,7 @@
 #include "SettingsView.h"
 #include "StatusPageDetailView.h"
 #include "StatusPageRow.h"
+#include "TextStyle.h"
 #include "WindowTitle.h"
 
 #include <QAction>
@@ -34,8 +35,7 @@ namespace {
 
 QFont scaled(const QFont& base, qreal factor, QFont::Weight weight = QFont::Normal)
 {
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * factor);
+    QFont font = scaledFont(base, factor);
     font.setWeight(weight);
     return font;
 }
@@ -214,7 +214,7 @@ QWidget* DashboardView::buildLoadingPanel()
     column->addWidget(new BusyIndicator(28, panel), 0, Qt::AlignHCenter);
     QLabel* text = plainLabel(QStringLiteral("Loading Dashboard..."), panel);
     text->setObjectName(QStringLiteral("loadingText"));
-    setTextColour(text, tintColor(Tint::secondary, this));
+    tintText(text, Tint::secondary);
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return panel;
@@ -230,7 +230,7 @@ QWidget* DashboardView::buildErrorPanel()
 
     auto* symbol = new QLabel(panel);
     symbol->setObjectName(QStringLiteral("errorSymbol"));
-    symbol->setPixmap(symbolPixmap({QStringLiteral("exclamationmark.triangle"), Tint::orange}, 44, this));
+    tintSymbol(symbol, {QStringLiteral("exclamationmark.triangle"), Tint::orange}, 44);
     symbol->setAccessibleName(QStringLiteral("Warning"));
     column->addWidget(symbol, 0, Qt::AlignHCenter);
 
@@ -244,8 +244,13 @@ QWidget* DashboardView::buildErrorPanel()
     m_errorText->setAlignment(Qt::AlignHCenter);
     m_errorText->setMaximumWidth(440);
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setTextColour(m_errorText, tintColor(Tint::secondary, this));
-    column->addWidget(m_errorText, 0, Qt::AlignHCenter);
+    tintText(m_errorText, Tint::secondary);
+    // The text takes the whole width up to its maximum, centred, and gets the height its wrapped
+    // lines need at that width: a row lays it out at its real width, where the column alone would
+    // measure it at the column's width (or, aligned, at a preferred width of its own) and cut it.
+    auto* errorRow = new QHBoxLayout;
+    errorRow->addWidget(m_errorText);
+    column->addLayout(errorRow);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
@@ -274,7 +279,7 @@ QWidget* DashboardView::buildEmptyPanel()
 
     auto* symbol = new QLabel(panel);
     symbol->setObjectName(QStringLiteral("emptySymbol"));
-    symbol->setPixmap(symbolPixmap({QStringLiteral("doc.text.magnifyingglass"), Tint::secondary}, 44, this));
+    tintSymbol(symbol, {QStringLiteral("doc.text.magnifyingglass"), Tint::secondary}, 44);
     symbol->setAccessibleName(QStringLiteral("No Status Pages"));
     column->addWidget(symbol, 0, Qt::AlignHCenter);
 
@@ -285,7 +290,7 @@ QWidget* DashboardView::buildEmptyPanel()
     QLabel* text = plainLabel(QStringLiteral("Add your Orvanta API key in Settings to get started."), panel);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignHCenter);
-    setTextColour(text, tintColor(Tint::secondary, this));
+    tintText(text, Tint::secondary);
     column->addWidget(text, 0, Qt::AlignHCenter);
 
     QPushButton* openSettings = button(QStringLiteral("Open Settings"), panel, true);
@@ -328,8 +333,8 @@ QWidget* DashboardView::buildListPage()
     auto* toastSymbol = new QLabel(m_toast);
     toastSymbol->setObjectName(QStringLiteral("toastSymbol"));
     toastSymbol->setAccessibleName(QStringLiteral("Warning"));
-    toastSymbol->setPixmap(symbolPixmap({QStringLiteral("exclamationmark.triangle.fill"), Tint::orange},
-                                        QFontMetrics(caption).height(), this));
+    tintSymbol(toastSymbol, {QStringLiteral("exclamationmark.triangle.fill"), Tint::orange},
+               QFontMetrics(caption).height());
     QLabel* toastText = plainLabel(QStringLiteral("Refresh failed. Data may be stale."), m_toast);
     toastText->setFont(caption);
     auto* retry = new QToolButton(m_toast);
@@ -563,6 +568,36 @@ void DashboardView::tickClock()
 {
     m_currentTime = Clock::now();
     redrawRefreshStatus();
+}
+
+void DashboardView::tintText(QLabel* label, Tint tint)
+{
+    m_tintedTexts.append({label, tint});
+    setTextColour(label, tintColor(tint, this));
+}
+
+void DashboardView::tintSymbol(QLabel* label, const SymbolStyle& style, int size)
+{
+    m_tintedSymbols.append({label, {style, size}});
+    label->setPixmap(symbolPixmap(style, size, this));
+}
+
+void DashboardView::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange)
+        return;
+    // Colours set on a text stay as set; after a switch between light and dark they are set anew.
+    for (const auto& [label, tint] : std::as_const(m_tintedTexts)) {
+        if (label)
+            setTextColour(label, tintColor(tint, this));
+    }
+    for (const auto& [label, symbol] : std::as_const(m_tintedSymbols)) {
+        if (label)
+            label->setPixmap(symbolPixmap(symbol.first, symbol.second, this));
+    }
+    if (m_statusText)
+        redrawRefreshStatus();
 }
 
 bool DashboardView::eventFilter(QObject* watched, QEvent* event)

@@ -106,6 +106,12 @@ private:
     void fitSummaryHeight();
     void tickClock();
 
+    // Shows the label's text in the tint, now and after every change of the palette.
+    void tintText(QLabel* label, Tint tint);
+    // Shows the symbol in its tint at `size`, now and after every change of the palette.
+    void tintSymbol(QLabel* label, const SymbolStyle& style, int size);
+
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QPointer<AppStateManager> m_appState;
@@ -136,4 +142,6 @@ private:
     BusyIndicator* m_statusSpinner = nullptr;
     QLabel* m_statusSymbol = nullptr;
     QLabel* m_statusText = nullptr;
+    QList<std::pair<QPointer<QLabel>, Tint>> m_tintedTexts;
+    QList<std::pair<QPointer<QLabel>, std::pair<SymbolStyle, int>>> m_tintedSymbols;
 };

@@ -8,6 +8,7 @@
 #include "LinkLabel.h"
 #include "RowListView.h"
 #include "StatusPageRow.h"
+#include "TextStyle.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -48,8 +49,7 @@ QLabel* symbolLabel(const SymbolStyle& style, int size, const QString& meaning, 
 
 QFont scaled(const QFont& base, qreal factor, QFont::Weight weight = QFont::Normal)
 {
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * factor);
+    QFont font = scaledFont(base, factor);
     font.setWeight(weight);
     return font;
 }
@@ -406,15 +406,10 @@ QGroupBox* StatusPageOverviewView::buildActivityBox()
     m_activityList->setAutoFillBackground(false);
     m_activityList->viewport()->setAutoFillBackground(false);
     m_activityList->setModel(m_activityModel);
-    // The list cannot scroll itself: moving through it with the keys scrolls the page instead.
-    connect(m_activityList->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (!current.isValid() || !widget())
-                    return;
-                const QRect row = m_activityList->visualRect(current);
-                const QPoint centre = m_activityList->viewport()->mapTo(widget(), row.center());
-                ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + 1);
-            });
+    // The section is read-only: its rows open nothing, so the list is no stop for Tab and holds no
+    // selection; a screen reader still reads each row.
+    m_activityList->setFocusPolicy(Qt::NoFocus);
+    m_activityList->setSelectionMode(QAbstractItemView::NoSelection);
     rows->addWidget(m_activityList);
     return box;
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -78,7 +79,7 @@ int StatusPageRow::height()
     return 2 * vMargin + std::max({symbolSize, name, badgeHeight()});
 }
 
-StatusPageRow::Geometry StatusPageRow::geometry(const QRect& row, const Style& style)
+StatusPageRow::Geometry StatusPageRow::geometry(const QRect& row, const Style& style, Qt::LayoutDirection direction)
 {
     Geometry g;
     const QRect content = row.adjusted(hMargin, vMargin, -hMargin, -vMargin);
@@ -90,5 +91,9 @@ StatusPageRow::Geometry StatusPageRow::geometry(const QRect& row, const Style& s
     const int nameHeight = QFontMetrics(nameFont()).height() + 4;
     g.name = QRect(nameLeft, content.top() + (content.height() - nameHeight) / 2,
                    std::max(0, g.badge.left() - spacing - nameLeft), nameHeight);
+    if (direction == Qt::RightToLeft) {
+        for (QRect* part : {&g.symbol, &g.name, &g.badge})
+            *part = QStyle::visualRect(direction, row, *part);
+    }
     return g;
 }

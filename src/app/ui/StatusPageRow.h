@@ -44,5 +44,7 @@ public:
     static BadgeLook badge(const Style& style, const QWidget* widget = nullptr);
     static QFont badgeFont();
     static int height();
-    static Geometry geometry(const QRect& row, const Style& style);
+    // In a right-to-left layout every piece sits at its mirrored place: the symbol at the right,
+    // the badge at the left.
+    static Geometry geometry(const QRect& row, const Style& style, Qt::LayoutDirection direction = Qt::LeftToRight);
 };

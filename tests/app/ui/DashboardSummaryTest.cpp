@@ -1,7 +1,12 @@
+#include "DashboardListDelegate.h"
+#include "DashboardListModel.h"
 #include "DashboardOperationalSummary.h"
+#include "RowProbe.h"
 #include "StatusPageRow.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QListView>
 #include <QTest>
 
 using Overall = AppStateManager::OverallStatus;
@@ -140,6 +145,106 @@ private Q_SLOTS:
         QCOMPARE(summary.findChild<QLabel*>("details")->text(), QStringLiteral("2 Status Pages \u00B7 1 active incident"));
         QCOMPARE(summary.findChild<QLabel*>("symbol")->property("symbolName").toString(),
                  QStringLiteral("xmark.circle.fill"));
+    }
+
+    // In a narrow list the headline is cut with an ellipsis, never clipped mid-letter; a wide one
+    // shows it whole. A screen reader always reads it whole.
+    void theHeadlineGivesWayToANarrowList()
+    {
+        const auto figures = DashboardOperationalSummary::figures(
+            snapshot({"operational", "degraded"}, {"active"}, {}, Overall::down, true, false));
+        DashboardOperationalSummary summary(figures);
+        auto* headline = summary.findChild<QLabel*>("headline");
+        summary.resize(160, 120);
+        summary.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&summary));
+        QVERIFY2(headline->text().endsWith(QChar(0x2026)), qPrintable(headline->text()));
+        QVERIFY(headline->fontMetrics().horizontalAdvance(headline->text()) <= headline->width());
+        QVERIFY(summary.minimumSizeHint().width() < 160);
+        QCOMPARE(headline->accessibleName(), QStringLiteral("1 Status Page requires attention"));
+
+        summary.resize(700, 120);
+        QTRY_COMPARE(headline->text(), QStringLiteral("1 Status Page requires attention"));
+    }
+
+    // After the desktop switches between light and dark, the headline and the details take the
+    // new theme's colours instead of keeping those they were built with.
+    void theSummaryFollowsAThemeSwitch()
+    {
+        const QPalette saved = QApplication::palette();
+        const auto figures = DashboardOperationalSummary::figures(
+            snapshot({"operational"}, {}, {}, Overall::unknown, true, false));
+        DashboardOperationalSummary summary(figures);
+        summary.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&summary));
+        auto* headline = summary.findChild<QLabel*>("headline");
+        auto* details = summary.findChild<QLabel*>("details");
+        for (const QColor& text : {QColor(0xee, 0xee, 0xee), QColor(0x11, 0x11, 0x11)}) {
+            QPalette theme = saved;
+            theme.setColor(QPalette::WindowText, text);
+            QApplication::setPalette(theme);
+            QCoreApplication::processEvents();
+            // The details are the secondary text, the unknown status's headline too.
+            QCOMPARE(details->palette().color(QPalette::WindowText).rgb(), text.rgb());
+            QCOMPARE(headline->palette().color(QPalette::WindowText).rgb(), text.rgb());
+        }
+        QApplication::setPalette(saved);
+    }
+
+    // Only page rows can become current: the summary and the header open nothing.
+    void onlyPageRowsCanBeChosen()
+    {
+        StatusPage page;
+        page.id = QStringLiteral("p1");
+        page.name = QStringLiteral("Checkout");
+        DashboardListModel model;
+        model.setItems({DashboardListDelegate::summaryRow(QStringLiteral("All systems operational")),
+                        DashboardListDelegate::headerRow(), DashboardListDelegate::pageRow(page)});
+        const auto chooseable = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        QCOMPARE(model.flags(model.index(0)) & chooseable, Qt::NoItemFlags);
+        QCOMPARE(model.flags(model.index(1)) & chooseable, Qt::NoItemFlags);
+        QCOMPARE(model.flags(model.index(2)) & chooseable, chooseable);
+    }
+
+    // In a right-to-left layout a page row is mirrored: the symbol at the right edge, the badge
+    // at the left, the name between them ending at the symbol.
+    void aPageRowMirrorsRightToLeft()
+    {
+        const StatusPageRow::Style style = StatusPageRow::style(PageStatus::degraded);
+        const QRect row(0, 0, 500, StatusPageRow::height());
+        const auto ltr = StatusPageRow::geometry(row, style, Qt::LeftToRight);
+        const auto rtl = StatusPageRow::geometry(row, style, Qt::RightToLeft);
+        QVERIFY(ltr.symbol.right() < 60 && ltr.badge.left() > 350);
+        QVERIFY(rtl.symbol.left() > 440);
+        QVERIFY(rtl.badge.right() < 150);
+        QVERIFY(rtl.name.right() < rtl.symbol.left());
+        QVERIFY(rtl.name.left() > rtl.badge.right());
+        QCOMPARE(rtl.badge.size(), ltr.badge.size());
+    }
+
+    // A selected page row is readable: the name in the highlighted-text colour, the badge on the
+    // colour it has on an unselected row.
+    void aSelectedPageRowIsDrawnInHighlightedText()
+    {
+        StatusPage page;
+        page.id = QStringLiteral("p1");
+        page.name = QStringLiteral("Checkout");
+        page.status = PageStatus::down;
+        DashboardListModel model;
+        model.setItems({DashboardListDelegate::pageRow(page)});
+        DashboardListDelegate delegate;
+        QListView view;
+        view.setPalette(RowProbe::palette());
+        const QSize size(500, StatusPageRow::height());
+        const QStyleOptionViewItem plainOption = RowProbe::option(&view, size, QStyle::State_None);
+        const QStyleOptionViewItem selectedOption = RowProbe::option(&view, size, QStyle::State_Selected);
+        const auto g = StatusPageRow::geometry(plainOption.rect, StatusPageRow::style(page.status));
+        const QImage plain = RowProbe::paint(&delegate, plainOption, model.index(0));
+        const QImage selected = RowProbe::paint(&delegate, selectedOption, model.index(0));
+        QVERIFY(RowProbe::count(selected, g.name, RowProbe::palette().color(QPalette::HighlightedText)) > 0);
+        QCOMPARE(RowProbe::count(selected, g.name, RowProbe::palette().color(QPalette::Text)), 0);
+        const QPoint fill(g.badge.left() + g.badge.height() / 2 + 1, g.badge.center().y());
+        QVERIFY(RowProbe::near(selected.pixelColor(fill), plain.pixelColor(fill)));
     }
 
     void pageRow_data()

@@ -5,6 +5,7 @@
 #include "DashboardListDelegate.h"
 #include "DashboardView.h"
 #include "FakeService.h"
+#include "FocusChain.h"
 #include "InMemoryKeyStore.h"
 #include "KeyedListModel.h"
 #include "NavigationStack.h"
@@ -19,6 +20,7 @@
 #include "StatusPageRow.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QAction>
 #include <QLabel>
 #include <QJsonArray>
@@ -69,6 +71,13 @@ QJsonObject manyPages(int count, int renamed = -1)
                                  {"status", "operational"}});
     return QJsonObject{{"pages", pages}, {"incidents", QJsonArray{}}, {"maintenances", QJsonArray{}}};
 }
+
+// Puts the application font back when the test ends, however it ends.
+struct FontGuard
+{
+    QFont saved = QApplication::font();
+    ~FontGuard() { QApplication::setFont(saved); }
+};
 
 StatusPage page(const QString& id)
 {
@@ -583,6 +592,129 @@ private Q_SLOTS:
         const StatusPageRow::Style style = StatusPageRow::style(row.page.status);
         QCOMPARE(style.symbol.symbol, QStringLiteral("exclamationmark.triangle.fill"));
         QCOMPARE(style.badgeWord, QStringLiteral("Degraded"));
+    }
+
+    // The keys walk the pages only: entering the list makes the first page current, Up and Home
+    // never reach the summary or the header, and Return opens what a click opens. Tab reaches the
+    // list once, in the window's order both ways.
+    void theKeysWalkThePagesOnly()
+    {
+        makeView();
+        refreshAndWait();
+        QTRY_COMPARE(view->content(), Content::list);
+        RowListView* list = pageList();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+
+        list->clearFocus();
+        list->selectionModel()->clear();
+        list->setFocus(Qt::TabFocusReason);
+        QCOMPARE(list->currentKey(), QStringLiteral("page:p1"));
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(list->currentKey(), QStringLiteral("page:p1"));
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentKey(), QStringLiteral("page:p2"));
+        QTest::keyClick(list, Qt::Key_Home);
+        QCOMPARE(list->currentKey(), QStringLiteral("page:p1"));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(view->selectedPageId(), QStringLiteral("p1"));
+        toolbarAction("back")->trigger();
+
+        const QList<QWidget*> forward = FocusChain::cycle(list, Qt::Key_Tab);
+        QCOMPARE(forward.count(list), 1);
+        QList<QWidget*> backward = FocusChain::cycle(list, Qt::Key_Backtab);
+        std::reverse(backward.begin() + 1, backward.end());
+        QCOMPARE(backward, forward);
+    }
+
+    // In the narrowest window the summary's details wrap onto more lines, and its row grows to
+    // hold them all: nothing of the summary is cut off at the list's width.
+    void theSummaryFitsTheListsWidthInANarrowWindow()
+    {
+        const FontGuard guard;
+        QFont large = guard.saved;
+        large.setPixelSize(26);
+        QApplication::setFont(large);
+        fake->setAccount(QByteArray(account)
+                             .replace(R"("maintenances": [])",
+                                      R"("maintenances": [{"id": "m1", "title": "Up", "status": "in_progress",)"
+                                      R"( "status_page_id": "p1"}])")
+                             .constData());
+        makeView();
+        refreshAndWait();
+        QTRY_COMPARE(view->content(), Content::list);
+        view->resize(view->minimumSize());
+        QTRY_COMPARE(view->width(), view->minimumWidth());
+        QCoreApplication::processEvents();
+        RowListView* list = pageList();
+        auto* summary = view->findChild<QWidget*>("summary");
+        auto* details = summary->findChild<QLabel*>("details");
+        QTRY_VERIFY(details->width() > 0 && details->width() < list->viewport()->width());
+        const QRect needed = details->fontMetrics().boundingRect(QRect(0, 0, details->width(), 10000),
+                                                                 Qt::TextWordWrap, details->text());
+        // The details wrap here, so a one-line height would cut them.
+        QVERIFY2(needed.height() > details->fontMetrics().height(), qPrintable(details->text()));
+        QTRY_VERIFY2(details->height() >= needed.height(),
+                     qPrintable(QStringLiteral("%1 < %2").arg(details->height()).arg(needed.height())));
+        const QRect row = list->visualRect(list->model()->index(0, 0));
+        QVERIFY(summary->height() <= row.height());
+        QVERIFY(details->geometry().bottom() < summary->height());
+    }
+
+    // A page opened before the list shows it (the tray asks for it in the same turn as the refresh
+    // that brought it) takes the mark from whichever row had it: no other page stays marked.
+    void openingAPageTheListDoesNotShowYetUnmarksTheOldRow()
+    {
+        makeView();
+        refreshAndWait();
+        QTRY_COMPARE(view->content(), Content::list);
+        RowListView* list = pageList();
+        list->setCurrentIndex(rowOf("p1"));
+        QVERIFY(isSelected("p1"));
+
+        fake->setAccount(QByteArray(account)
+                             .replace(R"("name": "Search", "status": "degraded"})",
+                                      R"("name": "Search", "status": "degraded"}, {"id": "p3", "name": "Login"})")
+                             .constData());
+        bool opened = false;
+        qsizetype markedMeanwhile = -1;
+        connect(state.get(), &AppStateManager::changed, view.get(), [&] {
+            bool hasNewPage = false;
+            for (const StatusPage& page : state->statusPages())
+                hasNewPage = hasNewPage || page.id == QStringLiteral("p3");
+            if (opened || !hasNewPage)
+                return;
+            opened = true;
+            view->selectPage(QStringLiteral("p3"));
+            QVERIFY(view->detailView());
+            markedMeanwhile = list->selectionModel()->selectedIndexes().size();
+        });
+        refreshAndWait();
+        QVERIFY(opened);
+        QCOMPARE(markedMeanwhile, 0);
+        QTRY_VERIFY(isSelected("p3"));
+        QCOMPARE(list->selectionModel()->selectedIndexes().size(), 1);
+    }
+
+    // The error panel shows its whole message, wrapped, at the window's smallest size.
+    void theErrorPanelShowsItsWholeMessageInTheNarrowestWindow()
+    {
+        keys->setStoredKey(std::nullopt);
+        makeView();
+        refreshAndWait();
+        QTRY_COMPARE(view->content(), Content::error);
+        view->resize(view->minimumSize());
+        auto* text = view->findChild<QLabel*>("errorText");
+        const QString message = QStringLiteral("A secure connection to the server could not be made. Check the "
+                                               "date and time of this computer and the network it is on.");
+        text->setText(message);
+        QTRY_VERIFY(text->width() > 0);
+        QCoreApplication::processEvents();
+        const QRect needed =
+            text->fontMetrics().boundingRect(QRect(0, 0, text->width(), 10000), Qt::TextWordWrap, message);
+        QVERIFY2(text->height() >= needed.height(),
+                 qPrintable(QStringLiteral("%1 < %2 at %3").arg(text->height()).arg(needed.height()).arg(text->width())));
+        QVERIFY(text->width() <= view->width());
     }
 
     void returnOnARowOpensItsPage()

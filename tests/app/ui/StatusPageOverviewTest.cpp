@@ -1,5 +1,6 @@
 #include "UrlRecorder.h"
 #include "AccessibleNames.h"
+#include "FocusChain.h"
 #include "ActivityRowDelegate.h"
 #include "AppStateFixture.h"
 #include "ExternalLink.h"
@@ -358,8 +359,8 @@ private Q_SLOTS:
     }
 
     // A redraw puts the state's new lists into the rows shown: the page stays where the user
-    // scrolled, the selected row stays selected, and the one row that changed is painted anew.
-    void aRedrawKeepsThePlaceAndTheSelectionAndRepaintsTheChangedRow()
+    // scrolled, and the one row that changed is painted anew.
+    void aRedrawKeepsThePlaceAndRepaintsTheChangedRow()
     {
         AppStateFixture f(QStringLiteral("key"));
         f.fake.setAccount(manyIncidents(300));
@@ -369,9 +370,8 @@ private Q_SLOTS:
         RowListView* list = view.activityList();
         QCOMPARE(list->model()->rowCount(), 300);
 
-        const QModelIndex chosen = list->model()->index(150, 0);
-        list->setCurrentIndex(chosen);
-        view.ensureVisible(0, list->viewport()->mapTo(view.widget(), list->visualRect(chosen).center()).y(), 0, 200);
+        const QModelIndex shown = list->model()->index(150, 0);
+        view.ensureVisible(0, list->viewport()->mapTo(view.widget(), list->visualRect(shown).center()).y(), 0, 200);
         const int scrolled = view.verticalScrollBar()->value();
         QVERIFY(scrolled > 0);
         const QModelIndex changing = list->model()->index(153, 0);
@@ -385,8 +385,6 @@ private Q_SLOTS:
         refresh(f);
         QCOMPARE(reset.size(), 0);
         QCOMPARE(view.verticalScrollBar()->value(), scrolled);
-        QCOMPARE(list->currentKey(), QStringLiteral("incident:i150"));
-        QVERIFY(list->selectionModel()->isSelected(list->currentIndex()));
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.first().at(0).toModelIndex().row(), 153);
         QCOMPARE(changed.first().at(1).toModelIndex().row(), 153);
@@ -394,8 +392,8 @@ private Q_SLOTS:
         QVERIFY(list->viewport()->grab(changingRect).toImage() != before);
     }
 
-    // The page scrolls as a whole. A list with anything left to scroll would take the wheel (and
-    // the keys) from the page, so it is exactly as tall as its rows.
+    // The page scrolls as a whole. A list with anything left to scroll would take the wheel from
+    // the page, so it is exactly as tall as its rows.
     void theListLeavesScrollingToThePage()
     {
         AppStateFixture f(QStringLiteral("key"));
@@ -406,15 +404,50 @@ private Q_SLOTS:
         RowListView* list = view.activityList();
         QCOMPARE(list->verticalScrollBar()->maximum(), 0);
         QVERIFY(view.verticalScrollBar()->maximum() > 0);
+    }
 
-        // Moving through the rows with the keys brings each into the page's view.
+    // The activity is read, never chosen: its rows open nothing, so none can be selected or made
+    // current, a click selects nothing, and Tab passes the list by. A screen reader reads it.
+    void theActivityIsReadOnly()
+    {
+        AppStateFixture f(QStringLiteral("key"));
+        f.fake.setAccount(manyIncidents(3));
+        refresh(f);
+        StatusPageOverviewView view(f.state.statusPages().value(0), &f.state);
+        QVERIFY(showSettled(view));
+        RowListView* list = view.activityList();
+        QCOMPARE(list->model()->rowCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            const Qt::ItemFlags flags = list->model()->flags(list->model()->index(row, 0));
+            QVERIFY(flags.testFlag(Qt::ItemIsEnabled));
+            QVERIFY(!flags.testFlag(Qt::ItemIsSelectable));
+        }
+        QCOMPARE(list->focusPolicy(), Qt::NoFocus);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+        QVERIFY(list->selectionModel()->selectedIndexes().isEmpty());
+        QVERIFY(!list->hasFocus());
+
         view.activateWindow();
-        list->setFocus();
-        list->setCurrentIndex(list->model()->index(0, 0));
-        QTest::keyClick(list, Qt::Key_End);
-        QCOMPARE(list->currentIndex().row(), 299);
-        QVERIFY(view.viewport()->rect().contains(inView(view, list->currentIndex())));
-        QCOMPARE(list->verticalScrollBar()->value(), 0);
+        QWidget* link = view.findChild<QWidget*>("publicUrl");
+        QWidget* start = link && link->focusPolicy() != Qt::NoFocus ? link : &view;
+        QVERIFY(!FocusChain::cycle(start, Qt::Key_Tab).contains(list));
+        QVERIFY(!FocusChain::cycle(start, Qt::Key_Backtab).contains(list));
+        QCOMPARE(accessibleRowNames(list).size(), 3);
+    }
+
+    // In a right-to-left layout an activity row is mirrored: the symbol's column at the right and
+    // the texts ending beside it.
+    void anActivityRowMirrorsRightToLeft()
+    {
+        const QRect row(0, 0, 400, ActivityRowDelegate::rowHeight());
+        const auto ltr = ActivityRowDelegate::geometry(row, Qt::LeftToRight);
+        const auto rtl = ActivityRowDelegate::geometry(row, Qt::RightToLeft);
+        QVERIFY(ltr.symbol.right() < 20);
+        QVERIFY(rtl.symbol.left() > 380);
+        QVERIFY(rtl.title.right() < rtl.symbol.left());
+        QCOMPARE(rtl.caption.right(), rtl.title.right());
+        QCOMPARE(rtl.title.left(), 0);
+        QCOMPARE(rtl.title.width(), ltr.title.width());
     }
 
     void aRowScrolledIntoViewIsReadByItsName()

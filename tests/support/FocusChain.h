@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+
+// The order in which Tab and Shift+Tab walk a shown window, as a keyboard user meets it.
+namespace FocusChain {
+
+// The widgets that take the focus on each press of `key` (Tab or Backtab) from `start`, until the
+// focus comes back to `start` or `limit` presses are made.
+inline QList<QWidget*> walk(QWidget* start, Qt::Key key, int limit = 64)
+{
+    QList<QWidget*> order;
+    start->setFocus(key == Qt::Key_Tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    for (int i = 0; i < limit; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused)
+            break;
+        QTest::keyClick(focused, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* next = QApplication::focusWidget();
+        if (!next || next == start)
+            break;
+        order.append(next);
+    }
+    return order;
+}
+
+// Whether `a` comes before `b` on screen in a left-to-right layout: above it, or level with it
+// and to its left.
+inline bool visuallyBefore(const QWidget* a, const QWidget* b)
+{
+    const QRect ra(a->mapToGlobal(QPoint(0, 0)), a->size());
+    const QRect rb(b->mapToGlobal(QPoint(0, 0)), b->size());
+    if (ra.bottom() < rb.top())
+        return true;
+    if (rb.bottom() < ra.top())
+        return false;
+    return ra.left() < rb.left();
+}
+
+// The Tab order from `start` round to `start`, with `start` first; each entry a widget whose
+// order the test names.
+inline QList<QWidget*> cycle(QWidget* start, Qt::Key key = Qt::Key_Tab)
+{
+    QList<QWidget*> order{start};
+    order += walk(start, key);
+    return order;
+}
+
+// Whether a Tab cycle walks the screen in reading order: started at the widget that comes first
+// on screen, each next widget comes after the one before it.
+inline bool inVisualOrder(QList<QWidget*> cycle)
+{
+    if (cycle.size() < 2)
+        return true;
+    qsizetype first = 0;
+    for (qsizetype i = 1; i < cycle.size(); ++i)
+        if (visuallyBefore(cycle.at(i), cycle.at(first)))
+            first = i;
+    std::rotate(cycle.begin(), cycle.begin() + first, cycle.end());
+    for (qsizetype i = 1; i < cycle.size(); ++i)
+        if (!visuallyBefore(cycle.at(i - 1), cycle.at(i)))
+            return false;
+    return true;
+}
+
+// The widgets of a cycle by object name (or class), for a readable failure.
+inline QStringList names(const QList<QWidget*>& widgets)
+{
+    QStringList out;
+    for (const QWidget* widget : widgets)
+        out << (widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                               : widget->objectName());
+    return out;
+}
+
+} // namespace FocusChain
