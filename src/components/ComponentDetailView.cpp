@@ -6,6 +6,7 @@
 #include "ComponentStatusLook.h"
 #include "ErrorDescription.h"
 #include "ExternalLink.h"
+#include "LinkLabel.h"
 #include "NavigationStack.h"
 #include "PlainLabel.h"
 #include "PlainTextEditor.h"
@@ -289,20 +290,12 @@ void ComponentDetailView::rebuildReading()
             QLabel* value = nullptr;
             // Only web addresses open; anything else (file:, custom schemes) is shown as text.
             if (ExternalLink::isWebAddress(*details.url)) {
-                value = new QLabel(box);
-                value->setObjectName(QStringLiteral("urlLink"));
-                value->setTextFormat(Qt::RichText);
                 // One line: a long address is shortened in its middle; the tooltip has it whole.
                 const QString shown = QFontMetrics(textStyleFont(TextStyle::subheadline))
                                           .elidedText(*m_component.url, Qt::ElideMiddle, maxValueWidth);
-                value->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                                   .arg(QString::fromUtf8(details.url->toEncoded()).toHtmlEscaped(),
-                                        shown.toHtmlEscaped()));
+                value = new LinkLabel(*details.url, shown, box);
+                value->setObjectName(QStringLiteral("urlLink"));
                 value->setToolTip(plainToolTip(*m_component.url));
-                value->setOpenExternalLinks(false);
-                value->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-                const QUrl url = *details.url;
-                connect(value, &QLabel::linkActivated, this, [url] { ExternalLink::open(url); });
             } else {
                 value = plainLabel(QFontMetrics(textStyleFont(TextStyle::subheadline))
                                        .elidedText(*m_component.url, Qt::ElideMiddle, maxValueWidth),

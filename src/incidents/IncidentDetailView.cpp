@@ -16,6 +16,7 @@
 #include "SystemColor.h"
 #include "TextStyle.h"
 #include "Tint.h"
+#include "WindowTitle.h"
 
 #include <QAction>
 #include <QFrame>
@@ -399,7 +400,7 @@ void IncidentDetailView::rebuildTimeline()
 
 void IncidentDetailView::updateEditing()
 {
-    setWindowTitle(m_isEditing ? QStringLiteral("Add Update") : m_incident.title);
+    WindowTitle::set(this, m_isEditing ? QStringLiteral("Add Update") : m_incident.title);
     m_closeAction->setVisible(!m_isEditing);
     m_cancelAction->setVisible(m_isEditing);
     const bool hasMessage = m_incident.message && !m_incident.message->isEmpty();

@@ -16,6 +16,7 @@
 #include "StatusPageAPI.h"
 #include "TextStyle.h"
 #include "Tint.h"
+#include "WindowTitle.h"
 
 #include <QAction>
 #include <QFrame>
@@ -301,7 +302,7 @@ MaintenanceDraft MaintenanceDetailView::draft() const
 
 void MaintenanceDetailView::updateControls()
 {
-    setWindowTitle(m_isEditing ? QStringLiteral("Edit Maintenance") : m_current.title);
+    WindowTitle::set(this, m_isEditing ? QStringLiteral("Edit Maintenance") : m_current.title);
 
     m_closeButton->setVisible(!m_isEditing);
     m_actionsButton->setVisible(!m_isEditing);

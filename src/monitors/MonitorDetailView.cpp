@@ -3,7 +3,7 @@
 #include "Alerts.h"
 #include "Badge.h"
 #include "BusyOverlay.h"
-#include "ExternalLink.h"
+#include "LinkLabel.h"
 #include "MarqueeText.h"
 #include "MonitorLook.h"
 #include "NavigationStack.h"
@@ -218,25 +218,20 @@ void MonitorDetailView::render()
         m_detailRows->addRow(subheadline(name, m_details, Tint::secondary), value);
     };
     if (const auto address = m_controller->addressRow()) {
-        auto* value = new QLabel(m_details);
         // One line: a long address is shortened in its middle rather than widening the screen;
         // the tooltip and the accessible name have it whole.
         const QString shown = QFontMetrics(textStyleFont(TextStyle::subheadline))
                                   .elidedText(address->text, Qt::ElideMiddle, maxAddressWidth);
-        value->setToolTip(plainToolTip(address->text));
+        QLabel* value = nullptr;
         if (address->link) {
             // A web address opens in the browser; its text is escaped, never markup.
-            const QString href = QString::fromUtf8(address->link->toEncoded()).toHtmlEscaped();
-            value->setTextFormat(Qt::RichText);
-            value->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(href, shown.toHtmlEscaped()));
-            value->setOpenExternalLinks(false);
-            value->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-            const QUrl url = *address->link;
-            connect(value, &QLabel::linkActivated, value, [url] { ExternalLink::open(url); });
+            value = new LinkLabel(*address->link, shown, m_details);
         } else {
+            value = new QLabel(m_details);
             value->setTextFormat(Qt::PlainText);
             value->setText(shown);
         }
+        value->setToolTip(plainToolTip(address->text));
         addRow(QStringLiteral("URL"), value);
         value->setAccessibleName(QStringLiteral("URL: ") + address->text);
     }

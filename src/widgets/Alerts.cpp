@@ -1,5 +1,7 @@
 #include "Alerts.h"
 
+#include "WindowTitle.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
@@ -16,7 +18,7 @@ QMessageBox* makeBox(QWidget* parent, const QString& title, const QString& messa
     box->setWindowModality(Qt::WindowModal);
     box->setTextFormat(Qt::PlainText);
     box->setIcon(icon);
-    box->setWindowTitle(Alerts::shownText(title));
+    WindowTitle::set(box, Alerts::shownText(title));
     box->setText(Alerts::shownText(title));
     Alerts::setMessage(box, message);
     return box;

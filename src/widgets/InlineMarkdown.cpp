@@ -1,6 +1,7 @@
 #include "InlineMarkdown.h"
 
 #include "ExternalLink.h"
+#include "LinkColor.h"
 
 #include <QFontDatabase>
 #include <QPalette>
@@ -628,8 +629,8 @@ QTextCharFormat styleFormat(const InlineRun& run, const QTextCharFormat& base)
 // The address a link's runs point to, or empty when it may not be opened.
 QString openableHref(const QString& link)
 {
-    const QUrl url = InlineMarkdown::linkUrl(link);
-    return InlineMarkdown::isOpenableLink(url) ? QString::fromLatin1(url.toEncoded()) : QString();
+    const QUrl url = InlineMarkdown::openableUrl(InlineMarkdown::linkUrl(link));
+    return url.isValid() ? QString::fromLatin1(url.toEncoded()) : QString();
 }
 
 void addLink(QTextCharFormat& format, const QString& href)
@@ -638,7 +639,7 @@ void addLink(QTextCharFormat& format, const QString& href)
         return;
     format.setAnchor(true);
     format.setAnchorHref(href);
-    format.setForeground(QPalette().color(QPalette::Link));
+    format.setForeground(LinkColor::forPalette(QPalette()));
     format.setFontUnderline(true);
 }
 
@@ -844,11 +845,66 @@ QString InlineMarkdown::plainText(const QList<InlineRun>& runs)
 
 bool InlineMarkdown::isOpenableLink(const QUrl& url)
 {
+    return openableUrl(url).isValid();
+}
+
+namespace {
+
+// A mail address rebuilt from its recipients, subject and body alone. The recipients hold no
+// character that a mail client splitting the address by hand could take for the start of a field
+// or decode into one; the subject and body are encoded again so that no separator in them stays
+// literal.
+QUrl mailAddress(const QUrl& url)
+{
+    if (!url.authority().isEmpty())
+        return {};
+    const QString recipients = url.path(QUrl::FullyDecoded);
+    if (recipients.isEmpty())
+        return {};
+    for (QChar c : recipients) {
+        if (c < u' ' || c == u'\x7f' || c == u'?' || c == u'&' || c == u'#' || c == u'%')
+            return {};
+    }
+    QStringList kept;
+    std::optional<QString> subject;
+    std::optional<QString> body;
+    const QString query = url.query(QUrl::FullyEncoded);
+    for (const QStringView field : QStringView(query).split(u'&', Qt::SkipEmptyParts)) {
+        const qsizetype equals = field.indexOf(u'=');
+        const QString name = QUrl::fromPercentEncoding(field.left(equals < 0 ? field.size() : equals).toUtf8());
+        const QString value = equals < 0 ? QString() : QUrl::fromPercentEncoding(field.sliced(equals + 1).toUtf8());
+        std::optional<QString>* slot = nullptr;
+        if (name.compare(QLatin1String("subject"), Qt::CaseInsensitive) == 0)
+            slot = &subject;
+        else if (name.compare(QLatin1String("body"), Qt::CaseInsensitive) == 0)
+            slot = &body;
+        if (slot && !*slot)
+            *slot = value;
+    }
+    if (subject)
+        kept << QStringLiteral("subject=") + QString::fromLatin1(QUrl::toPercentEncoding(*subject));
+    if (body)
+        kept << QStringLiteral("body=") + QString::fromLatin1(QUrl::toPercentEncoding(*body));
+
+    QUrl address;
+    address.setScheme(QStringLiteral("mailto"));
+    address.setPath(recipients);
+    if (!kept.isEmpty())
+        address.setQuery(kept.join(u'&'), QUrl::StrictMode);
+    return address.isValid() ? address : QUrl();
+}
+
+} // namespace
+
+QUrl InlineMarkdown::openableUrl(const QUrl& url)
+{
     if (!url.isValid())
-        return false;
+        return {};
     if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0)
-        return !url.path().isEmpty();
-    return ExternalLink::isWebAddress(url) && !url.host().isEmpty();
+        return mailAddress(url);
+    if (ExternalLink::isWebAddress(url))
+        return url;
+    return {};
 }
 
 QUrl InlineMarkdown::linkUrl(const QString& destination)

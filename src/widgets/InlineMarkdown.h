@@ -33,8 +33,8 @@ public:
     static QList<InlineRun> parse(const QString& text);
 
     // The look of a run over `base`: bold, italic, struck out, fixed-pitch for code, and for a link
-    // that isOpenableLink allows the link colour, an underline and the address as its anchor (other
-    // link runs look like their text).
+    // that may open a readable link colour (LinkColor), an underline and the address openableUrl
+    // gives as its anchor (other link runs look like their text).
     static QTextCharFormat format(const InlineRun& run, const QTextCharFormat& base);
 
     // Appends the runs at the cursor, each in its format over `base`, as text: nothing in them is
@@ -63,5 +63,10 @@ public:
 
     // Only web and mail addresses may leave the app: http, https (with a host) and mailto.
     static bool isOpenableLink(const QUrl& url);
+    // The address a link opens, or an invalid one when it may not leave the app: a web address as
+    // it is; a mail address with its recipients and at most its subject and body. Every other
+    // field of a mail address is dropped (some mail clients attach the local file an "attach"
+    // field names), and one whose recipients could smuggle a field in is refused.
+    static QUrl openableUrl(const QUrl& url);
     static QUrl linkUrl(const QString& destination);
 };

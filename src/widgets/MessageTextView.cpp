@@ -217,12 +217,18 @@ void MessageTextView::paintEvent(QPaintEvent* event)
     QTextBrowser::paintEvent(event);
     if (!m_hasBars)
         return;
-    // The bars of quotes, for the blocks in view only: the first is found by halving the blocks,
-    // which lie top to bottom, asking only for their boxes (a cursor or a hit test would lay out
-    // the lines of a block again).
-    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    // The bars of quotes, for the blocks in view only, each on its block's leading side. A view laid
+    // out right to left shows the end of its scroll range first.
+    const QScrollBar* sideways = horizontalScrollBar();
+    const int x = isRightToLeft() ? sideways->maximum() - sideways->value() : sideways->value();
+    const QPoint scrolled(x, verticalScrollBar()->value());
     const QRect exposed = event->rect().translated(scrolled);
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    // The text's edges, outside any block's margins.
+    const QRectF page = layout->frameBoundingRect(document()->rootFrame())
+                            .adjusted(document()->documentMargin(), 0, -document()->documentMargin(), 0);
+    // The first block in view is found by halving the blocks, which lie top to bottom, asking only
+    // for their boxes (a cursor or a hit test would lay out the lines of a block again).
     int low = 0;
     int high = document()->blockCount() - 1;
     while (low < high) {
@@ -240,7 +246,8 @@ void MessageTextView::paintEvent(QPaintEvent* event)
         const QTextBlockFormat format = block.blockFormat();
         if (!format.hasProperty(barColourProperty))
             continue;
-        painter.fillRect(QRectF(-scrolled.x(), box.top() - scrolled.y(), 3, box.height()),
+        const qreal left = block.textDirection() == Qt::RightToLeft ? page.right() - 3 : page.left();
+        painter.fillRect(QRectF(left - scrolled.x(), box.top() - scrolled.y(), 3, box.height()),
                          format.property(barColourProperty).value<QColor>());
     }
 }

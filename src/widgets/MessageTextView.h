@@ -32,8 +32,9 @@ public:
 
     Flow flow() const { return m_flow; }
 
-    // Blocks whose format holds this property get a bar at their leading edge, 3 points wide, in
-    // the property's colour (a quote).
+    // Blocks whose format holds this property get a bar at their leading edge (the left one, or the
+    // right one of a block laid out right to left), 3 points wide, in the property's colour (a
+    // quote).
     static constexpr int barColourProperty = QTextFormat::UserProperty + 1;
 
     bool hasHeightForWidth() const override;

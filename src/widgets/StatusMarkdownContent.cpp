@@ -23,6 +23,10 @@
 
 namespace {
 
+constexpr QChar leftToRightIsolate(0x2066);
+constexpr QChar rightToLeftIsolate(0x2067);
+constexpr QChar popDirectionalIsolate(0x2069);
+
 bool isLineBreak(QChar c)
 {
     const char16_t u = c.unicode();
@@ -243,8 +247,8 @@ void StatusMarkdownContent::setSource(const QString& source)
 
 bool StatusMarkdownContent::openLink(const QString& href)
 {
-    const QUrl url(href, QUrl::StrictMode);
-    if (!InlineMarkdown::isOpenableLink(url))
+    const QUrl url = InlineMarkdown::openableUrl(QUrl(href, QUrl::StrictMode));
+    if (!url.isValid())
         return false;
     if (ExternalLink::isWebAddress(url))
         return ExternalLink::open(url);
@@ -254,10 +258,12 @@ bool StatusMarkdownContent::openLink(const QString& href)
 void StatusMarkdownContent::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    // The documents carry their fonts and colours; they are built afresh in the new ones (and only
-    // then: a change event that leaves both as they were would build a long message twice).
-    if ((event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
-        && (font() != m_builtFont || palette() != m_builtPalette))
+    // The documents carry their fonts, colours and directions; they are built afresh in the new ones
+    // (and only then: a change event that leaves fonts and colours as they were would build a long
+    // message twice).
+    if (((event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+         && (font() != m_builtFont || palette() != m_builtPalette))
+        || event->type() == QEvent::LayoutDirectionChange)
         rebuild();
 }
 
@@ -275,7 +281,9 @@ void StatusMarkdownContent::rebuild()
     qsizetype first = 0;
     while (first < m_blocks.size()) {
         if (m_blocks.at(first).kind == MarkdownBlock::Kind::table) {
-            m_layout->addWidget(tableView(m_blocks.at(first)));
+            // As wide as the table up to the message's width, from the leading side: a table
+            // narrower than the message starts where the text does, in either direction.
+            m_layout->addWidget(tableView(m_blocks.at(first)), 0, Qt::AlignLeft);
             ++first;
             continue;
         }
@@ -372,6 +380,83 @@ private:
     std::map<unsigned, QFontMetricsF> m_metrics;
 };
 
+// The direction of the first character of the runs that has one (a letter of a script, not a
+// digit, a blank or a mark); none when no character has one.
+std::optional<Qt::LayoutDirection> ownDirection(const QList<InlineRun>& runs)
+{
+    for (const InlineRun& run : runs) {
+        const QString& text = run.text;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t code = text.at(i).unicode();
+            if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+                ++i;
+            }
+            switch (QChar::direction(code)) {
+            case QChar::DirL:
+                return Qt::LeftToRight;
+            case QChar::DirR:
+            case QChar::DirAL:
+                return Qt::RightToLeft;
+            default:
+                break;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Appends the runs so that they read in their own direction inside a block laid out in the
+// layout's: text whose first letter reads the other way goes between directional isolates, so
+// its words, numbers and punctuation fall as in a paragraph of its own, while the block keeps its
+// marker, quote bar or columns on the layout's side and the text beside them. Returns whether it
+// isolated the text.
+bool insertInOwnDirection(QTextCursor& cursor, const QList<InlineRun>& runs, const QTextCharFormat& base,
+                          Qt::LayoutDirection layout, QList<int>* softBreaks, bool singleLine = false)
+{
+    const auto own = ownDirection(runs);
+    const bool isolate = own && *own != layout;
+    if (isolate)
+        cursor.insertText(QString(*own == Qt::RightToLeft ? rightToLeftIsolate : leftToRightIsolate), base);
+    InlineMarkdown::insert(cursor, runs, base, singleLine, softBreaks);
+    if (isolate)
+        cursor.insertText(QString(popDirectionalIsolate), base);
+    return isolate;
+}
+
+// A tab stop `position` from a block's leading edge. Qt measures the stops of a right-to-left line
+// from its right edge, and there only a right tab starts what follows it at the stop.
+QTextOption::Tab leadingTab(qreal position, Qt::LayoutDirection layout)
+{
+    return QTextOption::Tab(position, layout == Qt::RightToLeft ? QTextOption::RightTab : QTextOption::LeftTab);
+}
+
+// A block laid out in `layout`'s direction, `margin` on its leading side: a block's margins stay
+// on the side they are named after whatever its direction.
+QTextBlockFormat leadingBlock(Qt::LayoutDirection layout, qreal margin = 0, QTextBlockFormat format = {})
+{
+    format.setLayoutDirection(layout);
+    if (margin > 0) {
+        if (layout == Qt::RightToLeft)
+            format.setRightMargin(margin);
+        else
+            format.setLeftMargin(margin);
+    }
+    return format;
+}
+
+// What a screen reader reads of a document: its text without the isolates put around text that
+// reads the other way.
+QString readText(QString text, bool isolated)
+{
+    if (isolated) {
+        text.removeIf([](QChar c) {
+            return c == leftToRightIsolate || c == rightToLeftIsolate || c == popDirectionalIsolate;
+        });
+    }
+    return text;
+}
+
 } // namespace
 
 MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
@@ -394,6 +479,11 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
     QTextCharFormat secondaryText;
     secondaryText.setForeground(secondary);
     const MarkerDigits digits(font());
+    // Markers, quote bars and the text's side follow the layout's direction; the text itself
+    // reads in its own (insertInOwnDirection). Paragraphs and headings have no such furniture and
+    // take their direction from their text.
+    const Qt::LayoutDirection layout = layoutDirection();
+    bool isolated = false;
 
     bool atStart = true;
     const auto startBlock = [&](QTextBlockFormat format, qreal spacing) {
@@ -428,27 +518,27 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
         case MarkdownBlock::Kind::orderedList: {
             const bool ordered = block.kind == MarkdownBlock::Kind::orderedList;
             for (qsizetype k = 0; k < block.items.size(); ++k) {
-                // The marker, then the item's text from a tab stop 7 points further on, where its
-                // wrapped lines start too.
-                startBlock(QTextBlockFormat(), k == 0 ? blockSpacing : itemSpacing);
+                // The marker on the leading side, then the item's text from a tab stop 7 points
+                // further on, where its wrapped lines start too.
+                startBlock(leadingBlock(layout), k == 0 ? blockSpacing : itemSpacing);
                 const QString marker = ordered ? QString::number(k + 1) + u'.' : QStringLiteral("\u2022");
                 const qreal indent = insertMarker(cursor, marker, secondaryText, digits) + markerGap;
-                QTextBlockFormat item = cursor.blockFormat();
-                item.setLeftMargin(indent);
+                QTextBlockFormat item = leadingBlock(layout, indent, cursor.blockFormat());
                 item.setTextIndent(-indent);
-                item.setTabPositions({QTextOption::Tab(indent, QTextOption::LeftTab)});
+                item.setTabPositions({leadingTab(indent, layout)});
                 cursor.setBlockFormat(item);
                 cursor.insertText(QStringLiteral("\t"), QTextCharFormat());
-                InlineMarkdown::insert(cursor, InlineMarkdown::parse(block.items.at(k)), QTextCharFormat(), false, &softBreaks);
+                isolated |= insertInOwnDirection(cursor, InlineMarkdown::parse(block.items.at(k)), QTextCharFormat(),
+                                                 layout, &softBreaks);
             }
             break;
         }
         case MarkdownBlock::Kind::quote: {
-            QTextBlockFormat quote;
-            quote.setLeftMargin(quoteBarWidth + quoteGap);
+            QTextBlockFormat quote = leadingBlock(layout, quoteBarWidth + quoteGap);
             quote.setProperty(MessageTextView::barColourProperty, barColour);
             startBlock(quote, blockSpacing);
-            InlineMarkdown::insert(cursor, InlineMarkdown::parse(block.text), secondaryText, false, &softBreaks);
+            isolated |= insertInOwnDirection(cursor, InlineMarkdown::parse(block.text), secondaryText, layout,
+                                             &softBreaks);
             break;
         }
         case MarkdownBlock::Kind::table:
@@ -457,7 +547,7 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
     }
     cursor.endEditBlock();
     view->showDocument(document, -1, std::move(softBreaks));
-    view->setAccessibleName(view->shownText());
+    view->setAccessibleName(readText(view->shownText(), isolated));
     return view;
 }
 
@@ -498,12 +588,14 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     for (const QStringList& cells : block.rows)
         rows.append(parseRow(cells, cellFormat, 1));
 
+    // Columns run from the layout's leading side; each cell reads in its own direction.
+    const Qt::LayoutDirection layout = layoutDirection();
     QList<QTextOption::Tab> tabs;
     qreal gridWidth = 0;
     for (qsizetype c = 0; c < columns; ++c) {
         if (c > 0) {
             gridWidth += columnGap;
-            tabs.append(QTextOption::Tab(gridWidth, QTextOption::LeftTab));
+            tabs.append(leadingTab(gridWidth, layout));
         }
         gridWidth += widths[size_t(c)];
     }
@@ -511,13 +603,14 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     QTextDocument* document = newDocument(font(), QTextOption::NoWrap);
     QTextCursor cursor(document);
     cursor.beginEditBlock();
-    QTextBlockFormat rowFormat;
+    QTextBlockFormat rowFormat = leadingBlock(layout);
     rowFormat.setTabPositions(tabs);
+    bool isolated = false;
     const auto insertRow = [&](const QList<QList<InlineRun>>& cells, const QTextCharFormat& base) {
         for (qsizetype c = 0; c < cells.size(); ++c) {
             if (c > 0)
                 cursor.insertText(QStringLiteral("\t"), base);
-            InlineMarkdown::insert(cursor, cells.at(c), base, true);
+            isolated |= insertInOwnDirection(cursor, cells.at(c), base, layout, nullptr, true);
         }
     };
     QTextBlockFormat headerRow = rowFormat;
@@ -548,6 +641,6 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     cursor.endEditBlock();
 
     view->showDocument(document, gridWidth);
-    view->setAccessibleName(view->shownText());
+    view->setAccessibleName(readText(view->shownText(), isolated));
     return view;
 }

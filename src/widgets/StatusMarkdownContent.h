@@ -20,6 +20,10 @@ class QVBoxLayout;
 // every character the service sent goes into a document as text, no image or other resource is
 // ever loaded, and a link opens only for http, https and mailto.
 //
+// Lists, quotes and tables keep their markers, quote bars and columns on the leading side of the
+// layout's direction, and each item, quote and cell reads in its own direction beside them, so a
+// right-to-left text in a left-to-right window (or the reverse) loses nothing.
+//
 // Each run of blocks between tables is one document, each table another, built with a cursor from
 // the parsed blocks and shown in a read-only text view (MessageTextView), so the text can be
 // selected and copied and the cost of a message grows linearly with its length: the views follow

@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 
 #include <chrono>
 #include <memory>
@@ -139,6 +140,21 @@ private Q_SLOTS:
         for (QWidget* row : s.view->findChildren<QWidget*>("timeRow"))
             rows << row->property("label").toString();
         QCOMPARE(rows, (QStringList{"Created", "Resolved"}));
+    }
+
+    // Outside a navigation stack the screen is a window of its own, titled with the incident's
+    // title as typed ("[*]" is no modified marker there), in viewing and after editing.
+    void aWindowShowsTheTitleAsTyped()
+    {
+        IncidentsFixture f;
+        Incident shown = incident();
+        shown.title = QStringLiteral("db [*] failover[*]");
+        IncidentDetailView view(shown, &f.api, {});
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.windowHandle()->title(), shown.title);
+        view.setWindowModified(true);
+        QCOMPARE(view.windowHandle()->title(), shown.title);
     }
 
     void theHeaderShowsTitleAndBadges()

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <QTextCursor>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -138,6 +139,21 @@ private slots:
         if (complete)
             QCOMPARE(s.view->completeButton()->text(), QStringLiteral("Complete Maintenance"));
         QCOMPARE(s.stack.title(), QStringLiteral("Database upgrade"));
+    }
+
+    // Where the screen is a window of its own, its title is the window's title as typed ("[*]" is
+    // no modified marker there).
+    void aWindowShowsTheTitleAsTyped()
+    {
+        MaintenanceFixture f;
+        Maintenance m = windowWith(QStringLiteral("scheduled"));
+        m.title = QStringLiteral("db [*] upgrade[*]");
+        MaintenanceDetailView view(m, QStringLiteral("p1"), &f.api, {}, {});
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.windowHandle()->title(), m.title);
+        view.setWindowModified(true);
+        QCOMPARE(view.windowHandle()->title(), m.title);
     }
 
     void theDescriptionRendersAnyMessage_data()

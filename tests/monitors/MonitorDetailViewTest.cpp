@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextDocument>
 
@@ -136,7 +137,8 @@ private Q_SLOTS:
         }
         QVERIFY(value);
         QCOMPARE(value->textFormat(), format);
-        QCOMPARE(value->text(), text);
+        // The link's colour is the theme's business (LinkLabelTest); here only what it links and says.
+        QCOMPARE(value->text().remove(QRegularExpression(QStringLiteral(" style=\"[^\"]*\""))), text);
         QVERIFY(!value->openExternalLinks());
         QCOMPARE(value->accessibleName(), QStringLiteral("URL: ") + url);
         // The tip shows the address as written ("&" as "&"), whatever Qt takes it for.

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -39,6 +40,20 @@ private Q_SLOTS:
         buttonWithText(box, QStringLiteral("OK"))->click();
         QTRY_VERIFY(!guard);
         QCOMPARE(Alerts::current(&window), nullptr);
+    }
+
+    // A title naming something of the service shows as typed in the box's window title too.
+    void aTitleShowsAsTyped()
+    {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString title = QStringLiteral("Delete \u201cops [*] eu\u201d?");
+        QMessageBox* box = Alerts::confirm(&window, title, QString(), QStringLiteral("Delete"), [] {});
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QCOMPARE(box->windowHandle()->title(), title);
+        QCOMPARE(box->text(), title);
+        box->close();
     }
 
     // A screen that keeps one alert open shows its newer errors in it: plain, opening no link,

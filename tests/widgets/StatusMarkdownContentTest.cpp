@@ -12,8 +12,13 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QGlyphRun>
+#include <QImage>
 #include <QTextLayout>
+#include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <QtMath>
 
 #include "UrlRecorder.h"
 
@@ -50,6 +55,59 @@ QTextBlock blockStarting(const MessageTextView* view, const QString& start)
             return block;
     }
     return {};
+}
+
+// Where the glyphs of the characters from `from` (`length` of them) are drawn, left and right, in
+// document coordinates; invalid when they draw nothing.
+struct Extent
+{
+    qreal left = 1e9;
+    qreal right = -1e9;
+
+    bool isValid() const { return left <= right; }
+    void unite(const Extent& other)
+    {
+        left = qMin(left, other.left);
+        right = qMax(right, other.right);
+    }
+};
+
+Extent glyphExtent(const QTextBlock& block, int from, int length)
+{
+    Extent extent;
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        for (const QGlyphRun& run : layout->lineAt(i).glyphRuns(from, length)) {
+            if (run.glyphIndexes().isEmpty())
+                continue;
+            const QRectF box = run.boundingRect().translated(layout->position());
+            extent.unite({box.left(), box.right()});
+        }
+    }
+    return extent;
+}
+
+// The text of a block after its marker and tab, or its whole text.
+Extent textExtent(const QTextBlock& block)
+{
+    const int tab = int(block.text().indexOf(u'\t'));
+    return glyphExtent(block, tab + 1, block.length() - 1 - (tab + 1));
+}
+
+// The columns of the view's pixels that are painted, top to bottom, across the rows first to last
+// (a quote bar; no letter fills a whole line from its top to its bottom).
+QList<int> fullyPaintedColumns(const QImage& image, int first, int last)
+{
+    QList<int> columns;
+    const QRgb background = qRgb(255, 255, 255);
+    for (int x = 0; x < image.width(); ++x) {
+        bool full = true;
+        for (int y = first; y <= last && full; ++y)
+            full = image.pixel(x, y) != background;
+        if (full)
+            columns << x;
+    }
+    return columns;
 }
 
 } // namespace
@@ -255,25 +313,184 @@ private Q_SLOTS:
             QCOMPARE(dots.at(k), 2 * dots.at(0));
     }
 
-    // A table wider than the view scrolls sideways; nothing shows a scroll bar.
+    // A table wider than the message keeps every row on one line and every column at its width,
+    // inside a view as wide as the message and as tall as all its rows; the view scrolls sideways
+    // to the very end of the last column, and the table does not widen the window.
     void aWideTableScrollsSideways()
     {
         QWidget window;
+        auto* layout = new QVBoxLayout(&window);
         auto* view = new StatusMarkdownContent(QStringLiteral("A|B|C\n---|---|---\n") + QString(200, u'x') + "|"
-                                                   + QString(200, u'y') + "|z",
+                                                   + QString(200, u'y') + "|z\nshort|row|here",
                                                &window);
-        view->resize(300, 400);
+        layout->addWidget(view);
         window.resize(300, 400);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* table = view->findChild<MessageTextView*>("markdownTable");
-        QVERIFY(table->document()->size().width() > 2 * table->width());
-        QVERIFY(table->horizontalScrollBar()->maximum() > 0);
+        QTextDocument* document = table->document();
+
+        // Every row one line; the last column starts past both long ones.
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            if (block.length() > 1)
+                QCOMPARE(block.layout()->lineCount(), 1);
+        }
+        const QTextBlock longRow = blockStarting(table, "xxx");
+        const int z = int(longRow.text().indexOf(u'z'));
+        const Extent ys = glyphExtent(longRow, 201, 200);
+        const Extent lastCell = glyphExtent(longRow, z, 1);
+        QVERIFY(lastCell.left > ys.right);
+        QVERIFY(document->size().width() >= lastCell.right);
+        QVERIFY(document->size().width() > 2 * 300);
+
+        // As wide as the message, as tall as its rows, and the message no wider than the window.
+        QCOMPARE(table->width(), view->width());
+        QVERIFY(table->viewport()->height() >= qCeil(document->size().height()));
+        QVERIFY(window.minimumSizeHint().width() <= 300);
+
+        // Scrolled all the way, the end of the last column is in view.
         QWheelEvent wheel(QPointF(10, 10), table->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(-120, 0),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(table->viewport(), &wheel);
         QVERIFY(table->horizontalScrollBar()->value() > 0);
-        QVERIFY(!table->horizontalScrollBar()->isVisible());
+        table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+        const int shownRight = table->horizontalScrollBar()->value() + table->viewport()->width();
+        QVERIFY(shownRight >= qFloor(lastCell.right));
+    }
+
+    // Blocks with furniture (a marker, a quote bar, columns) keep it on the layout's leading side
+    // and their text beside it, reading in the text's own direction; nothing is cut at either
+    // edge, whichever direction the layout and the text have.
+    void rightToLeftBlocksLoseNothing_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("layout");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("header");
+        const QString hebrew = QStringLiteral("\u05de\u05e1\u05d3 \u05d4\u05e0\u05ea\u05d5\u05e0\u05d9\u05dd "
+                                              "\u05d7\u05d6\u05e8 \u05dc\u05e4\u05e2\u05d5\u05dc, "
+                                              "\u05d5\u05d4\u05db\u05ea\u05d9\u05d1\u05d4 \u05e2\u05d5\u05d1\u05d3\u05ea "
+                                              "\u05e9\u05d5\u05d1 (v2).");
+        const QString arabic = QStringLiteral("\u0639\u0627\u062f\u062a \u0642\u0627\u0639\u062f\u0629 "
+                                              "\u0627\u0644\u0628\u064a\u0627\u0646\u0627\u062a "
+                                              "\u0625\u0644\u0649 \u0627\u0644\u0639\u0645\u0644 "
+                                              "\u0645\u062c\u062f\u062f\u064b\u0627.");
+        const QString latin = QStringLiteral("The database is back, and writes go through again (v2).");
+        QTest::newRow("left-to-right layout, Hebrew text") << Qt::LeftToRight << hebrew << QStringLiteral("\u05de\u05e6\u05d1");
+        QTest::newRow("left-to-right layout, Arabic text") << Qt::LeftToRight << arabic << QStringLiteral("\u062d\u0627\u0644\u0629");
+        QTest::newRow("right-to-left layout, Latin text") << Qt::RightToLeft << latin << QStringLiteral("State");
+        QTest::newRow("right-to-left layout, Hebrew text") << Qt::RightToLeft << hebrew << QStringLiteral("\u05de\u05e6\u05d1");
+        QTest::newRow("left-to-right layout, Latin text") << Qt::LeftToRight << latin << QStringLiteral("State");
+    }
+
+    void rightToLeftBlocksLoseNothing()
+    {
+        QFETCH(Qt::LayoutDirection, layout);
+        QFETCH(QString, text);
+        QFETCH(QString, header);
+        const bool rtl = layout == Qt::RightToLeft;
+        const QString source = QStringLiteral("- %1 %1\n\n7. %1\n\n> %1 %1 %1\n\n%2 | %2 %2\n--- | ---\n%1 | %2\n%2 | %1")
+                                   .arg(text, header);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* view = new StatusMarkdownContent(source, &window);
+        column->addWidget(view);
+        window.setLayoutDirection(layout); // the message is built again in the new direction
+        window.resize(420, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* flow = view->findChild<MessageTextView*>("markdownText");
+        QVERIFY(flow);
+        const qreal width = flow->viewport()->width();
+        QCOMPARE(flow->document()->textWidth(), width);
+        constexpr qreal slack = 2; // a glyph's side bearing
+
+        // Each item: the marker inside the view on the leading side, the text beside it, wrapped
+        // lines too, and nothing past either edge.
+        for (const QString& marker : {QStringLiteral("\u2022"), QStringLiteral("1.")}) {
+            const QTextBlock item = blockStarting(flow, marker);
+            QVERIFY2(item.isValid(), qPrintable(marker));
+            const Extent mark = glyphExtent(item, 0, int(marker.size()));
+            const Extent words = textExtent(item);
+            QVERIFY(mark.isValid() && words.isValid());
+            QVERIFY2(mark.left >= -slack && mark.right <= width + slack, qPrintable(marker));
+            QVERIFY2(words.left >= -slack && words.right <= width + slack, qPrintable(marker));
+            const qreal gap = rtl ? mark.left - words.right : words.left - mark.right;
+            QVERIFY2(gap > 0 && gap < 16, qPrintable(QStringLiteral("%1: gap %2").arg(marker).arg(gap)));
+            if (marker == QStringLiteral("\u2022"))
+                QVERIFY(item.layout()->lineCount() > 1);
+        }
+
+        // The quote: its bar at the leading edge and its text next to the bar.
+        QTextBlock quote = flow->document()->begin();
+        while (quote.isValid() && !quote.blockFormat().hasProperty(MessageTextView::barColourProperty))
+            quote = quote.next();
+        QVERIFY(quote.isValid());
+        QVERIFY(quote.layout()->lineCount() > 1);
+        const Extent quoted = glyphExtent(quote, 0, quote.length() - 1);
+        QVERIFY(quoted.left >= -slack && quoted.right <= width + slack);
+        QImage image(flow->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        flow->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QRectF box = flow->document()->documentLayout()->blockBoundingRect(quote);
+        const QList<int> bar = fullyPaintedColumns(image, int(box.top()) + 1, int(box.bottom()) - 1);
+        QVERIFY2(bar.size() == 3, qPrintable(QStringLiteral("%1 columns").arg(bar.size())));
+        if (rtl) {
+            QCOMPARE(bar.last(), flow->width() - 1);
+            const qreal gap = bar.first() - quoted.right;
+            QVERIFY2(gap > 5 && gap < 15, qPrintable(QString::number(gap)));
+        } else {
+            QCOMPARE(bar.first(), 0);
+            const qreal gap = quoted.left - (bar.last() + 1);
+            QVERIFY2(gap > 5 && gap < 15, qPrintable(QString::number(gap)));
+        }
+
+        // The table: columns from the leading side, every cell under its header and inside the
+        // table, the table itself on the leading side of the message.
+        auto* table = view->findChild<MessageTextView*>("markdownTable");
+        QVERIFY(table);
+        const qreal tableWidth = table->document()->size().width();
+        QList<QList<Extent>> rows;
+        for (QTextBlock row = table->document()->begin(); row.isValid(); row = row.next()) {
+            if (row.length() <= 1)
+                continue; // the divider
+            QList<Extent> cells;
+            int start = 0;
+            for (const QString& cell : row.text().split(u'\t')) {
+                cells << glyphExtent(row, start, int(cell.size()));
+                start += int(cell.size()) + 1;
+            }
+            QCOMPARE(cells.size(), 2);
+            for (const Extent& cell : cells)
+                QVERIFY(cell.isValid() && cell.left >= -slack && cell.right <= tableWidth + slack);
+            rows << cells;
+        }
+        QCOMPARE(rows.size(), 3);
+        const QList<Extent>& head = rows.first();
+        if (rtl)
+            QVERIFY(head[0].left > head[1].right);
+        else
+            QVERIFY(head[0].right < head[1].left);
+        for (const QList<Extent>& cells : rows) {
+            for (int c = 0; c < 2; ++c) {
+                const qreal leading = rtl ? cells[c].right : cells[c].left;
+                const qreal headerLeading = rtl ? head[c].right : head[c].left;
+                QVERIFY2(qAbs(leading - headerLeading) <= slack,
+                         qPrintable(QStringLiteral("column %1: %2 against %3").arg(c).arg(leading).arg(headerLeading)));
+            }
+            // The first column ends before the second begins.
+            if (rtl)
+                QVERIFY(cells[0].left > head[1].right && head[0].left > cells[1].right);
+            else
+                QVERIFY(cells[0].right < head[1].left && head[0].right < cells[1].left);
+        }
+        if (rtl)
+            QCOMPARE(table->geometry().right(), view->width() - 1);
+        else
+            QCOMPARE(table->geometry().left(), 0);
+
+        // A screen reader reads the text, without the marks that set its direction.
+        QVERIFY(flow->accessibleName().contains(text));
+        QVERIFY(table->accessibleName().contains(text));
     }
 
     void markupInTheSourceIsShownNotInterpreted()
@@ -323,6 +540,97 @@ private Q_SLOTS:
         QCOMPARE(recorder.opened.size(), opened ? 1 : 0);
         if (opened)
             QCOMPARE(recorder.opened.first(), QUrl(href));
+    }
+
+    // A mail link opens with its recipients and at most a subject and a body, both in the link
+    // the message shows and in what reaches the desktop; a field smuggled into the recipients
+    // refuses the link.
+    void mailLinksCarryOnlyTheAddress_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QString>("opened"); // empty: not a link, nothing opens
+
+        const QString to = QStringLiteral("mailto:ops@example.com");
+        QTest::newRow("an address alone opens as it is") << to << to;
+        QTest::newRow("subject and body are kept") << to + "?subject=Outage&body=Hi%20there" << to + "?subject=Outage&body=Hi%20there";
+        QTest::newRow("attach is dropped") << to + "?attach=/etc/passwd" << to;
+        QTest::newRow("attachment is dropped, the subject kept")
+            << to + "?subject=x&attachment=/home/u/.ssh/id_rsa" << to + "?subject=x";
+        QTest::newRow("an upper-case key is dropped too") << to + "?ATTACH=/etc/passwd&body=b" << to + "?body=b";
+        QTest::newRow("a percent-encoded key is read decoded") << to + "?%61ttach=/etc/passwd" << to;
+        QTest::newRow("a key encoded whole is read decoded") << to + "?%41%54%54%41%43%48=/etc/passwd" << to;
+        QTest::newRow("recipients in the query are dropped") << to + "?cc=a@example.com&bcc=b@example.com&to=c@example.com" << to;
+        QTest::newRow("a key of any case that is the subject is kept")
+            << to + "?SUBJECT=x" << to + "?subject=x";
+        QTest::newRow("an encoded separator stays inside the subject")
+            << to + "?subject=a%26attach%3D%2Fetc%2Fpasswd" << to + "?subject=a%26attach%3D%2Fetc%2Fpasswd";
+        QTest::newRow("a semicolon cannot start a field") << to + "?subject=x;attach=/etc/passwd"
+                                                          << to + "?subject=x%3Battach%3D%2Fetc%2Fpasswd";
+        QTest::newRow("only the first subject counts") << to + "?subject=a&subject=b" << to + "?subject=a";
+        QTest::newRow("a fragment is dropped") << to + "#attach=/etc/passwd" << to;
+        QTest::newRow("a field hidden in the recipients refuses the link")
+            << "mailto:ops@example.com%3Fattach=/etc/passwd" << "";
+        QTest::newRow("a field doubly hidden in the recipients refuses the link")
+            << "mailto:ops@example.com%253Fattach=/etc/passwd" << "";
+        QTest::newRow("an ampersand in the recipients refuses the link")
+            << "mailto:ops@example.com%26attach=/etc/passwd" << "";
+        QTest::newRow("a mail address with a host part refuses the link") << "mailto://evil.example/x" << "";
+        QTest::newRow("no recipient refuses the link") << "mailto:?attach=/etc/passwd" << "";
+    }
+
+    void mailLinksCarryOnlyTheAddress()
+    {
+        QFETCH(QString, href);
+        QFETCH(QString, opened);
+        StatusMarkdownContent view(QStringLiteral("[write to us](%1)").arg(href));
+        auto* text = view.findChild<MessageTextView*>("markdownText");
+        QStringList anchors;
+        for (QTextBlock::iterator it = text->document()->begin().begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isAnchor())
+                anchors << it.fragment().charFormat().anchorHref();
+        }
+        QCOMPARE(anchors, opened.isEmpty() ? QStringList{} : QStringList{opened});
+
+        // What the desktop gets, from the shown link and from the address as written.
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &recorder, "open");
+        for (const QString& link : anchors)
+            QCOMPARE(StatusMarkdownContent::openLink(link), true);
+        QCOMPARE(StatusMarkdownContent::openLink(href), !opened.isEmpty());
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        QStringList received;
+        for (const QUrl& url : recorder.opened)
+            received << QString::fromLatin1(url.toEncoded());
+        const QStringList expected = opened.isEmpty() ? QStringList{} : QStringList{opened, opened};
+        QCOMPARE(received, expected);
+    }
+
+    // Control and the wheel over a message do not zoom its text: the fonts and the layout stay.
+    void controlAndTheWheelDoNotZoom()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* view = new StatusMarkdownContent(QStringLiteral("Plain words that wrap across a few lines of the view, "
+                                                              "with **bold** and a [link](https://e.com).\n\n- an item"),
+                                               &window);
+        column->addWidget(view);
+        window.resize(240, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* text = view->findChild<MessageTextView*>("markdownText");
+        const QFont font = text->font();
+        const QFont documentFont = text->document()->defaultFont();
+        const QSizeF size = text->document()->size();
+        for (int delta : {120, 120, -120, 480}) {
+            QWheelEvent wheel(QPointF(10, 10), text->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(text->viewport(), &wheel);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(text->font(), font);
+        QCOMPARE(text->document()->defaultFont(), documentFont);
+        QCOMPARE(text->document()->size(), size);
+        QCOMPARE(view->font(), window.font());
     }
 
     void aClickedLinkOpens()

@@ -14,6 +14,7 @@
 #include "StatusPageDetailView.h"
 #include "StatusPageRow.h"
 #include "TextStyle.h"
+#include "WindowTitle.h"
 
 #include <QAction>
 #include <QEvent>
@@ -548,8 +549,11 @@ void DashboardView::markSelectedPage(const std::optional<QString>& pageId)
 
 void DashboardView::showTitle(const QString& title)
 {
+    // The screens' titles are window titles already (a page's name with its "[*]" kept); the
+    // heading shows them as the window does.
     setWindowTitle(title);
-    m_title->setText(m_title->fontMetrics().elidedText(title, Qt::ElideRight, m_title->maximumWidth() - 16));
+    const QString text = WindowTitle::shownText(title);
+    m_title->setText(m_title->fontMetrics().elidedText(text, Qt::ElideRight, m_title->maximumWidth() - 16));
 }
 
 void DashboardView::fitSummaryHeight()

@@ -7,6 +7,7 @@
 #include "StatusPageMaintenancesView.h"
 #include "StatusPageMonitorsView.h"
 #include "StatusPageOverviewView.h"
+#include "WindowTitle.h"
 
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -51,7 +52,7 @@ StatusPageDetailView::StatusPageDetailView(const StatusPage& page, AppStateManag
     , m_tabBar(new QTabBar(this))
     , m_layout(new QVBoxLayout(this))
 {
-    setWindowTitle(page.name);
+    WindowTitle::set(this, page.name);
 
     m_tabBar->setObjectName(QStringLiteral("tabBar"));
     m_tabBar->setAccessibleName(QStringLiteral("View"));
@@ -82,7 +83,7 @@ StatusPageDetailView::StatusPageDetailView(const StatusPage& page, AppStateManag
 void StatusPageDetailView::setPage(const StatusPage& page)
 {
     m_page = page;
-    setWindowTitle(page.name);
+    WindowTitle::set(this, page.name);
     if (auto* overview = qobject_cast<StatusPageOverviewView*>(m_tabView.data()))
         overview->setPage(page);
 }

@@ -5,6 +5,7 @@
 #include "AppStateManager.h"
 #include "Clock.h"
 #include "ExternalLink.h"
+#include "LinkLabel.h"
 #include "RowListView.h"
 #include "StatusPageRow.h"
 #include "TextStyle.h"
@@ -350,16 +351,10 @@ QWidget* StatusPageOverviewView::buildPageDetails(const Content& c)
         const QString text = fontMetrics().elidedText(publicUrlText(url), Qt::ElideMiddle, 360);
         QLabel* link;
         if (ExternalLink::isWebAddress(url)) {
-            link = new QLabel(box);
-            link->setTextFormat(Qt::RichText);
-            link->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                              .arg(QString::fromLatin1(url.toEncoded()).toHtmlEscaped(), text.toHtmlEscaped()));
-            link->setOpenExternalLinks(false);
-            link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+            // The page's own address opens, whatever the label's text claims.
+            link = new LinkLabel(url, text, box);
             // Escaped and marked as rich text: shown as written, "&" as "&".
             link->setToolTip(Qt::convertFromPlainText(url.toString(), Qt::WhiteSpaceNormal));
-            // The page's own address opens, whatever the label's text claims.
-            connect(link, &QLabel::linkActivated, this, [url] { ExternalLink::open(url); });
         } else {
             link = plainLabel(text, box);
         }

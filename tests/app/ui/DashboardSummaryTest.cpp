@@ -179,15 +179,26 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&summary));
         auto* headline = summary.findChild<QLabel*>("headline");
         auto* details = summary.findChild<QLabel*>("details");
-        for (const QColor& text : {QColor(0xee, 0xee, 0xee), QColor(0x11, 0x11, 0x11)}) {
+        const QColor builtDetails = details->palette().color(QPalette::WindowText);
+        const std::pair<QColor, QColor> themes[] = {{QColor(0x1e, 0x1e, 0x1e), QColor(0xee, 0xee, 0xee)},
+                                                    {QColor(0xf6, 0xf6, 0xf6), QColor(0x11, 0x11, 0x11)}};
+        for (const auto& [window, text] : themes) {
             QPalette theme = saved;
+            theme.setColor(QPalette::Window, window);
+            theme.setColor(QPalette::Base, window);
             theme.setColor(QPalette::WindowText, text);
+            theme.setColor(QPalette::Text, text);
             QApplication::setPalette(theme);
             QCoreApplication::processEvents();
-            // The details are the secondary text, the unknown status's headline too.
-            QCOMPARE(details->palette().color(QPalette::WindowText).rgb(), text.rgb());
-            QCOMPARE(headline->palette().color(QPalette::WindowText).rgb(), text.rgb());
+            // The details are the secondary text, the unknown status's headline too: both as a
+            // summary built in the new theme draws them, and as readable on its window.
+            DashboardOperationalSummary fresh(figures);
+            const QColor expected = fresh.findChild<QLabel*>("details")->palette().color(QPalette::WindowText);
+            QCOMPARE(details->palette().color(QPalette::WindowText).rgb(), expected.rgb());
+            QCOMPARE(headline->palette().color(QPalette::WindowText).rgb(), expected.rgb());
+            QVERIFY(qAbs(expected.lightness() - window.lightness()) > 100);
         }
+        QVERIFY(details->palette().color(QPalette::WindowText) != builtDetails);
         QApplication::setPalette(saved);
     }
 

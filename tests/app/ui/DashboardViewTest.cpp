@@ -33,7 +33,9 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <memory>
 
@@ -429,6 +431,29 @@ private Q_SLOTS:
         QVERIFY(!view->detailView());
         QCOMPARE(view->navigation()->depth(), 1);
         QVERIFY(rowOf("p1").isValid() && rowOf("p2").isValid());
+    }
+
+    // A page's name shows as typed in the window's title and in the heading, "[*]" included (a
+    // window takes "[*]" for the place of its modified marker).
+    void aPageNameShowsAsTypedInTheTitle()
+    {
+        fake->on("GET", pagesPath,
+                 FakeService::Reply::json(R"({"data": [{"id": "p9", "name": "ops [*] eu[*]", "status": "down"}]})"));
+        makeView();
+        refreshAndWait();
+        NotificationCenter::defaultCenter()->postOpenStatusPage(QStringLiteral("p9"));
+        QVERIFY(view->detailView());
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QCOMPARE(view->windowHandle()->title(), QStringLiteral("ops [*] eu[*]"));
+        view->setWindowModified(true);
+        QCOMPARE(view->windowHandle()->title(), QStringLiteral("ops [*] eu[*]"));
+        QLabel* heading = nullptr;
+        for (QLabel* label : view->findChildren<QLabel*>(QStringLiteral("title"))) {
+            if (qobject_cast<QToolBar*>(label->parentWidget()))
+                heading = label;
+        }
+        QVERIFY(heading);
+        QCOMPARE(heading->text(), QStringLiteral("ops [*] eu[*]"));
     }
 
     void choosingARowOpensItAndBackClosesIt()
