@@ -1,32 +1,12 @@
 #include "LinkColor.h"
 
+#include "SystemColor.h"
+
 #include <QPalette>
 
 #include <algorithm>
-#include <cmath>
 
-namespace {
-
-// Relative luminance and contrast ratio as WCAG 2 defines them.
-double channel(double c)
-{
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor& colour)
-{
-    const QColor rgb = colour.toRgb();
-    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-} // namespace
+using SystemColor::contrast;
 
 QColor LinkColor::forPalette(const QPalette& palette)
 {

@@ -9,11 +9,6 @@
 
 namespace {
 
-// The badge fill the text must also read on: the strongest any badge uses.
-constexpr qreal badgeFillOpacity = 0.2;
-// A little above 4.5:1, so that rounding to whole channel values never drops below it.
-constexpr qreal wantedContrast = 4.6;
-
 qreal linear(qreal channel)
 {
     return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
@@ -25,12 +20,21 @@ qreal luminance(const QColor& colour)
     return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
 }
 
-qreal contrast(const QColor& a, const QColor& b)
+} // namespace
+
+qreal SystemColor::contrast(const QColor& a, const QColor& b)
 {
     const qreal la = luminance(a);
     const qreal lb = luminance(b);
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
+
+namespace {
+
+// The badge fill the text must also read on: the strongest any badge uses.
+constexpr qreal badgeFillOpacity = 0.2;
+// A little above 4.5:1, so that rounding to whole channel values never drops below it.
+constexpr qreal wantedContrast = 4.6;
 
 // `top` at `opacity` over an opaque `bottom`, as the painter blends them.
 QColor over(const QColor& top, qreal opacity, const QColor& bottom)
@@ -44,8 +48,8 @@ QColor over(const QColor& top, qreal opacity, const QColor& bottom)
 
 bool reads(const QColor& text, const QColor& background)
 {
-    return contrast(text, background) >= wantedContrast
-        && contrast(text, over(text, badgeFillOpacity, background)) >= wantedContrast;
+    return SystemColor::contrast(text, background) >= wantedContrast
+        && SystemColor::contrast(text, over(text, badgeFillOpacity, background)) >= wantedContrast;
 }
 
 QColor searchReadable(const QColor& colour, const QColor& background)
@@ -56,7 +60,7 @@ QColor searchReadable(const QColor& colour, const QColor& background)
         return colour;
     // Black and white are the far ends of the lightness line: whichever stands out more from this
     // background is the way to go.
-    const bool darken = contrast(Qt::black, ground) >= contrast(Qt::white, ground);
+    const bool darken = SystemColor::contrast(Qt::black, ground) >= SystemColor::contrast(Qt::white, ground);
     float hue = 0, saturation = 0, lightness = 0;
     start.getHslF(&hue, &saturation, &lightness);
     auto at = [&](qreal l) { return QColor::fromHslF(hue, saturation, float(l)).toRgb(); };

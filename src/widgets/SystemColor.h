@@ -15,6 +15,10 @@ QColor gray();
 // Text of lesser emphasis: the palette's text colour, half transparent.
 QColor secondary();
 
+// How far two opaque colours stand apart, as WCAG 2 measures it: from 1 (alike) to 21 (black on
+// white).
+qreal contrast(const QColor& a, const QColor& b);
+
 // `colour` as text on `background` that reads at 4.5:1 or more, also on a badge of its own colour
 // (the colour at up to 20 % over the background): made darker on a light background and lighter
 // on a dark one, keeping its hue, and only as far as that takes. A colour that reads already is

@@ -65,7 +65,7 @@ StatusMenuModel::Snapshot operational()
 
 } // namespace
 
-// On an X server of its own with no tray (support/with-xvfb.sh): the icon waits for a tray and
+// On an X server of its own with no tray (support/with-display.sh): the icon waits for a tray and
 // shows once one takes the tray selection.
 class StatusItemX11TrayTest : public QObject
 {

@@ -18,7 +18,7 @@ enum class Way { openDashboard, pageEntry, secondLaunch };
 Q_DECLARE_METATYPE(Way)
 
 // Runs under a headless Wayland compositor of its own on a private session bus
-// (support/with-weston.sh): there no request un-minimises a window, so the close button must leave
+// (support/with-display.sh): there no request un-minimises a window, so the close button must leave
 // a way back. This process is the running app; the built program, started beside it, is a second
 // launch.
 class WaylandWindowLifecycleTest : public QObject
