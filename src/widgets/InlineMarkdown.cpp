@@ -779,6 +779,11 @@ void InlineMarkdown::insert(QTextCursor& cursor, const QList<InlineRun>& runs, c
     qsizetype runStart = 0;
     std::optional<QTextBlockFormat> continuation;
 
+    // All the runs in one edit: an insert outside one lays out its whole block again, which for a
+    // long paragraph of many runs costs their product. Inside a caller's edit this one joins it.
+    cursor.beginEditBlock();
+    const auto endEdit = qScopeGuard([&cursor] { cursor.endEditBlock(); });
+
     // The runs of one link share its destination (one string): it is read and encoded once, not
     // once per run, which for a long address under many styled words would cost their product.
     QString link;
