@@ -94,6 +94,13 @@ if [ "$kind" = wayland ]; then
   fi
 else
   export QT_QPA_PLATFORM=xcb DISPLAY=":$(head -n1 "$tmp/display")"
+  # Under the sanitizers, the keyboard library the xcb platform reads the server's keymap with
+  # copies names that end without a NUL out of the server's reply with strndup, which is sound;
+  # strict string checks measure them as if they ended with one, past the reply. Not our code:
+  # those checks alone are left out here.
+  if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+  fi
 fi
 
 # In the background, in a session of its own, so that a signal to this script (ctest's timeout,
