@@ -130,6 +130,8 @@ QString ComponentRowDelegate::shownDescription(const Look& look, const Geometry&
     return MarqueeText::shownText(*look.description, QFontMetrics(descriptionFont()), geometry.description.width());
 }
 
+// The colours come from RowPainting, which gives a selected row's texts the palette's
+// HighlightedText and lays its badges on the row's own base, so they read on any highlight.
 void ComponentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto row = index.data(rowRole).value<ComponentSection::Row>();

@@ -85,6 +85,8 @@ IncidentRowDelegate::Layout IncidentRowDelegate::layout(const QModelIndex& index
     return out;
 }
 
+// The colours come from RowPainting, which gives a selected row's texts the palette's
+// HighlightedText and lays its badges on the row's own base, so they read on any highlight.
 void IncidentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     RowPainting::drawBackground(painter, option);

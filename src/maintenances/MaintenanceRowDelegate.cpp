@@ -82,6 +82,8 @@ MaintenanceRowDelegate::Layout MaintenanceRowDelegate::layout(const QModelIndex&
     return out;
 }
 
+// The colours come from RowPainting, which gives a selected row's texts the palette's
+// HighlightedText and lays its badges on the row's own base, so they read on any highlight.
 void MaintenanceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const
 {

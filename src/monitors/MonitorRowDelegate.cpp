@@ -6,6 +6,8 @@ MonitorRowDelegate::MonitorRowDelegate(RowSize rowSize, QObject* parent)
 {
 }
 
+// Draws nothing: each row is a MonitorRowView over the viewport, laid out in the view's direction
+// (right to left too) and never selected, so no HighlightedText either; the delegate only sizes it.
 void MonitorRowDelegate::paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const
 {
 }

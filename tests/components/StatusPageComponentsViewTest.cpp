@@ -325,11 +325,8 @@ private Q_SLOTS:
         f.stack->activateWindow();
         QWidget* refresh = refreshButton(f.tab);
         QVERIFY(refresh);
-        const QList<QWidget*> forward = FocusChain::cycle(refresh, Qt::Key_Tab);
-        QCOMPARE(forward.count(f.list()), 1);
-        QList<QWidget*> backward = FocusChain::cycle(refresh, Qt::Key_Backtab);
-        std::reverse(backward.begin() + 1, backward.end());
-        QCOMPARE(backward, forward);
+        const QString fault = FocusChain::walkFault(refresh, f.list());
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
         refresh->setFocus(Qt::TabFocusReason);
         f.list()->selectionModel()->clear();

@@ -303,12 +303,8 @@ private Q_SLOTS:
         QTRY_COMPARE(t.count(), 2);
         t.stack.activateWindow();
         RowListView* list = t.view->list();
-        const QList<QWidget*> forward = FocusChain::cycle(list, Qt::Key_Tab);
-        QCOMPARE(forward.count(list), 1);
-        QVERIFY2(FocusChain::inVisualOrder(forward), qPrintable(FocusChain::names(forward).join(u' ')));
-        QList<QWidget*> backward = FocusChain::cycle(list, Qt::Key_Backtab);
-        std::reverse(backward.begin() + 1, backward.end());
-        QCOMPARE(FocusChain::names(backward), FocusChain::names(forward));
+        const QString fault = FocusChain::walkFault(list, list);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
         list->clearFocus();
         list->selectionModel()->clear();

@@ -78,4 +78,23 @@ inline QStringList names(const QList<QWidget*>& widgets)
     return out;
 }
 
+// What is wrong with how Tab and Shift+Tab walk the window from `start`: Tab must meet `stop`
+// exactly once a round and, with `visualOrder`, go in the screen's reading order; Shift+Tab must
+// meet the same widgets in the opposite order. Empty when nothing is.
+inline QString walkFault(QWidget* start, QWidget* stop, bool visualOrder = true)
+{
+    const QList<QWidget*> forward = cycle(start, Qt::Key_Tab);
+    const QString shown = names(forward).join(u' ');
+    if (forward.count(stop) != 1)
+        return QStringLiteral("Tab meets the widget %1 times a round: %2").arg(forward.count(stop)).arg(shown);
+    if (visualOrder && !inVisualOrder(forward))
+        return QStringLiteral("Tab leaves the reading order: %1").arg(shown);
+    QList<QWidget*> backward = cycle(start, Qt::Key_Backtab);
+    std::reverse(backward.begin() + 1, backward.end());
+    if (backward != forward)
+        return QStringLiteral("Shift+Tab does not walk back the way Tab came: %1 against %2")
+            .arg(names(backward).join(u' '), shown);
+    return {};
+}
+
 } // namespace FocusChain

@@ -60,6 +60,8 @@ QString ActivityRowDelegate::accessibleText(const StatusPageOverviewView::Activi
     return row.title + QStringLiteral(", ") + row.caption;
 }
 
+// The colours come from RowPainting, which would give a selected row's texts the palette's
+// HighlightedText; activity rows are never selected, as they open nothing.
 void ActivityRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto row = index.data(rowRole).value<StatusPageOverviewView::ActivityRow>();

@@ -52,6 +52,8 @@ int DashboardListDelegate::headerHeight()
     return headerTop + QFontMetrics(headerFont()).height() + headerBottom;
 }
 
+// The colours come from RowPainting, which gives a selected row's texts the palette's
+// HighlightedText and lays its badges on the row's own base, so they read on any highlight.
 void DashboardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto row = index.data(rowRole).value<Row>();

@@ -620,11 +620,8 @@ private Q_SLOTS:
         QCOMPARE(view->selectedPageId(), QStringLiteral("p1"));
         toolbarAction("back")->trigger();
 
-        const QList<QWidget*> forward = FocusChain::cycle(list, Qt::Key_Tab);
-        QCOMPARE(forward.count(list), 1);
-        QList<QWidget*> backward = FocusChain::cycle(list, Qt::Key_Backtab);
-        std::reverse(backward.begin() + 1, backward.end());
-        QCOMPARE(backward, forward);
+        const QString fault = FocusChain::walkFault(list, list);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // In the narrowest window the summary's details wrap onto more lines, and its row grows to
