@@ -3,6 +3,8 @@
 #include "InlineMarkdown.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QTextDocumentFragment>
 #include <QPaintEvent>
@@ -61,8 +63,23 @@ void MessageTextView::showDocument(QTextDocument* document, qreal width, QList<i
         setLineWrapColumnOrWidth(pixels);
     }
     m_hasBars = false;
-    for (QTextBlock block = document->begin(); block.isValid() && !m_hasBars; block = block.next())
-        m_hasBars = block.blockFormat().hasProperty(barColourProperty);
+    m_extents.clear();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        m_hasBars = m_hasBars || format.hasProperty(barColourProperty);
+        if (m_flow == Flow::wrapping) {
+            m_extents.push_back({block.length(), float(format.leftMargin() + format.rightMargin()),
+                                 float(format.topMargin() + format.bottomMargin())});
+        }
+    }
+    const QFontMetricsF metrics(document->defaultFont());
+    m_lineHeight = metrics.lineSpacing();
+    m_characterWidth = metrics.averageCharWidth();
+    // The view lays out what it shows first, a screen or so, and the rest later or when asked; but
+    // a document without a width has lines as long as its blocks, and the first screen of those
+    // may be most of a long message.
+    if (m_flow == Flow::wrapping)
+        document->setTextWidth(qMax(1, viewport()->width()));
     setDocument(document);
     m_heights.clear();
     updateGeometry();
@@ -85,20 +102,64 @@ int MessageTextView::heightForWidth(int width) const
 {
     if (m_flow == Flow::sideways)
         return documentHeight();
-    // A layout asks for the heights at a few widths again and again (a scroll view tries with and
-    // without its scroll bar): each width is laid out once.
-    for (const auto& [known, height] : m_heights) {
-        if (known == width)
-            return height;
-    }
+    if (const std::optional<int> known = knownHeight(width))
+        return *known;
+    // Layouts ask for the height at several widths before they settle on one (a scroll view asks
+    // with and without its scroll bar, a box for its size hint, a window at its old size), and
+    // each answer laid out anew would cost as much as showing the message. A long document is laid
+    // out only at the width the view is given (resizeEvent), and answers the other widths from an
+    // estimate; once laid out, it asks the layout again for the height it really has.
+    if (!isSmall())
+        return estimatedHeight(width);
+    return laidOutHeight(width);
+}
+
+int MessageTextView::laidOutHeight(int width) const
+{
     // Setting a width lays the whole document out again, even the width it has.
     if (document()->textWidth() != qMax(1, width))
         document()->setTextWidth(qMax(1, width));
     const int height = documentHeight();
+    std::erase_if(m_heights, [width](const auto& known) { return known.first == width; });
     if (m_heights.size() >= 4)
         m_heights.erase(m_heights.begin());
     m_heights.emplace_back(width, height);
     return height;
+}
+
+std::optional<int> MessageTextView::knownHeight(int width) const
+{
+    for (const auto& [known, height] : m_heights) {
+        if (known == width)
+            return height;
+    }
+    return std::nullopt;
+}
+
+bool MessageTextView::isSmall() const
+{
+    // Laying out this much costs less than a millisecond: it is laid out at every width asked.
+    return document()->characterCount() <= 2000;
+}
+
+int MessageTextView::roughHeight(int width) const
+{
+    // Every block is at least one line; its characters at an average width fill the rest.
+    qreal height = 0;
+    for (const BlockExtent& block : m_extents) {
+        const qreal room = qMax<qreal>(1, width - block.besideLines);
+        height += block.aboveAndBelow + m_lineHeight * qMax<qreal>(1, std::ceil(block.characters * m_characterWidth / room));
+    }
+    return qMax(1, int(std::ceil(height)));
+}
+
+int MessageTextView::estimatedHeight(int width) const
+{
+    if (m_heights.empty())
+        return roughHeight(width);
+    // The latest height laid out tells how far the rough estimate is off for this text.
+    const auto& [known, height] = m_heights.back();
+    return qMax(1, int(std::lround(double(roughHeight(width)) * height / roughHeight(known))));
 }
 
 QSize MessageTextView::sizeHint() const
@@ -179,8 +240,9 @@ void MessageTextView::wheelEvent(QWheelEvent* event)
 
 bool MessageTextView::viewportEvent(QEvent* event)
 {
-    // Asking for the height at another width lays the document out at that width; it is laid out
-    // at the view's own width again before it is drawn or pointed at.
+    // Asking for the height of a short document at another width lays it out at that width, and a
+    // long one waits for the layouts to settle on a width: it is laid out at the view's own width
+    // before it is drawn or pointed at.
     if (m_flow == Flow::wrapping && document()->textWidth() != viewport()->width()) {
         switch (event->type()) {
         case QEvent::Paint:
@@ -189,7 +251,10 @@ bool MessageTextView::viewportEvent(QEvent* event)
         case QEvent::MouseButtonRelease:
         case QEvent::MouseMove:
         case QEvent::HoverMove:
-            document()->setTextWidth(viewport()->width());
+            if (isSmall())
+                document()->setTextWidth(viewport()->width());
+            else
+                settle();
             break;
         default:
             break;
@@ -200,16 +265,57 @@ bool MessageTextView::viewportEvent(QEvent* event)
 
 void MessageTextView::resizeEvent(QResizeEvent* event)
 {
-    // A text view lays its document out at every change of its width, even when a layout asked for
-    // its height at that width first (heightForWidth) and so laid it out there already: that second
-    // layout of a long message is skipped. The view still updates the rest as for any resize.
-    if (m_flow == Flow::wrapping && event->oldSize().width() != event->size().width()
-        && document()->textWidth() == viewport()->width()) {
-        QResizeEvent sameWidth(event->size(), QSize(event->size().width(), event->oldSize().height()));
-        QTextBrowser::resizeEvent(&sameWidth);
+    if (m_flow == Flow::sideways || event->oldSize().width() == event->size().width()) {
+        QTextBrowser::resizeEvent(event);
         return;
     }
-    QTextBrowser::resizeEvent(event);
+    // A text view lays its document out at every change of its width. That layout is skipped
+    // (the view still updates the rest as for any resize): a short document was laid out at this
+    // width already when a layout asked for its height here, and a long one is laid out once the
+    // layouts around it have settled on a width, not at each width they try on the way (a scroll
+    // view gives the width without its scroll bar first, then takes the bar's width off).
+    QResizeEvent sameWidth(event->size(), QSize(event->size().width(), event->oldSize().height()));
+    if (isSmall() && document()->textWidth() != viewport()->width())
+        QTextBrowser::resizeEvent(event);
+    else
+        QTextBrowser::resizeEvent(&sameWidth);
+    if (isSmall()) {
+        if (!knownHeight(width()) && laidOutHeight(width()) != height())
+            updateGeometry();
+        return;
+    }
+    // After whatever the resize sets off (a scroll bar shown or hidden, layouts run again), as a
+    // repaint comes after it: whichever of the two comes first lays the document out.
+    if (!m_settling) {
+        m_settling = true;
+        QCoreApplication::postEvent(this, new QEvent(settleEvent()), Qt::LowEventPriority);
+    }
+}
+
+QEvent::Type MessageTextView::settleEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+void MessageTextView::customEvent(QEvent* event)
+{
+    if (event->type() != settleEvent()) {
+        QTextBrowser::customEvent(event);
+        return;
+    }
+    m_settling = false;
+    // A hidden view is told its size again when it is shown.
+    if (isVisible())
+        settle();
+}
+
+void MessageTextView::settle()
+{
+    // The width the layouts settled on: the document is laid out here, and if the height they
+    // gave from an estimate is not the height it has, they are asked again.
+    if (laidOutHeight(width()) != height())
+        updateGeometry();
 }
 
 void MessageTextView::paintEvent(QPaintEvent* event)

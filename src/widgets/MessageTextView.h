@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QEvent>
 #include <QTextBrowser>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -52,14 +54,39 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void customEvent(QEvent* event) override;
 
 private:
+    // A block's share of the height a wrapping view estimates: its characters, the space beside
+    // its lines (side margins and indent) and the space above and below it.
+    struct BlockExtent
+    {
+        int characters = 0;
+        float besideLines = 0;
+        float aboveAndBelow = 0;
+    };
+
     int documentHeight() const;
+    // The height at the width the view has, from a layout of the whole document at that width.
+    int laidOutHeight(int width) const;
+    // The height at `width` from the blocks' lengths alone, without laying anything out, scaled by
+    // the ratio of a known height to its estimate when one is known.
+    int estimatedHeight(int width) const;
+    int roughHeight(int width) const;
+    std::optional<int> knownHeight(int width) const;
+    bool isSmall() const;
+    // Lays the document out at the view's width once the layouts around it are done resizing it.
+    void settle();
+    static QEvent::Type settleEvent();
     // The document's text from `from` to `to` as plain text, without the soft breaks.
     QString plainText(int from, int to) const;
 
     Flow m_flow;
     QList<int> m_softBreaks;
     bool m_hasBars = false; // some block has barColourProperty
-    mutable std::vector<std::pair<int, int>> m_heights; // (width, height) of the latest widths asked
+    bool m_settling = false; // settle() is on its way
+    mutable std::vector<std::pair<int, int>> m_heights; // (width, height) of the latest widths laid out
+    std::vector<BlockExtent> m_extents;
+    qreal m_lineHeight = 0;
+    qreal m_characterWidth = 0;
 };

@@ -10,9 +10,13 @@
 #include <QClipboard>
 #include <QLayout>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <QtMath>
 
 namespace {
 
@@ -131,6 +135,67 @@ private Q_SLOTS:
             QCOMPARE(piece.hasProperty(MessageTextView::barColourProperty),
                      first.hasProperty(MessageTextView::barColourProperty));
         }
+    }
+
+    // A long message is laid out once, at the width its view is given, however many widths the
+    // layouts around it ask about first (a scroll view with and without its scroll bar, a size
+    // hint, a window at its old size); then the view is exactly as tall as its text, and the
+    // scroll view scrolls all of it, with its scroll bar shown exactly when the text needs it.
+    // The same when the window is made narrower.
+    void aLongMessageIsLaidOutOnceAtItsWidth_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("one long paragraph")
+            << QStringLiteral("The gateway returned *errors* for `api-v2` requests. ").repeated(600);
+        QTest::newRow("many short paragraphs") << QStringLiteral("Update: *still* investigating.\n\n").repeated(400);
+        QTest::newRow("a long list") << QStringLiteral("- an item with **bold** and `code`\n").repeated(400);
+        QTest::newRow("a quote and a heading between paragraphs")
+            << (QStringLiteral("## Impact\n\n> customers saw *errors*\n\n") + QStringLiteral("The pool drained. ").repeated(40)
+                + QStringLiteral("\n\n"))
+                   .repeated(20);
+        QTest::newRow("about as tall as the window") << QStringLiteral("The gateway returned errors. ").repeated(80);
+    }
+
+    void aLongMessageIsLaidOutOnceAtItsWidth()
+    {
+        QFETCH(QString, source);
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area.resize(600, 400);
+        auto* content = new StatusMarkdownContent(source);
+        const QList<MessageTextView*> views = content->findChildren<MessageTextView*>();
+        QCOMPARE(views.size(), 1);
+        MessageTextView* view = views.first();
+        QTextDocument* document = view->document();
+        // The widths the document is laid out at, in order.
+        QList<qreal> widths;
+        connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [&] {
+            if (widths.isEmpty() || widths.last() != document->textWidth())
+                widths << document->textWidth();
+        });
+        const auto settled = [&] {
+            for (int pass = 0; pass < 5; ++pass)
+                QCoreApplication::processEvents();
+            QCOMPARE(view->width(), area.viewport()->width());
+            QCOMPARE(widths, QList<qreal>{qreal(area.viewport()->width())});
+            // As tall as its text, or as the window when the text is shorter (the scroll view
+            // stretches what it shows to its height).
+            QCOMPARE(view->height(), qMax(qCeil(document->size().height()), area.viewport()->height()));
+            QCOMPARE(area.verticalScrollBar()->maximum(), qMax(0, content->height() - area.viewport()->height()));
+            QCOMPARE(area.verticalScrollBar()->isVisible(), content->height() > area.viewport()->height());
+        };
+
+        area.setWidget(content);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        settled();
+        if (QTest::currentTestFailed())
+            return;
+
+        widths.clear();
+        area.resize(480, 400);
+        settled();
     }
 
     void copyingGivesTheTextAsShown_data()
