@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,7 +31,9 @@ struct Item
     enum class Type { content, delimiter };
 
     Type type = Type::content;
-    QList<InlineRun> runs; // content
+    // Content: its pieces, pieces[firstPiece] on.
+    int firstPiece = 0;
+    int pieceCount = 0;
     QChar ch;
     int count = 0;
     int originalCount = 0;
@@ -38,6 +41,16 @@ struct Item
     bool canClose = false;
     int prev = -1;
     int next = -1;
+};
+
+// A styled stretch of the parsed text, which is kept in one buffer: most entries are a few
+// characters long, and a string or a list of their own for each would cost an allocation each.
+struct Piece
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+    unsigned style = 0;
+    int link = -1; // into the parser's destinations; -1 for none
 };
 
 // Emphasis, strong emphasis or strikethrough over the entries first to last.
@@ -55,7 +68,80 @@ bool isAsciiLetter(QChar c)
 
 bool isAsciiPunctuation(QChar c)
 {
-    return c.unicode() < 128 && QStringLiteral("!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~").contains(c);
+    static constexpr std::string_view punctuation = "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
+    return c.unicode() < 128 && punctuation.find(char(c.unicode())) != std::string_view::npos;
+}
+
+bool isAsciiAlphanumeric(QChar c)
+{
+    return isAsciiLetter(c) || (c >= u'0' && c <= u'9');
+}
+
+// The characters at which something other than plain text may start.
+bool mayStartSyntax(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\\':
+    case u'`':
+    case u'&':
+    case u'<':
+    case u'[':
+    case u'!':
+    case u'*':
+    case u'_':
+    case u'~':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// `<scheme:address>` without its angle brackets, which holds no blank, control character or angle
+// bracket: a scheme of 2 to 32 letters, digits, "+", "." and "-" starting with a letter, then
+// anything as long as it is valid UTF-16.
+bool isUriAutolink(QStringView inner)
+{
+    const qsizetype colon = inner.indexOf(u':');
+    if (colon < 2 || colon > 32 || !isAsciiLetter(inner.front()))
+        return false;
+    for (qsizetype k = 1; k < colon; ++k) {
+        const QChar c = inner.at(k);
+        if (!isAsciiAlphanumeric(c) && c != u'+' && c != u'.' && c != u'-')
+            return false;
+    }
+    for (qsizetype k = colon + 1; k < inner.size(); ++k) {
+        const QChar c = inner.at(k);
+        if (c.isHighSurrogate() && k + 1 < inner.size() && inner.at(k + 1).isLowSurrogate())
+            ++k;
+        else if (c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+// `<name@host>` without its angle brackets: a name of letters, digits and the punctuation mail
+// allows, then a host of dot-separated labels of 1 to 63 letters, digits and inner hyphens.
+bool isEmailAutolink(QStringView inner)
+{
+    static constexpr std::string_view namePunctuation = ".!#$%&'*+/=?^_`{|}~-";
+    const qsizetype at = inner.indexOf(u'@');
+    if (at < 1 || at + 1 >= inner.size())
+        return false;
+    for (const QChar c : inner.first(at)) {
+        if (!isAsciiAlphanumeric(c)
+            && (c.unicode() >= 128 || namePunctuation.find(char(c.unicode())) == std::string_view::npos))
+            return false;
+    }
+    for (const QStringView label : inner.sliced(at + 1).tokenize(u'.')) {
+        if (label.isEmpty() || label.size() > 63 || !isAsciiAlphanumeric(label.front())
+            || !isAsciiAlphanumeric(label.back()))
+            return false;
+        for (const QChar c : label) {
+            if (!isAsciiAlphanumeric(c) && c != u'-')
+                return false;
+        }
+    }
+    return true;
 }
 
 bool isPunctuation(QChar c)
@@ -93,7 +179,7 @@ private:
         while (i < n) {
             const QChar c = m_text.at(i);
             if (c == u'\\' && i + 1 < n && isAsciiPunctuation(m_text.at(i + 1))) {
-                m_pending += m_text.at(i + 1);
+                m_buffer += m_text.at(i + 1);
                 i += 2;
             } else if (c == u'`') {
                 i = scanCode(i);
@@ -108,8 +194,12 @@ private:
             } else if (c == u'*' || c == u'_' || c == u'~') {
                 i = scanDelimiters(i);
             } else {
-                m_pending += c;
-                ++i;
+                // Plain text up to where something else may start, at once.
+                qsizetype end = i + 1;
+                while (end < n && !mayStartSyntax(m_text.at(end)))
+                    ++end;
+                m_buffer += QStringView(m_text).sliced(i, end - i);
+                i = end;
             }
         }
         flushText();
@@ -191,16 +281,18 @@ private:
         const qsizetype after = codeSpanEnd(i, &start, &end);
         if (after < 0) {
             const qsizetype open = runLength(m_text, i, u'`');
-            m_pending += m_text.mid(i, open);
+            m_buffer += QStringView(m_text).sliced(i, open);
             return i + open;
         }
-        QString content = m_text.mid(start, end - start);
+        QStringView content = QStringView(m_text).sliced(start, end - start);
         // One space on each side is padding, unless the span is nothing but spaces.
         if (content.size() >= 2 && content.front() == u' ' && content.back() == u' '
             && content.count(u' ') != content.size())
-            content = content.mid(1, content.size() - 2);
-        if (!content.isEmpty())
-            appendContent({InlineRun{content, InlineRun::code, QString()}});
+            content = content.sliced(1, content.size() - 2);
+        if (!content.isEmpty()) {
+            flushText();
+            appendContent(piece(content, InlineRun::code, -1));
+        }
         return after;
     }
 
@@ -247,18 +339,13 @@ private:
             if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
                 code = 0xFFFD;
         }
-        m_pending += QString::fromUcs4(&code, 1);
+        m_buffer += QString::fromUcs4(&code, 1);
         m_resume = i + match.capturedLength(0);
         return true;
     }
 
     bool scanAutolink(qsizetype i)
     {
-        static const QRegularExpression uri(
-            QStringLiteral("<([A-Za-z][A-Za-z0-9+.\\-]{1,31}:[^\\x00-\\x20<>]*)>"));
-        static const QRegularExpression email(QStringLiteral(
-            "<([A-Za-z0-9.!#$%&'*+/=?^_`{|}~\\-]+@[A-Za-z0-9](?:[A-Za-z0-9\\-]{0,61}[A-Za-z0-9])?"
-            "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9\\-]{0,61}[A-Za-z0-9])?)*)>"));
         // Neither form holds "<" or a blank, so unless a ">" comes first there is nothing to match;
         // checking that first keeps a message full of "<" from a search for ">" at every one.
         qsizetype end = i + 1;
@@ -266,22 +353,17 @@ private:
             ++end;
         if (end >= m_text.size() || m_text.at(end) != u'>')
             return false;
-        // Matched within the candidate only: given the whole rest of the text, each match would
-        // first check all of it for valid UTF-16, a cost of the rest's length at every "<".
-        const QStringView candidate = QStringView(m_text).mid(i, end + 1 - i);
-        const auto anchored = QRegularExpression::AnchorAtOffsetMatchOption;
-        QRegularExpressionMatch match = uri.match(candidate, 0, QRegularExpression::NormalMatch, anchored);
+        const QStringView inner = QStringView(m_text).sliced(i + 1, end - i - 1);
         QString destination;
-        if (match.hasMatch()) {
-            destination = match.captured(1);
-        } else {
-            match = email.match(candidate, 0, QRegularExpression::NormalMatch, anchored);
-            if (!match.hasMatch())
-                return false;
-            destination = QStringLiteral("mailto:") + match.captured(1);
-        }
-        appendContent({InlineRun{match.captured(1), InlineRun::plain, destination}});
-        m_resume = i + match.capturedLength(0);
+        if (isUriAutolink(inner))
+            destination = inner.toString();
+        else if (isEmailAutolink(inner))
+            destination = QStringLiteral("mailto:") + inner.toString();
+        else
+            return false;
+        flushText();
+        appendContent(piece(inner, InlineRun::plain, addLink(destination)));
+        m_resume = end + 1;
         return true;
     }
 
@@ -363,12 +445,15 @@ private:
         if (k >= n || m_text.at(k) != u')')
             return false;
 
-        QList<InlineRun> runs = Parser(m_text.mid(i + 1, close - i - 1), false).parse();
-        if (!image) {
-            for (InlineRun& run : runs)
-                run.link = destination;
-        }
-        appendContent(std::move(runs));
+        const QList<InlineRun> runs = Parser(m_text.mid(i + 1, close - i - 1), false).parse();
+        const int link = image ? -1 : addLink(destination);
+        flushText();
+        Item item;
+        item.firstPiece = int(m_pieces.size());
+        item.pieceCount = int(runs.size());
+        for (const InlineRun& run : runs)
+            m_pieces.push_back(piece(run.text, run.style, link));
+        append(item);
         m_resume = k + 1;
         return true;
     }
@@ -417,32 +502,49 @@ private:
             item.canClose = rightFlanking;
         }
         flushText();
-        append(std::move(item));
+        append(item);
         return i + count;
     }
 
+    // The text put in the buffer since the last entry becomes an entry of plain text.
     void flushText()
     {
-        if (m_pending.isEmpty())
+        if (m_buffer.size() == m_flushed)
             return;
-        Item item;
-        item.runs.append(InlineRun{m_pending, InlineRun::plain, QString()});
-        m_pending.clear();
-        append(std::move(item));
+        const qsizetype start = m_flushed;
+        m_flushed = m_buffer.size();
+        appendContent(Piece{start, m_flushed - start, InlineRun::plain, -1});
     }
 
-    void appendContent(QList<InlineRun> runs)
+    // `text` put in the buffer as a piece in `style` (after any plain text pending: flushText).
+    Piece piece(QStringView text, unsigned style, int link)
     {
-        flushText();
+        Q_ASSERT(m_flushed == m_buffer.size());
+        const Piece added{m_buffer.size(), text.size(), style, link};
+        m_buffer += text;
+        m_flushed = m_buffer.size();
+        return added;
+    }
+
+    int addLink(const QString& destination)
+    {
+        m_links.push_back(destination);
+        return int(m_links.size()) - 1;
+    }
+
+    void appendContent(const Piece& piece)
+    {
         Item item;
-        item.runs = std::move(runs);
-        append(std::move(item));
+        item.firstPiece = int(m_pieces.size());
+        item.pieceCount = 1;
+        m_pieces.push_back(piece);
+        append(item);
     }
 
     void append(Item item)
     {
         item.prev = m_tail;
-        m_items.push_back(std::move(item));
+        m_items.push_back(item);
         const int index = int(m_items.size()) - 1;
         if (m_tail >= 0)
             m_items[size_t(m_tail)].next = index;
@@ -558,36 +660,55 @@ private:
         }
         std::array<int, 3> open{0, 0, 0};
         QList<InlineRun> runs;
-        const auto add = [&runs](const QString& text, unsigned style, const QString& link) {
-            if (text.isEmpty())
+        // The run being gathered: pieces of one style and destination in a row make one run.
+        QString text;
+        unsigned style = 0;
+        int link = -1;
+        const auto sameLink = [this](int a, int b) {
+            return a == b || (a >= 0 && b >= 0 && m_links[size_t(a)] == m_links[size_t(b)]);
+        };
+        const auto add = [&](QStringView piece, unsigned pieceStyle, int pieceLink) {
+            if (piece.isEmpty())
                 return;
-            if (!runs.isEmpty() && runs.last().style == style && runs.last().link == link)
-                runs.last().text += text;
-            else
-                runs.append(InlineRun{text, style, link});
+            if (!text.isEmpty() && (pieceStyle != style || !sameLink(pieceLink, link))) {
+                runs.append(InlineRun{text, style, link < 0 ? QString() : m_links[size_t(link)]});
+                text.clear();
+            }
+            text += piece;
+            style = pieceStyle;
+            link = pieceLink;
         };
         for (size_t k = 0; k < n; ++k) {
             for (size_t b = 0; b < 3; ++b)
                 open[b] += depth[b][k];
-            const unsigned style = (open[0] > 0 ? unsigned(InlineRun::emphasis) : 0u)
+            const unsigned outer = (open[0] > 0 ? unsigned(InlineRun::emphasis) : 0u)
                 | (open[1] > 0 ? unsigned(InlineRun::strong) : 0u)
                 | (open[2] > 0 ? unsigned(InlineRun::strikethrough) : 0u);
             const Item& item = m_items[k];
             if (item.type == Item::Type::delimiter) {
                 // What is left of a run that did not pair (fully) is text.
                 if (item.count > 0)
-                    add(QString(item.count, item.ch), style, QString());
+                    add(QString(item.count, item.ch), outer, -1);
                 continue;
             }
-            for (const InlineRun& run : item.runs)
-                add(run.text, run.style | style, run.link);
+            for (int p = item.firstPiece; p < item.firstPiece + item.pieceCount; ++p) {
+                const Piece& piece = m_pieces[size_t(p)];
+                add(QStringView(m_buffer).sliced(piece.start, piece.length), piece.style | outer, piece.link);
+            }
         }
+        if (!text.isEmpty())
+            runs.append(InlineRun{text, style, link < 0 ? QString() : m_links[size_t(link)]});
         return runs;
     }
 
     const QString m_text;
     const bool m_allowLinks;
-    QString m_pending;
+    // The text of every entry, in text order; what follows m_flushed is plain text not yet made an
+    // entry.
+    QString m_buffer;
+    qsizetype m_flushed = 0;
+    std::vector<Piece> m_pieces;
+    std::vector<QString> m_links;
     std::vector<Item> m_items;
     std::vector<Span> m_spans;
     int m_head = -1;
@@ -786,18 +907,26 @@ void InlineMarkdown::insert(QTextCursor& cursor, const QList<InlineRun>& runs, c
 
     // The runs of one link share its destination (one string): it is read and encoded once, not
     // once per run, which for a long address under many styled words would cost their product.
+    // Each look is made once, for text and for the link at hand, and the same format handed on
+    // for every run in it: the document then finds it among its formats without building it.
     QString link;
     QString href;
+    std::array<std::optional<QTextCharFormat>, 16> textFormats;
+    std::array<std::optional<QTextCharFormat>, 16> linkFormats;
     for (qsizetype r = 0; r < runs.size(); ++r) {
         const InlineRun& run = runs.at(r);
-        QTextCharFormat format = styleFormat(run, base);
-        if (!run.link.isEmpty()) {
-            if (!run.link.isSharedWith(link)) {
-                link = run.link;
-                href = openableHref(link);
-            }
-            addLink(format, href);
+        if (!run.link.isEmpty() && !run.link.isSharedWith(link)) {
+            link = run.link;
+            href = openableHref(link);
+            linkFormats.fill(std::nullopt);
         }
+        std::optional<QTextCharFormat>& look = (run.link.isEmpty() ? textFormats : linkFormats)[run.style & 15u];
+        if (!look) {
+            look = styleFormat(run, base);
+            if (!run.link.isEmpty())
+                addLink(*look, href);
+        }
+        const QTextCharFormat& format = *look;
         const QString& text = texts.at(r);
         const qsizetype runEnd = runStart + text.size();
         if (nextCut >= added.size() || added[nextCut].offset >= runEnd) {
