@@ -75,11 +75,12 @@ void MessageTextView::showDocument(QTextDocument* document, qreal width, QList<i
     const QFontMetricsF metrics(document->defaultFont());
     m_lineHeight = metrics.lineSpacing();
     m_characterWidth = metrics.averageCharWidth();
-    // The view lays out what it shows first, a screen or so, and the rest later or when asked; but
-    // a document without a width has lines as long as its blocks, and the first screen of those
-    // may be most of a long message.
+    // Taking a document over, a text view lays out the first screen or so of it up to three times
+    // (for itself, for its text options and for its width), each time at a width that is rarely
+    // the one it shows it at; without a page size a document is not laid out at all, so that
+    // happens once. The rest is laid out at the view's width once it has one (settle).
     if (m_flow == Flow::wrapping)
-        document->setTextWidth(qMax(1, viewport()->width()));
+        document->setPageSize(QSizeF(0, 0));
     setDocument(document);
     m_heights.clear();
     updateGeometry();
