@@ -354,15 +354,26 @@ private:
         if (end >= m_text.size() || m_text.at(end) != u'>')
             return false;
         const QStringView inner = QStringView(m_text).sliced(i + 1, end - i - 1);
-        QString destination;
-        if (isUriAutolink(inner))
-            destination = inner.toString();
-        else if (isEmailAutolink(inner))
-            destination = QStringLiteral("mailto:") + inner.toString();
-        else
-            return false;
+        // A mail address gets its scheme; any other address has one.
+        QStringView scheme;
+        if (!isUriAutolink(inner)) {
+            if (!isEmailAutolink(inner))
+                return false;
+            scheme = u"mailto:";
+        }
+        // The same address as the autolink before it (a list of one address) shares its
+        // destination, so the address is read and encoded once for both.
+        int link = m_lastAutolink;
+        if (link < 0 || m_links[size_t(link)].size() != scheme.size() + inner.size()
+            || !m_links[size_t(link)].startsWith(scheme) || !m_links[size_t(link)].endsWith(inner)) {
+            QString destination;
+            destination.reserve(scheme.size() + inner.size());
+            destination += scheme;
+            destination += inner;
+            link = m_lastAutolink = addLink(destination);
+        }
         flushText();
-        appendContent(piece(inner, InlineRun::plain, addLink(destination)));
+        appendContent(piece(inner, InlineRun::plain, link));
         m_resume = end + 1;
         return true;
     }
@@ -709,6 +720,7 @@ private:
     qsizetype m_flushed = 0;
     std::vector<Piece> m_pieces;
     std::vector<QString> m_links;
+    int m_lastAutolink = -1;
     std::vector<Item> m_items;
     std::vector<Span> m_spans;
     int m_head = -1;
@@ -754,13 +766,13 @@ QString openableHref(const QString& link)
     return url.isValid() ? QString::fromLatin1(url.toEncoded()) : QString();
 }
 
-void addLink(QTextCharFormat& format, const QString& href)
+void addLink(QTextCharFormat& format, const QString& href, const QColor& colour)
 {
     if (href.isEmpty())
         return;
     format.setAnchor(true);
     format.setAnchorHref(href);
-    format.setForeground(LinkColor::forPalette(QPalette()));
+    format.setForeground(colour);
     format.setFontUnderline(true);
 }
 
@@ -770,12 +782,31 @@ QTextCharFormat InlineMarkdown::format(const InlineRun& run, const QTextCharForm
 {
     QTextCharFormat format = styleFormat(run, base);
     if (!run.link.isEmpty())
-        addLink(format, openableHref(run.link));
+        addLink(format, openableHref(run.link), LinkColor::forPalette(QPalette()));
     return format;
 }
 
 QString InlineMarkdown::documentText(const QString& text, bool singleLine)
 {
+    // Most text has none of these characters, and is then taken as it is, without a copy.
+    const auto replaced = [singleLine](QChar c) {
+        switch (c.unicode()) {
+        case u'\n':
+        case u'\r':
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case 0xFDD0:
+        case 0xFDD1:
+        case QChar::ObjectReplacementCharacter:
+            return true;
+        case u'\t':
+            return singleLine;
+        default:
+            return false;
+        }
+    };
+    if (std::none_of(text.cbegin(), text.cend(), replaced))
+        return text;
     QString shown = text;
     for (QChar& c : shown) {
         switch (c.unicode()) {
@@ -909,22 +940,29 @@ void InlineMarkdown::insert(QTextCursor& cursor, const QList<InlineRun>& runs, c
     // once per run, which for a long address under many styled words would cost their product.
     // Each look is made once, for text and for the link at hand, and the same format handed on
     // for every run in it: the document then finds it among its formats without building it.
+    // Links that follow each other to one address (a list of the same address) are the same link.
     QString link;
     QString href;
+    std::optional<QColor> linkColour;
     std::array<std::optional<QTextCharFormat>, 16> textFormats;
     std::array<std::optional<QTextCharFormat>, 16> linkFormats;
     for (qsizetype r = 0; r < runs.size(); ++r) {
         const InlineRun& run = runs.at(r);
         if (!run.link.isEmpty() && !run.link.isSharedWith(link)) {
+            if (run.link != link) {
+                href = openableHref(run.link);
+                linkFormats.fill(std::nullopt);
+            }
             link = run.link;
-            href = openableHref(link);
-            linkFormats.fill(std::nullopt);
         }
         std::optional<QTextCharFormat>& look = (run.link.isEmpty() ? textFormats : linkFormats)[run.style & 15u];
         if (!look) {
             look = styleFormat(run, base);
-            if (!run.link.isEmpty())
-                addLink(*look, href);
+            if (!run.link.isEmpty()) {
+                if (!linkColour)
+                    linkColour = LinkColor::forPalette(QPalette());
+                addLink(*look, href, *linkColour);
+            }
         }
         const QTextCharFormat& format = *look;
         const QString& text = texts.at(r);

@@ -93,6 +93,30 @@ private Q_SLOTS:
         QTest::newRow("autolink") << "<https://e.com/a>" << QStringList{":https://e.com/a -> https://e.com/a"};
         QTest::newRow("email autolink") << "<ops@example.com>" << QStringList{":ops@example.com -> mailto:ops@example.com"};
         QTest::newRow("angle brackets that are not a link stay") << "<b>bold</b>" << QStringList{":<b>bold</b>"};
+        QTest::newRow("an autolink's scheme has 2 to 32 characters")
+            << "<a:b> <" + QString(32, u'x') + ":y> <" + QString(33, u'x') + ":y>"
+            << QStringList{":<a:b> ", ":" + QString(32, u'x') + ":y -> " + QString(32, u'x') + ":y",
+                           ": <" + QString(33, u'x') + ":y>"};
+        QTest::newRow("an autolink's scheme starts with a letter and holds letters, digits, + . -")
+            << "<1a:b> <svn+ssh.v-2:host/p> <a_b:c>"
+            << QStringList{":<1a:b> ", ":svn+ssh.v-2:host/p -> svn+ssh.v-2:host/p", ": <a_b:c>"};
+        QTest::newRow("an autolink may end at its scheme") << "<ab:>" << QStringList{":ab: -> ab:"};
+        QTest::newRow("an autolink holds no broken surrogate, whole ones are fine")
+            << QStringLiteral("<https://e.com/\xD800> <https://e.com/\U0001F600>")
+            << QStringList{QStringLiteral(":<https://e.com/\xD800> "),
+                           QStringLiteral(":https://e.com/\U0001F600 -> https://e.com/\U0001F600")};
+        QTest::newRow("a mail autolink's name holds the punctuation mail allows")
+            << "<a.b+c!#$%&'*/=?^_`{|}~-@x.y>"
+            << QStringList{":a.b+c!#$%&'*/=?^_`{|}~-@x.y -> mailto:a.b+c!#$%&'*/=?^_`{|}~-@x.y"};
+        QTest::newRow("a mail autolink's host is labels of 1 to 63 letters, digits and inner hyphens")
+            << "<a@" + QString(63, u'h') + ".io> <a@" + QString(64, u'h') + ".io>"
+            << QStringList{":a@" + QString(63, u'h') + ".io -> mailto:a@" + QString(63, u'h') + ".io",
+                           ": <a@" + QString(64, u'h') + ".io>"};
+        QTest::newRow("no mail autolink without a name, with an empty label or an edge hyphen")
+            << "<@b.c> <a@b..c> <a@b.> <a@-b.c> <a@b-.c> <a@b@c>"
+            << QStringList{":<@b.c> <a@b..c> <a@b.> <a@-b.c> <a@b-.c> <a@b@c>"};
+        QTest::newRow("the same address twice links twice")
+            << "<a@b> <a@b>" << QStringList{":a@b -> mailto:a@b", ": ", ":a@b -> mailto:a@b"};
         QTest::newRow("a bare address is not a link") << "https://e.com" << QStringList{":https://e.com"};
         QTest::newRow("line breaks and spaces are kept") << "a  b\n  c" << QStringList{":a  b\n  c"};
         QTest::newRow("block syntax stays literal") << "# not a heading\n- nor a list" << QStringList{":# not a heading\n- nor a list"};
