@@ -20,6 +20,8 @@ struct InlineRun
 
     bool operator==(const InlineRun&) const = default;
 };
+// Its strings may be moved in memory as they are: a long list of runs grows without copying them.
+Q_DECLARE_TYPEINFO(InlineRun, Q_RELOCATABLE_TYPE);
 
 // The inline syntax of messages: code spans, "*" and "_" emphasis and strong emphasis, "~~"
 // strikethrough, [text](destination) links, <scheme:...> and <name@host> autolinks, images (their
