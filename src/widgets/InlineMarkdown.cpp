@@ -34,7 +34,9 @@ struct Item
     // Content: its pieces, pieces[firstPiece] on.
     int firstPiece = 0;
     int pieceCount = 0;
+    // Delimiters: the character, where its run starts in the text, and how many of it are left.
     QChar ch;
+    qsizetype position = 0;
     int count = 0;
     int originalCount = 0;
     bool canOpen = false;
@@ -162,6 +164,13 @@ public:
         indexBackticks();
         if (m_allowLinks)
             indexBrackets();
+        // Room for an entry every other character up front: growing the lists as they fill would
+        // copy them, and for a long message touch several times the memory they end up using.
+        // Room not used costs no memory that is touched.
+        const size_t room = size_t(m_text.size()) / 2 + 16;
+        m_items.reserve(room);
+        m_pieces.reserve(room);
+        m_buffer.reserve(m_text.size());
     }
 
     QList<InlineRun> parse()
@@ -500,6 +509,7 @@ private:
         Item item;
         item.type = Item::Type::delimiter;
         item.ch = c;
+        item.position = i;
         item.count = item.originalCount = int(count);
         if (c == u'_') {
             item.canOpen = leftFlanking && (!rightFlanking || beforePunct);
@@ -669,18 +679,48 @@ private:
             ++d[size_t(span.first)];
             --d[size_t(span.last) + 1];
         }
-        std::array<int, 3> open{0, 0, 0};
-        QList<InlineRun> runs;
-        // The run being gathered: pieces of one style and destination in a row make one run.
-        QString text;
-        unsigned style = 0;
-        int link = -1;
         const auto sameLink = [this](int a, int b) {
             return a == b || (a >= 0 && b >= 0 && m_links[size_t(a)] == m_links[size_t(b)]);
         };
-        const auto add = [&](QStringView piece, unsigned pieceStyle, int pieceLink) {
-            if (piece.isEmpty())
-                return;
+        // Every non-empty piece of text in order, with its style and destination.
+        const auto walk = [&](const auto& take) {
+            std::array<int, 3> open{0, 0, 0};
+            for (size_t k = 0; k < n; ++k) {
+                for (size_t b = 0; b < 3; ++b)
+                    open[b] += depth[b][k];
+                const unsigned outer = (open[0] > 0 ? unsigned(InlineRun::emphasis) : 0u)
+                    | (open[1] > 0 ? unsigned(InlineRun::strong) : 0u)
+                    | (open[2] > 0 ? unsigned(InlineRun::strikethrough) : 0u);
+                const Item& item = m_items[k];
+                if (item.type == Item::Type::delimiter) {
+                    // What is left of a run that did not pair (fully) is text.
+                    if (item.count > 0)
+                        take(QStringView(m_text).sliced(item.position, item.count), outer, -1);
+                    continue;
+                }
+                for (int p = item.firstPiece; p < item.firstPiece + item.pieceCount; ++p) {
+                    const Piece& piece = m_pieces[size_t(p)];
+                    if (piece.length > 0)
+                        take(QStringView(m_buffer).sliced(piece.start, piece.length), piece.style | outer, piece.link);
+                }
+            }
+        };
+        // Pieces of one style and destination in a row make one run. The runs are counted first,
+        // so the list is made as long as it will be instead of growing (and being copied) as it
+        // fills.
+        qsizetype count = 0;
+        unsigned style = 0;
+        int link = -1;
+        walk([&](QStringView, unsigned pieceStyle, int pieceLink) {
+            if (count == 0 || pieceStyle != style || !sameLink(pieceLink, link))
+                ++count;
+            style = pieceStyle;
+            link = pieceLink;
+        });
+        QList<InlineRun> runs;
+        runs.reserve(count);
+        QString text;
+        walk([&](QStringView piece, unsigned pieceStyle, int pieceLink) {
             if (!text.isEmpty() && (pieceStyle != style || !sameLink(pieceLink, link))) {
                 runs.append(InlineRun{text, style, link < 0 ? QString() : m_links[size_t(link)]});
                 text.clear();
@@ -688,25 +728,7 @@ private:
             text += piece;
             style = pieceStyle;
             link = pieceLink;
-        };
-        for (size_t k = 0; k < n; ++k) {
-            for (size_t b = 0; b < 3; ++b)
-                open[b] += depth[b][k];
-            const unsigned outer = (open[0] > 0 ? unsigned(InlineRun::emphasis) : 0u)
-                | (open[1] > 0 ? unsigned(InlineRun::strong) : 0u)
-                | (open[2] > 0 ? unsigned(InlineRun::strikethrough) : 0u);
-            const Item& item = m_items[k];
-            if (item.type == Item::Type::delimiter) {
-                // What is left of a run that did not pair (fully) is text.
-                if (item.count > 0)
-                    add(QString(item.count, item.ch), outer, -1);
-                continue;
-            }
-            for (int p = item.firstPiece; p < item.firstPiece + item.pieceCount; ++p) {
-                const Piece& piece = m_pieces[size_t(p)];
-                add(QStringView(m_buffer).sliced(piece.start, piece.length), piece.style | outer, piece.link);
-            }
-        }
+        });
         if (!text.isEmpty())
             runs.append(InlineRun{text, style, link < 0 ? QString() : m_links[size_t(link)]});
         return runs;
