@@ -466,13 +466,17 @@ private:
             return false;
 
         const QList<InlineRun> runs = Parser(m_text.mid(i + 1, close - i - 1), false).parse();
-        const int link = image ? -1 : addLink(destination);
+        // A link to nowhere is its text, like an image.
+        const int link = image || destination.isEmpty() ? -1 : addLink(destination);
         flushText();
         Item item;
         item.firstPiece = int(m_pieces.size());
         item.pieceCount = int(runs.size());
-        for (const InlineRun& run : runs)
-            m_pieces.push_back(piece(run.text, run.style, link));
+        for (const InlineRun& run : runs) {
+            // An image's text keeps the links it makes itself (an autolink in it).
+            const int own = image && !run.link.isEmpty() ? addLink(run.link) : link;
+            m_pieces.push_back(piece(run.text, run.style, own));
+        }
         append(item);
         m_resume = k + 1;
         return true;

@@ -108,8 +108,9 @@ int MessageTextView::heightForWidth(int width) const
     // Layouts ask for the height at several widths before they settle on one (a scroll view asks
     // with and without its scroll bar, a box for its size hint, a window at its old size), and
     // each answer laid out anew would cost as much as showing the message. A long document is laid
-    // out only at the width the view is given (resizeEvent), and answers the other widths from an
-    // estimate; once laid out, it asks the layout again for the height it really has.
+    // out only at the width the view is given, once the layouts have settled on it (settle), and
+    // answers the other widths from an estimate; once laid out, it asks the layouts again if the
+    // height it really has is not the one they gave it.
     if (!isSmall())
         return estimatedHeight(width);
     return laidOutHeight(width);

@@ -57,8 +57,8 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
-    // A block's share of the height a wrapping view estimates: its characters, the space beside
-    // its lines (side margins and indent) and the space above and below it.
+    // A block's share of the height a wrapping view estimates: its characters, its side margins
+    // and the space above and below it.
     struct BlockExtent
     {
         int characters = 0;
@@ -67,7 +67,8 @@ private:
     };
 
     int documentHeight() const;
-    // The height at the width the view has, from a layout of the whole document at that width.
+    // The height at `width`, from a layout of the whole document at that width (kept for the
+    // latest few widths).
     int laidOutHeight(int width) const;
     // The height at `width` from the blocks' lengths alone, without laying anything out, scaled by
     // the ratio of a known height to its estimate when one is known.

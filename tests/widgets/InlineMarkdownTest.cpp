@@ -115,6 +115,10 @@ private Q_SLOTS:
         QTest::newRow("no mail autolink without a name, with an empty label or an edge hyphen")
             << "<@b.c> <a@b..c> <a@b.> <a@-b.c> <a@b-.c> <a@b@c>"
             << QStringList{":<@b.c> <a@b..c> <a@b.> <a@-b.c> <a@b-.c> <a@b@c>"};
+        QTest::newRow("an autolink in an image's text stays a link, one in a link's text takes the link's")
+            << "![<https://a.b>](x.png) [<https://c.d>](https://e.f)"
+            << QStringList{":https://a.b -> https://a.b", ": ", ":https://c.d -> https://e.f"};
+        QTest::newRow("a link to nowhere reads on with the text after it") << "[a](<>)b" << QStringList{":ab"};
         QTest::newRow("the same address twice links twice")
             << "<a@b> <a@b>" << QStringList{":a@b -> mailto:a@b", ": ", ":a@b -> mailto:a@b"};
         QTest::newRow("a bare address is not a link") << "https://e.com" << QStringList{":https://e.com"};
