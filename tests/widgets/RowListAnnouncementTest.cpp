@@ -1,8 +1,10 @@
+#include "HeadingAccessible.h"
 #include "KeyedRecordModel.h"
 #include "RowListView.h"
 #include "ScreenReaderRecorder.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -122,6 +124,20 @@ private Q_SLOTS:
         QVERIFY(!focus.isEmpty());
         for (const QString& heard : focus)
             QVERIFY2(!heard.startsWith(QStringLiteral("Heading")), qPrintable(heard));
+    }
+
+    // A label marked a heading while a screen reader listens (its text was announced, and so read,
+    // as it was built) reads as a heading from then on.
+    void aLabelMarkedWhileAReaderListensReadsAsAHeading()
+    {
+        QLabel label(QStringLiteral("No Things"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(&label)->role(), QAccessible::StaticText);
+        HeadingAccessible::markHeading(&label);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&label);
+        QCOMPARE(read->role(), QAccessible::Heading);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("No Things"));
+        label.setText(QStringLiteral("Nothing"));
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Nothing"));
     }
 
 private:

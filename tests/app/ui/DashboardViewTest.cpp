@@ -620,6 +620,20 @@ private Q_SLOTS:
         QCOMPARE(header->parent(), list);
     }
 
+    // The titles of the panels that stand in for the list read as headings, named as they show.
+    void thePanelTitlesReadAsHeadings()
+    {
+        makeView();
+        QStringList headings;
+        for (QLabel* label : view->findChildren<QLabel*>()) {
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(label);
+            if (read->role() == QAccessible::Heading)
+                headings << read->text(QAccessible::Name);
+        }
+        headings.sort();
+        QCOMPARE(headings, (QStringList{QStringLiteral("Couldn\u2019t Refresh"), QStringLiteral("No Status Pages")}));
+    }
+
     // The keys walk the pages only: entering the list makes the first page current, Up and Home
     // never reach the summary or the header, and Return opens what a click opens. Tab reaches the
     // list once, in the window's order both ways.
