@@ -6,17 +6,17 @@
 #include <QItemSelectionModel>
 #include <QWindow>
 
-RowListItemAccessible::RowListItemAccessible(RowListView* view, int row)
+RowListItemAccessible::RowListItemAccessible(RowListView* view, const QModelIndex& index)
     : m_view(view)
-    , m_row(row)
+    , m_index(index)
 {
 }
 
 QModelIndex RowListItemAccessible::index() const
 {
-    if (!m_view || !m_view->model() || m_row < 0)
+    if (!m_view || m_index.model() != m_view->model())
         return {};
-    return m_view->model()->index(m_row, m_view->modelColumn(), m_view->rootIndex());
+    return m_index;
 }
 
 bool RowListItemAccessible::opens() const

@@ -2,11 +2,12 @@
 
 #include <QAccessibleActionInterface>
 #include <QAccessibleInterface>
+#include <QPersistentModelIndex>
 #include <QPointer>
 
 class RowListView;
 
-// A row of a RowListView as a screen reader finds it: named by the model's Qt::AccessibleTextRole,
+// A row of a RowListView as a screen reader finds it, the same object for as long as the row lasts: named by the model's Qt::AccessibleTextRole,
 // a heading where the model marks the row so (RowHeadingRole), else a list item. Only a row that
 // opens something is selectable and focusable, and only such a row has actions: "SetFocus" makes
 // it the current row of the focused list, "Press" opens it as a click does. A header, a summary or
@@ -14,9 +15,11 @@ class RowListView;
 class RowListItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
-    RowListItemAccessible(RowListView* view, int row);
+    RowListItemAccessible(RowListView* view, const QModelIndex& index);
 
-    int row() const { return m_row; }
+    // The row it stands for now: it follows its row as rows come, go and move; -1 once the row is
+    // gone.
+    int row() const { return m_index.isValid() ? m_index.row() : -1; }
 
     bool isValid() const override;
     QObject* object() const override;
@@ -43,5 +46,5 @@ private:
     bool opens() const;
 
     QPointer<RowListView> m_view;
-    int m_row;
+    QPersistentModelIndex m_index;
 };

@@ -35,17 +35,19 @@ void RowListView::setModel(QAbstractItemModel* model)
     if (QAbstractItemModel* old = this->model())
         disconnect(old, nullptr, this, nullptr);
     forgetAccessibleRows();
+    if (model) {
+        // Before the view's own handling, which may announce a row that moved (the current one) and
+        // must find it under its new number.
+        connect(model, &QAbstractItemModel::rowsInserted, this, &RowListView::refileAccessibleRows);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &RowListView::refileAccessibleRows);
+        connect(model, &QAbstractItemModel::rowsMoved, this, &RowListView::refileAccessibleRows);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &RowListView::refileAccessibleRows);
+        connect(model, &QAbstractItemModel::modelReset, this, &RowListView::refileAccessibleRows);
+    }
     QListView::setModel(model);
     if (model) {
         connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &RowListView::rememberPlace);
         connect(model, &QAbstractItemModel::modelReset, this, &RowListView::restorePlace);
-        // A row's interface stands for a row number: once rows come, go or move, it may stand for
-        // another record.
-        connect(model, &QAbstractItemModel::rowsInserted, this, &RowListView::forgetAccessibleRows);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &RowListView::forgetAccessibleRows);
-        connect(model, &QAbstractItemModel::rowsMoved, this, &RowListView::forgetAccessibleRows);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &RowListView::forgetAccessibleRows);
-        connect(model, &QAbstractItemModel::modelReset, this, &RowListView::forgetAccessibleRows);
     }
 }
 
@@ -63,9 +65,27 @@ QAccessibleInterface* RowListView::accessibleRow(int row) const
         if (QAccessibleInterface* item = QAccessible::accessibleInterface(it.value()))
             return item;
     }
-    auto* item = new RowListItemAccessible(const_cast<RowListView*>(this), row);
+    auto* item = new RowListItemAccessible(const_cast<RowListView*>(this),
+                                           model()->index(row, modelColumn(), rootIndex()));
     m_accessibleRows.insert(row, QAccessible::registerAccessibleInterface(item));
     return item;
+}
+
+void RowListView::refileAccessibleRows()
+{
+    if (m_accessibleRows.isEmpty())
+        return;
+    QHash<int, QAccessible::Id> refiled;
+    refiled.reserve(m_accessibleRows.size());
+    for (QAccessible::Id id : std::as_const(m_accessibleRows)) {
+        const auto* item = static_cast<const RowListItemAccessible*>(QAccessible::accessibleInterface(id));
+        const int row = item ? item->row() : -1;
+        if (row >= 0 && !refiled.contains(row))
+            refiled.insert(row, id);
+        else if (item)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    m_accessibleRows = std::move(refiled);
 }
 
 int RowListView::accessibleRowIndex(const QAccessibleInterface* child) const

@@ -70,6 +70,9 @@ protected:
 private:
     // Tells a screen reader that the current row holds the focus, while the list holds it.
     void announceCurrentRow();
+    // Files each row's interface under the row it stands for now, once rows came, went or moved;
+    // drops those whose row is gone.
+    void refileAccessibleRows();
     void forgetAccessibleRows();
     int rowOfKey(const QString& key) const;
     // The first openable row from `row` on, going `step` rows at a time; invalid when there is none.
@@ -80,8 +83,7 @@ private:
     void rememberPlace();
     void restorePlace();
 
-    // The interfaces of the rows a screen reader asked for; they stand for row numbers, so they are
-    // dropped whenever rows come, go or move.
+    // The interfaces of the rows a screen reader asked for, by the row each stands for.
     mutable QHash<int, QAccessible::Id> m_accessibleRows;
     QString m_keptCurrentKey;
     QString m_keptTopKey;

@@ -204,6 +204,28 @@ private Q_SLOTS:
         QVERIFY(!f.list->child(-1));
     }
 
+    // A row's interface is the same object for as long as the row lasts, wherever reloads move it,
+    // so what a screen reader was told about stays true; the interface of a row that went is gone.
+    void aRowKeepsItsInterfaceThroughReloads()
+    {
+        Fixture f({QStringLiteral("#Core"), QStringLiteral("API"), QStringLiteral("#Other"), QStringLiteral("Web"),
+                   QStringLiteral("Gone")});
+        // By id: a new interface might take the place in memory of one deleted.
+        const QAccessible::Id api = QAccessible::uniqueId(f.list->child(1));
+        const QAccessible::Id web = QAccessible::uniqueId(f.list->child(3));
+        const QAccessible::Id gone = QAccessible::uniqueId(f.list->child(4));
+
+        f.model.setItems(records({"New", "#Other", "Web", "#Core", "API"}));
+        QVERIFY(QAccessible::accessibleInterface(api));
+        QCOMPARE(QAccessible::uniqueId(f.list->child(4)), api);
+        QCOMPARE(QAccessible::accessibleInterface(api)->text(QAccessible::Name), QStringLiteral("API: API"));
+        QCOMPARE(f.list->indexOfChild(QAccessible::accessibleInterface(api)), 4);
+        QCOMPARE(QAccessible::uniqueId(f.list->child(2)), web);
+        QCOMPARE(f.list->indexOfChild(QAccessible::accessibleInterface(web)), 2);
+        QVERIFY(!QAccessible::accessibleInterface(gone));
+        QCOMPARE(f.list->child(0)->text(QAccessible::Name), QStringLiteral("New: New"));
+    }
+
     // A list asked for every row of a long list holds one interface a row, whatever the reloads.
     void aLongListIsReadRowByRow()
     {
