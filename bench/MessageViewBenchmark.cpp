@@ -9,6 +9,7 @@
 // "*", "x", 400,000 "*". Targets: the post-mortem under 100 ms; each hostile one under 100 ms and
 // 150 MiB.
 #include "BenchSupport.h"
+#include "HeapStatistics.h"
 #include "StatusMarkdownContent.h"
 
 #include <QApplication>
@@ -16,10 +17,6 @@
 #include <QScrollArea>
 
 #include <time.h>
-
-#if defined(SENTREL_GLIBC_MALLOC)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -43,16 +40,6 @@ QString message(const char* name)
     return QString::fromUtf8(file.readAll());
 }
 
-// What the allocator has handed out and not had back; read from glibc's allocator only.
-std::optional<double> heapMiB()
-{
-#if defined(SENTREL_GLIBC_MALLOC)
-    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
-#else
-    return std::nullopt;
-#endif
-}
-
 struct Run
 {
     double ms = 0;
@@ -62,10 +49,7 @@ struct Run
 Run open(const QString& source)
 {
     QApplication::processEvents();
-#if defined(SENTREL_GLIBC_MALLOC)
-    malloc_trim(0);
-#endif
-    const std::optional<double> before = heapMiB();
+    const std::optional<double> before = HeapStatistics::inUseMiB();
     const double started = threadCpuMs();
     // The screen has its size before the message arrives, as a detail screen does.
     QScrollArea area;
@@ -77,7 +61,7 @@ Run open(const QString& source)
     QApplication::processEvents();
     Run run;
     run.ms = threadCpuMs() - started;
-    if (const std::optional<double> after = heapMiB(); after && before)
+    if (const std::optional<double> after = HeapStatistics::inUseMiB(); after && before)
         run.mib = *after - *before;
     return run;
 }
@@ -97,7 +81,7 @@ void measure(const char* name, const QString& source)
     if (mib)
         std::printf("message view %s: %.1f ms, %.1f MiB\n", name, times[times.size() / 2], *mib);
     else
-        std::printf("message view %s: %.1f ms (memory not measured without glibc's allocator)\n", name,
+        std::printf("message view %s: %.1f ms (memory not measured without jemalloc)\n", name,
                     times[times.size() / 2]);
 }
 

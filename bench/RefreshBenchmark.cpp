@@ -2,15 +2,15 @@
 // delay d. The refresh waits for pages, then incidents and maintenances together, then the
 // summary, so it cannot beat 3d; the ratio shows what the app adds on top.
 // The fake service runs in a process of its own (this program started with "--serve"), and so does
-// each client measured ("--client"), so the memory printed is the client's own. The client runs
-// with the application's memory policy and without it, in interleaved rounds, so both meet the
-// same machine load: the policy costs a refresh its pages reused.
+// each client measured ("--client"), so the memory printed is the client's own. The client runs on
+// the application's allocator (this program, linked as the application is) and on the C library's
+// (the same client built without it, SENTREL_SYSTEM_ALLOCATOR_CLIENT), in interleaved rounds, so
+// both meet the same machine load.
 #include "AppStateManager.h"
 
 #include "FakeService.h"
 #include "InMemoryKeyStore.h"
 #include "LargeAccount.h"
-#include "MemoryPolicy.h"
 #include "RefreshHarness.h"
 #include "ReachabilityWatch.h"
 #include "ServiceProcess.h"
@@ -72,10 +72,8 @@ double medianOf(std::vector<double> values)
 
 // One client: a warm-up, then refreshCount timed refreshes. Prints "<median ms> <RSS before the
 // first refresh> <RSS after the last> <peak RSS>" (MiB) on one line.
-int client(const QUrl &origin, bool withPolicy)
+int client(const QUrl &origin)
 {
-    if (withPolicy)
-        MemoryPolicy::apply(); // the client as the application runs it
     int argc = 1;
     char name[] = "refresh_benchmark";
     char *argv[] = {name, nullptr};
@@ -118,13 +116,14 @@ struct ClientRun
     double rssPeak = 0.0;
 };
 
-std::optional<ClientRun> runClient(const QUrl &origin, bool withPolicy)
+// The application's allocator is this program's; the C library's is its sibling's.
+std::optional<ClientRun> runClient(const QUrl &origin, bool applicationAllocator)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--client"), QString::fromUtf8(origin.toEncoded()),
-                   withPolicy ? QStringLiteral("policy") : QStringLiteral("plain")});
+    process.start(applicationAllocator ? QCoreApplication::applicationFilePath()
+                                       : QStringLiteral(SENTREL_SYSTEM_ALLOCATOR_CLIENT),
+                  {QStringLiteral("--client"), QString::fromUtf8(origin.toEncoded())});
     if (!process.waitForFinished(300'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return std::nullopt;
     const QList<QByteArray> figures = process.readAllStandardOutput().trimmed().split(' ');
@@ -139,8 +138,8 @@ int main(int argc, char *argv[])
 {
     if (argc > 1 && std::strcmp(argv[1], "--serve") == 0)
         return serve();
-    if (argc > 3 && std::strcmp(argv[1], "--client") == 0)
-        return client(QUrl::fromEncoded(argv[2]), std::strcmp(argv[3], "policy") == 0);
+    if (argc > 2 && std::strcmp(argv[1], "--client") == 0)
+        return client(QUrl::fromEncoded(argv[2]));
 
     QCoreApplication app(argc, argv);
     ServiceProcess server;
@@ -149,18 +148,23 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+#if defined(SENTREL_JEMALLOC)
+    const char *const allocator = "jemalloc";
+#else
+    const char *const allocator = "the C library's allocator (built without jemalloc)";
+#endif
     // Rounds alternate which client goes first, so neither always meets a warmer machine.
-    std::vector<ClientRun> withPolicy;
-    std::vector<ClientRun> without;
+    std::vector<ClientRun> application;
+    std::vector<ClientRun> system;
     for (int round = 0; round < rounds; ++round) {
-        for (const bool policy : {round % 2 == 0, round % 2 != 0}) {
-            const std::optional<ClientRun> run = runClient(server.origin(), policy);
+        for (const bool applicationAllocator : {round % 2 == 0, round % 2 != 0}) {
+            const std::optional<ClientRun> run = runClient(server.origin(), applicationAllocator);
             if (!run) {
-                std::fprintf(stderr, "refresh benchmark: a client %s the memory policy failed\n",
-                             policy ? "with" : "without");
+                std::fprintf(stderr, "refresh benchmark: a client on %s failed\n",
+                             applicationAllocator ? allocator : "the C library's allocator");
                 return 1;
             }
-            (policy ? withPolicy : without).push_back(*run);
+            (applicationAllocator ? application : system).push_back(*run);
         }
     }
     const auto medianOfRuns = [](const std::vector<ClientRun> &runs, double ClientRun::*figure) {
@@ -170,26 +174,29 @@ int main(int argc, char *argv[])
         return medianOf(values);
     };
     const double floor = 3.0 * double(delay.count());
-    const double policyMedian = medianOfRuns(withPolicy, &ClientRun::median);
-    const double plainMedian = medianOfRuns(without, &ClientRun::median);
+    const double applicationMedian = medianOfRuns(application, &ClientRun::median);
+    const double systemMedian = medianOfRuns(system, &ClientRun::median);
 
     std::printf("refresh: %d pages, %d incidents, %d maintenances, d = %lld ms; %d refreshes a client, %d rounds of "
-                "clients with and without the memory policy, interleaved\n",
+                "clients on %s and on the C library's allocator, interleaved\n",
                 pageCount, incidentCount, maintenanceCount, static_cast<long long>(delay.count()), refreshCount,
-                rounds);
-    for (const bool policy : {true, false}) {
-        const std::vector<ClientRun> &runs = policy ? withPolicy : without;
+                rounds, allocator);
+    for (const bool applicationAllocator : {true, false}) {
+        const std::vector<ClientRun> &runs = applicationAllocator ? application : system;
         std::vector<double> ratios;
         for (const ClientRun &run : runs)
             ratios.push_back(run.median / floor);
-        std::printf("refresh %s the memory policy: median %.1f ms, ratio to 3d = %.0f ms: %.3f (rounds %.3f to %.3f); "
+        std::printf("refresh on %s: median %.1f ms, ratio to 3d = %.0f ms: %.3f (rounds %.3f to %.3f); "
                     "client RSS %.1f MiB before the first refresh, %.1f after the last, peak %.1f\n",
-                    policy ? "with" : "without", medianOfRuns(runs, &ClientRun::median), floor,
-                    medianOfRuns(runs, &ClientRun::median) / floor, *std::min_element(ratios.begin(), ratios.end()),
-                    *std::max_element(ratios.begin(), ratios.end()), medianOfRuns(runs, &ClientRun::rssBefore),
-                    medianOfRuns(runs, &ClientRun::rssAfter), medianOfRuns(runs, &ClientRun::rssPeak));
+                    applicationAllocator ? allocator : "the C library's allocator",
+                    medianOfRuns(runs, &ClientRun::median), floor, medianOfRuns(runs, &ClientRun::median) / floor,
+                    *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                    medianOfRuns(runs, &ClientRun::rssBefore), medianOfRuns(runs, &ClientRun::rssAfter),
+                    medianOfRuns(runs, &ClientRun::rssPeak));
     }
-    std::printf("refresh ratio (median / 3d), as the application runs: %.3f (target <= 1.05)\n", policyMedian / floor);
-    std::printf("refresh with the memory policy / without: %.3f (target <= 1.03)\n", policyMedian / plainMedian);
+    std::printf("refresh ratio (median / 3d), as the application runs: %.3f (target <= 1.05)\n",
+                applicationMedian / floor);
+    std::printf("refresh on %s / on the C library's allocator: %.3f (target <= 1.03)\n", allocator,
+                applicationMedian / systemMedian);
     return 0;
 }

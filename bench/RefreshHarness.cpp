@@ -5,10 +5,6 @@
 #include <QEventLoop>
 #include <QFile>
 
-#if defined(SENTREL_GLIBC_MALLOC)
-#include <malloc.h>
-#endif
-
 namespace RefreshHarness {
 
 namespace {
@@ -42,16 +38,6 @@ double memoryMiB(const QByteArray &field)
             return line.mid(field.size()).simplified().split(' ').constFirst().toDouble() / 1024.0; // kB
     }
     return 0.0;
-}
-
-std::optional<double> heapInUseMiB()
-{
-#if defined(SENTREL_GLIBC_MALLOC)
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-#else
-    return std::nullopt;
-#endif
 }
 
 } // namespace RefreshHarness

@@ -4,8 +4,6 @@
 
 #include <QByteArray>
 
-#include <optional>
-
 class AppStateManager;
 
 // What the refresh benchmark and the soak share: running a refresh as the app does, a sink for
@@ -25,10 +23,5 @@ void runRefresh(AppStateManager &state);
 
 // A figure of this process from /proc/self/status ("VmRSS:" now, "VmHWM:" its peak), in MiB.
 double memoryMiB(const QByteArray &field);
-
-// The bytes the allocator has handed out and not had back, in all its arenas, in MiB: unlike the
-// resident size, it does not keep the high-water mark of freed memory the allocator holds on to.
-// Read from glibc's allocator only; nothing elsewhere.
-std::optional<double> heapInUseMiB();
 
 } // namespace RefreshHarness

@@ -13,9 +13,9 @@
 #include "AppStateManager.h"
 
 #include "FakeService.h"
+#include "HeapStatistics.h"
 #include "InMemoryKeyStore.h"
 #include "LargeAccount.h"
-#include "MemoryPolicy.h"
 #include "RefreshHarness.h"
 #include "ReachabilityWatch.h"
 #include "ServiceProcess.h"
@@ -221,7 +221,6 @@ int main(int argc, char *argv[])
 {
     if (argc > 2 && std::strcmp(argv[1], "--serve") == 0)
         return serve(std::chrono::milliseconds(std::atoi(argv[2])));
-    MemoryPolicy::apply(); // the client as the application runs it; the fake keeps the defaults
 
     QCoreApplication app(argc, argv);
     const int refreshes = argc > 1 ? std::atoi(argv[1]) : 10000;
@@ -330,13 +329,13 @@ int main(int argc, char *argv[])
         if (i >= firstReading && (i % readingInterval == 0 || i == refreshes)) {
             readingAt.push_back(i);
             rssReadings.push_back(RefreshHarness::memoryMiB("VmRSS:"));
-            if (const std::optional<double> heap = RefreshHarness::heapInUseMiB())
+            if (const std::optional<double> heap = HeapStatistics::inUseMiB())
                 heapReadings.push_back(*heap);
         }
         if (i % 1000 == 0)
             std::fprintf(stderr, "refresh soak: %d refreshes, %.0f s, client RSS %.2f MiB, heap in use %.2f MiB\n", i,
                          double(clock.elapsed()) / 1000.0, RefreshHarness::memoryMiB("VmRSS:"),
-                         RefreshHarness::heapInUseMiB().value_or(0.0));
+                         HeapStatistics::inUseMiB().value_or(0.0));
     }
     const double seconds = double(clock.elapsed()) / 1000.0;
     const double rssAtEnd = RefreshHarness::memoryMiB("VmRSS:");

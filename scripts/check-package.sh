@@ -30,7 +30,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 depends=$(field Depends)
 depended=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6dbus6 \
-           libqt6charts6 libqt6svg6; do
+           libqt6charts6 libqt6svg6 libjemalloc2; do
   grep -Fxq "$lib" <<<"$depended" || fail "Depends lacks $lib (not computed from the linked libraries?): $depends"
 done
 

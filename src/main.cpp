@@ -1,7 +1,6 @@
 #include "ActivationToken.h"
 #include "AppId.h"
 #include "AppVersion.h"
-#include "MemoryPolicy.h"
 #include "SentrelApp.h"
 #include "SingleInstance.h"
 
@@ -33,8 +32,6 @@ bool asksForVersion(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    MemoryPolicy::apply();
-
     if (asksForVersion(argc, argv)) {
         // Prints "Sentrel <version>" and ends here; any other argument is left alone.
         QCoreApplication app(argc, argv);

@@ -3,9 +3,11 @@
 # the files lie where the desktop looks for them, that both validators accept them, and that the
 # installed program runs on its own.
 #
-#   install-test.sh CMAKE BUILD_DIR APP_ID VERSION
+#   install-test.sh CMAKE BUILD_DIR APP_ID VERSION ALLOCATOR
+#
+# ALLOCATOR is "jemalloc" where the program is built with it, "system" where not.
 set -euo pipefail
-cmake=$1 build=$2 id=$3 version=$4
+cmake=$1 build=$2 id=$3 version=$4 allocator=${5:-system}
 
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
@@ -54,6 +56,15 @@ out=$(cd "$dest" && env -i PATH=/usr/bin:/bin HOME="$dest" \
         ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
         "$root/bin/sentrel" --version) || fail "the installed program failed to run"
 [[ $out == "Sentrel $version" ]] || fail "--version printed '$out', not 'Sentrel $version'"
+# The installed program allocates with jemalloc, which gives memory back on a thread of its own; its
+# statistics at exit show the options the program set.
+if [[ $allocator == jemalloc ]]; then
+  stats=$(cd "$dest" && env -i PATH=/usr/bin:/bin HOME="$dest" MALLOC_CONF=stats_print:true \
+            "$root/bin/sentrel" --version 2>&1) || fail "the installed program failed to run"
+  grep -q 'opt.background_thread: true' <<<"$stats" \
+    || fail "the installed program does not allocate with jemalloc giving memory back on a thread of its own"
+  ! grep -q '<jemalloc>' <<<"$stats" || fail "jemalloc rejects the program's options: $(grep '<jemalloc>' <<<"$stats")"
+fi
 # `make install` into a folder only another user may write: that user only copies staged files
 # into place, so nothing in the build folder comes to belong to them (a manifest written there
 # with sudo fails every later install, package and uninstall), and the user can install again.

@@ -1,8 +1,6 @@
 #include "AppStateManager.h"
 
 #include "DBusNotificationSink.h"
-#include "MemoryPolicy.h"
-#include "MemoryTrimmer.h"
 #include "NotificationSink.h"
 #include "ReachabilityWatch.h"
 
@@ -163,8 +161,6 @@ AppStateManager::AppStateManager(StatusPageAPI *client, APIKeyStore *keyStore, N
     , m_notifications(notifications)
     , m_pollTimer(new QTimer(this))
 {
-    if (MemoryPolicy::isApplied())
-        m_trimmer = std::make_unique<MemoryTrimmer>(&MemoryPolicy::giveBackFreeMemory, MemoryPolicy::trimInterval);
     connect(m_pollTimer, &QTimer::timeout, this, &AppStateManager::refreshNow);
     if (keyStore)
         connect(keyStore, &APIKeyStore::keyChanged, this, &AppStateManager::onKeyChanged);
@@ -179,13 +175,7 @@ StatusPageAPI *AppStateManager::client() const
     return m_client;
 }
 
-// The trimmer's thread, if it runs, is joined with it: here, not after the application.
 AppStateManager::~AppStateManager() = default;
-
-void AppStateManager::setMemoryTrimmer(std::unique_ptr<MemoryTrimmer> trimmer)
-{
-    m_trimmer = std::move(trimmer);
-}
 
 AppStateManager *AppStateManager::shared()
 {
@@ -380,10 +370,6 @@ void AppStateManager::customEvent(QEvent *event)
     if (event->type() != releaseEventType())
         return;
     static_cast<ReleaseEvent *>(event)->release();
-    // Their pages go back to the system on the trimmer's thread. Lists dropped at quit, with an
-    // event never delivered, ask for nothing.
-    if (m_trimmer)
-        m_trimmer->request();
 }
 
 void AppStateManager::failRefresh(const QString &error)

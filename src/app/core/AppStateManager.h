@@ -21,7 +21,6 @@
 #include <optional>
 
 class DBusNotificationSink;
-class MemoryTrimmer;
 class NotificationSink;
 class QTimer;
 class ReachabilityWatch;
@@ -113,11 +112,6 @@ public:
     // Tests: how long one second of refreshInterval lasts on the poll timer (default 1000 ms).
     void setPollTimeScale(double millisecondsPerSecond);
 
-    // What gives free memory back to the system once a refresh has freed the lists it replaced:
-    // by default MemoryPolicy's give-back on a thread of its own, at most once a minute, or nothing
-    // when the policy is not applied. Null gives nothing back. Tests count its requests.
-    void setMemoryTrimmer(std::unique_ptr<MemoryTrimmer> trimmer);
-
     // Where no desktop notification service runs, the shared instance hands notifications to
     // this callback instead (the tray's balloon message). No effect on an injected sink.
     void setNotificationFallback(std::function<void(const LocalNotification &)> fallback);
@@ -199,5 +193,4 @@ private:
     quint64 m_generation = 0;
     // The requests of the running refresh, or of the last one.
     QPointer<RequestScope> m_refreshScope;
-    std::unique_ptr<MemoryTrimmer> m_trimmer;
 };

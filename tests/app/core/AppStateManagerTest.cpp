@@ -4,7 +4,6 @@
 
 #include "FakeService.h"
 #include "InMemoryKeyStore.h"
-#include "MemoryTrimmer.h"
 #include "NotificationSink.h"
 #include "ReachabilityWatch.h"
 #include "RequestsInFlight.h"
@@ -18,7 +17,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -112,18 +110,6 @@ struct Fixture : AppStateFixture
     }
 
     void refresh() { runTask(state.refresh()); }
-};
-
-// Counts the give-backs of free memory the state asks its trimmer for; with no interval, every
-// request that finds none waiting makes one.
-struct CountedGiveBacks
-{
-    std::shared_ptr<std::atomic<int>> count = std::make_shared<std::atomic<int>>(0);
-
-    std::unique_ptr<MemoryTrimmer> trimmer() const
-    {
-        return std::make_unique<MemoryTrimmer>([count = count] { ++*count; }, std::chrono::milliseconds(0));
-    }
 };
 
 // Runs a refresh in a loop that ends the moment it does, as the application's loop might at Quit:
@@ -513,52 +499,47 @@ private Q_SLOTS:
         QCOMPARE(f.fake.requestCount(), 3);
     }
 
-    // The lists a refresh replaced are freed after it, and then their pages asked back; a refresh
-    // that fails replaced nothing and asks nothing.
-    void aRefreshGivesBackWhatItsReplacedListsHeld()
+    // The lists a refresh replaced are freed after it, once the event loop has drawn what it
+    // published; a refresh that fails replaced nothing and keeps what it had.
+    void aRefreshFreesTheListsItReplaced()
     {
         Fixture f;
         f.serve({pageJson("p1", "operational")}, {incidentJson("i1")}, {maintenanceJson("m1", "scheduled")});
-        CountedGiveBacks giveBacks;
-        f.state.setMemoryTrimmer(giveBacks.trimmer());
         f.refresh();
-        QTRY_COMPARE(giveBacks.count->load(), 1);
+        QList<Incident> firstIncidents = f.state.incidents();
+        QList<StatusPage> firstPages = f.state.statusPages();
+        QVERIFY(!firstIncidents.isDetached()); // shared with the state
 
         f.fake.on("GET", pagesPath, FakeService::Reply::json("{}", 500));
         f.refresh();
         QVERIFY(f.state.refreshError());
         QTest::qWait(100);
-        QCOMPARE(giveBacks.count->load(), 1);
+        QVERIFY(!firstIncidents.isDetached()); // still the state's
 
-        f.serve({pageJson("p1", "operational")}, {}, {});
+        f.serve({pageJson("p1", "operational")}, {incidentJson("i2")}, {});
         f.refresh();
-        QTRY_COMPARE(giveBacks.count->load(), 2);
+        QCOMPARE(f.state.incidents().constFirst().id, QStringLiteral("i2"));
+        QTRY_VERIFY(firstIncidents.isDetached());
+        QTRY_VERIFY(firstPages.isDetached());
     }
 
     // At Quit the release of the replaced lists may still be queued when the state goes, after
-    // the event loop. It frees them and starts nothing: no give-back, no timer; the trimmer and
-    // its thread go with the state.
+    // the event loop. It frees them and starts nothing: no timer.
     void aStateGoneBeforeItsReleaseFreesTheListsAndStartsNothing()
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral("[Tt]imer")));
         Fixture f;
         f.serve({pageJson("p1", "operational")}, {incidentJson("i1")}, {});
-        CountedGiveBacks giveBacks;
-        const std::weak_ptr<std::atomic<int>> trimmerHolds = giveBacks.count;
         auto state = std::make_unique<AppStateManager>(&f.api, &f.keys, &f.notifications, &f.reachability);
         refreshAndStopAtOnce(*state);
         QCOMPARE(state->incidents().size(), 1);
         QCoreApplication::sendPostedEvents(state.get()); // the first release, of empty lists
-        state->setMemoryTrimmer(giveBacks.trimmer());
         QList<Incident> heldByTheRelease = state->incidents();
         refreshAndStopAtOnce(*state); // replaces the lists; their release is queued
         QVERIFY(!heldByTheRelease.isDetached()); // shared with the queued release
 
         state.reset();
         QVERIFY(heldByTheRelease.isDetached()); // the release went with the state
-        QCOMPARE(giveBacks.count->load(), 0);
-        giveBacks.count.reset();
-        QVERIFY(trimmerHolds.expired());
         QTest::qWait(50);
     }
 

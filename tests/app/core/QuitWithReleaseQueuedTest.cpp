@@ -1,12 +1,11 @@
-// The application's state as main() leaves it at Quit: a child of the application object, the
-// memory policy applied, a refresh just ended and the release of the lists it replaced still
+// The application's state as main() leaves it at Quit: a child of the application object, on the
+// application's allocator, a refresh just ended and the release of the lists it replaced still
 // queued. The application object goes first, with its event loop; the state goes with it. Run in a
 // child process (this program with "--child"), since the application object is the process's.
 #include "AppStateManager.h"
 
 #include "FakeService.h"
 #include "InMemoryKeyStore.h"
-#include "MemoryPolicy.h"
 #include "NotificationSink.h"
 #include "ReachabilityWatch.h"
 #include "StatusPageAPI.h"
@@ -46,7 +45,6 @@ void refreshAndStopAtOnce(AppStateManager &state)
 
 int child(int argc, char *argv[])
 {
-    MemoryPolicy::apply();
     FakeService fake;
     const QJsonObject list{{"data", QJsonArray{QJsonObject{{"id", "p1"}, {"name", "Web"}, {"status", "operational"}}}}};
     fake.on("GET", "/user/api/v1/status-pages", FakeService::Reply::json(list));
@@ -61,7 +59,7 @@ int child(int argc, char *argv[])
     auto *reachability = new ReachabilityWatch(app);
     DiscardingSink sink;
     auto *state = new AppStateManager(api, keys, &sink, reachability, app);
-    // The first release gives memory back; a second within the minute waits for the minute.
+    // The first release is delivered; the second is still queued when the application goes.
     refreshAndStopAtOnce(*state);
     QCoreApplication::sendPostedEvents(state);
     refreshAndStopAtOnce(*state);
@@ -82,8 +80,8 @@ class QuitWithReleaseQueuedTest : public QObject
 
 private Q_SLOTS:
     // Nothing is started once the event loop is gone: no timer ("Timers can only be used with
-    // threads started with QThread", and a timer left for the leak checker), and the give-back's
-    // thread is joined before the process ends.
+    // threads started with QThread", and a timer left for the leak checker), and the process ends
+    // cleanly with the allocator's own threads still running.
     void quittingWithAReleaseQueuedStartsNothing()
     {
         QProcess child;
