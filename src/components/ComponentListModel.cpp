@@ -19,6 +19,8 @@ QVariant ComponentListModel::itemData(const ComponentSection::Row& row, int role
         return row.title;
     case Qt::AccessibleTextRole:
         return row.isHeader ? row.title : ComponentRowDelegate::accessibleText(row.component);
+    case RowHeadingRole:
+        return row.isHeader;
     case ComponentRowDelegate::rowRole:
         return QVariant::fromValue(row);
     default:

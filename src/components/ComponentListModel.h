@@ -5,8 +5,8 @@
 
 // The rows of the Components tab: each section's header followed by its components, matched by
 // key across loads so the list keeps its place and its selection. Headers can be neither chosen
-// nor selected; a screen reader reads a header's title and a component's name, status and
-// description.
+// nor selected; a screen reader reads a header's title, as a heading, and a component's name,
+// status and description.
 class ComponentListModel : public KeyedListModel<ComponentSection::Row>
 {
 public:

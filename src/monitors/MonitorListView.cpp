@@ -1,11 +1,12 @@
 #include "MonitorListView.h"
 
-#include "MonitorListAccessible.h"
 #include "MonitorListModel.h"
+#include "MonitorRowAccessible.h"
 #include "MonitorRowController.h"
 #include "MonitorRowDelegate.h"
 #include "MonitorRowItemAccessible.h"
 #include "MonitorRowView.h"
+#include "RowListAccessible.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -76,7 +77,8 @@ MonitorListView::MonitorListView(RowFactory makeRow, QWidget* parent)
     // One stop of the window's Tab order, which hands the focus on to a row's control; a click
     // lands on a row's control, never on the list.
     setFocusPolicy(Qt::TabFocus);
-    MonitorListAccessible::install();
+    RowListAccessible::install();
+    MonitorRowAccessible::install();
     // The rows lie on the window's background, as the rest of the tab.
     viewport()->setBackgroundRole(QPalette::Window);
     connect(qApp, &QApplication::focusChanged, this, &MonitorListView::revealFocus);
@@ -206,11 +208,31 @@ void MonitorListView::focusInEvent(QFocusEvent* event)
         if (event->reason() != Qt::TabFocusReason && !backwards)
             row = std::max(0, rowsWithin(0, 1).first);
         for (int other = row; other >= 0 && other < count; other += backwards ? -1 : 1) {
-            if (focusRow(other, backwards ? -1 : 0, event->reason()))
+            if (focusRow(other, backwards ? -1 : 0, event->reason())) {
+                announceFocusedControl();
                 return;
+            }
         }
     }
     QListView::focusInEvent(event);
+}
+
+void MonitorListView::announceFocusedControl()
+{
+    // The list's own focus is announced after its focus handler, which has handed the focus on
+    // already: a screen reader would be left on the list. The control is announced after it.
+    if (!QAccessible::isActive())
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || !isAncestorOf(focus))
+                return;
+            QAccessibleEvent event(focus, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        },
+        Qt::QueuedConnection);
 }
 
 void MonitorListView::keyPressEvent(QKeyEvent* event)
@@ -251,6 +273,23 @@ void MonitorListView::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->ignore();
+}
+
+int MonitorListView::accessibleRowCount() const
+{
+    return m_model->rowCount();
+}
+
+int MonitorListView::accessibleRowIndex(const QAccessibleInterface* child) const
+{
+    if (auto* row = qobject_cast<const MonitorRowView*>(child->object()))
+        return rowOf(row);
+    if (auto* item = dynamic_cast<const MonitorRowItemAccessible*>(child)) {
+        const int row = item->row();
+        if (accessibleRow(row) == child)
+            return row;
+    }
+    return -1;
 }
 
 QAccessibleInterface* MonitorListView::accessibleRow(int row) const

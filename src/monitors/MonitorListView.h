@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibleRowList.h"
 #include "Monitor.h"
 
 #include <QAccessible>
@@ -17,8 +18,8 @@ class MonitorRowView;
 // row widgets (with their buttons and metrics panel) laid over the items; rows further away are
 // not built at all, so a load costs what is on screen, not the length of the list.
 //
-// A screen reader finds one child per monitor (MonitorListAccessible): the row widget with its
-// buttons where it is built, else an item named after the monitor.
+// A screen reader finds one child per monitor (RowListAccessible): the row widget with its buttons
+// where it is built, else an item named after the monitor.
 //
 // The keyboard walks the rows' controls in list order, whatever order the rows were built in: the
 // list is one stop of the window's Tab order, arriving there moves on to the first control of the
@@ -33,7 +34,7 @@ class MonitorRowView;
 // where it was. A row widget that scrolls far away is dropped again unless its panel was opened,
 // since then it holds state that cannot be rebuilt from the monitor alone. A row whose button
 // takes the keyboard focus scrolls into view.
-class MonitorListView : public QListView
+class MonitorListView : public QListView, public AccessibleRowList
 {
     Q_OBJECT
 
@@ -54,9 +55,11 @@ public:
     // The model row of a built row widget, or -1.
     int rowOf(const MonitorRowView* rowWidget) const;
 
+    int accessibleRowCount() const override;
     // What a screen reader finds at `row`: the row widget's interface, or the row's named item
     // while the row is not built.
-    QAccessibleInterface* accessibleRow(int row) const;
+    QAccessibleInterface* accessibleRow(int row) const override;
+    int accessibleRowIndex(const QAccessibleInterface* child) const override;
 
     // Puts the focus on a control of `row` (building the row and scrolling it into view): the
     // `control`-th of the row's controls in visual order, counted from the end when negative, the
@@ -93,6 +96,8 @@ private:
     void placeRows();
     void dropFarRows();
     void revealFocus(QWidget* old, QWidget* focus);
+    // Tells a screen reader, once the list's own focus is announced, which control holds it.
+    void announceFocusedControl();
     void reindex();
     // The row whose widget holds `widget`, or -1.
     int rowHolding(const QWidget* widget) const;

@@ -14,6 +14,9 @@ class MonitorRowAccessible : public QAccessibleWidget
 public:
     explicit MonitorRowAccessible(MonitorRowView* row);
 
+    // Registers the interface of the rows that lie in a list; once per process.
+    static void install();
+
     // The list `row` lies in, or null for a row on its own.
     static MonitorListView* listOf(const MonitorRowView* row);
 

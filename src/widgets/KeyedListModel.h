@@ -9,8 +9,11 @@
 #include <numeric>
 
 // The role under which a keyed list model gives each row's key (its record's id). A subclass's own
-// roles start above it.
+// roles lie below it.
 inline constexpr int RowKeyRole = Qt::UserRole + 0x100;
+// The role under which a list model says (true) that a row heads a section, such as a group's
+// title: a screen reader reads it as a heading rather than as one of the list's items.
+inline constexpr int RowHeadingRole = Qt::UserRole + 0x101;
 
 // A list model over records of type T (a value type with operator==), each row known by a key
 // that stays the same across loads (the record's id). A subclass says what a record's key is and

@@ -1,6 +1,7 @@
 #include "ListStatePanel.h"
 
 #include "BusyIndicator.h"
+#include "HeadingAccessible.h"
 #include "SystemColor.h"
 #include "TextStyle.h"
 
@@ -72,6 +73,7 @@ ListStatePanel::ListStatePanel(const Texts& texts, QWidget* content, QWidget* pa
         m_emptySymbol->setAccessibleName(texts.emptyTitle);
         auto* title = plainLabel(texts.emptyTitle, m_emptyPanel);
         applyTextStyle(title, TextStyle::title3, true);
+        HeadingAccessible::markHeading(title);
         m_emptyMessage = plainLabel(texts.emptyMessage, m_emptyPanel);
         m_emptyMessage->setObjectName(QStringLiteral("emptyMessage"));
         column->addWidget(m_emptySymbol, 0, Qt::AlignHCenter);

@@ -1,6 +1,8 @@
 #include "RowListView.h"
 
 #include "KeyedListModel.h"
+#include "RowListAccessible.h"
+#include "RowListItemAccessible.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -16,21 +18,108 @@ RowListView::RowListView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Hover is painted by the row's panel.
     setMouseTracking(true);
+    RowListAccessible::install();
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (isOpenable(index))
             Q_EMIT rowOpened(index);
     });
 }
 
+RowListView::~RowListView()
+{
+    forgetAccessibleRows();
+}
+
 void RowListView::setModel(QAbstractItemModel* model)
 {
     if (QAbstractItemModel* old = this->model())
         disconnect(old, nullptr, this, nullptr);
+    forgetAccessibleRows();
+    if (model) {
+        // Before the view's own handling, which may announce a row that moved (the current one) and
+        // must find it under its new number.
+        connect(model, &QAbstractItemModel::rowsInserted, this, &RowListView::refileAccessibleRows);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &RowListView::refileAccessibleRows);
+        connect(model, &QAbstractItemModel::rowsMoved, this, &RowListView::refileAccessibleRows);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &RowListView::refileAccessibleRows);
+        connect(model, &QAbstractItemModel::modelReset, this, &RowListView::refileAccessibleRows);
+    }
     QListView::setModel(model);
     if (model) {
         connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &RowListView::rememberPlace);
         connect(model, &QAbstractItemModel::modelReset, this, &RowListView::restorePlace);
     }
+}
+
+int RowListView::accessibleRowCount() const
+{
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+QAccessibleInterface* RowListView::accessibleRow(int row) const
+{
+    if (row < 0 || row >= accessibleRowCount())
+        return nullptr;
+    const auto it = m_accessibleRows.constFind(row);
+    if (it != m_accessibleRows.cend()) {
+        if (QAccessibleInterface* item = QAccessible::accessibleInterface(it.value()))
+            return item;
+    }
+    auto* item = new RowListItemAccessible(const_cast<RowListView*>(this),
+                                           model()->index(row, modelColumn(), rootIndex()));
+    m_accessibleRows.insert(row, QAccessible::registerAccessibleInterface(item));
+    return item;
+}
+
+void RowListView::refileAccessibleRows()
+{
+    if (m_accessibleRows.isEmpty())
+        return;
+    QHash<int, QAccessible::Id> refiled;
+    refiled.reserve(m_accessibleRows.size());
+    for (QAccessible::Id id : std::as_const(m_accessibleRows)) {
+        const auto* item = static_cast<const RowListItemAccessible*>(QAccessible::accessibleInterface(id));
+        const int row = item ? item->row() : -1;
+        if (row >= 0 && !refiled.contains(row))
+            refiled.insert(row, id);
+        else if (item)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    m_accessibleRows = std::move(refiled);
+}
+
+int RowListView::accessibleRowIndex(const QAccessibleInterface* child) const
+{
+    const auto* item = dynamic_cast<const RowListItemAccessible*>(child);
+    if (!item)
+        return -1;
+    const auto it = m_accessibleRows.constFind(item->row());
+    return it != m_accessibleRows.cend() && QAccessible::accessibleInterface(it.value()) == child ? item->row() : -1;
+}
+
+void RowListView::forgetAccessibleRows()
+{
+    for (QAccessible::Id id : std::as_const(m_accessibleRows))
+        QAccessible::deleteAccessibleInterface(id);
+    m_accessibleRows.clear();
+}
+
+void RowListView::openRow(const QModelIndex& index)
+{
+    if (!isOpenable(index) || index.model() != model())
+        return;
+    setCurrentIndex(index);
+    Q_EMIT rowOpened(index);
+}
+
+void RowListView::announceCurrentRow()
+{
+    const QModelIndex current = currentIndex();
+    if (!QAccessible::isActive() || !hasFocus() || !isOpenable(current))
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(current.row());
+    QAccessible::updateAccessibility(&event);
 }
 
 QString RowListView::currentKey() const
@@ -74,6 +163,10 @@ void RowListView::focusInEvent(QFocusEvent* event)
     if (event->reason() != Qt::MouseFocusReason)
         takeFirstOpenableRow();
     QListView::focusInEvent(event);
+    // The list's own focus is announced after this handler, and would leave a screen reader on the
+    // list rather than on its row: the row is announced once more after it.
+    if (QAccessible::isActive())
+        QMetaObject::invokeMethod(this, &RowListView::announceCurrentRow, Qt::QueuedConnection);
 }
 
 void RowListView::rowsInserted(const QModelIndex& parent, int start, int end)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "AccessibleRowList.h"
+
+#include <QAccessible>
+#include <QHash>
 #include <QListView>
 #include <QString>
 
@@ -19,13 +23,17 @@
 // such row in view becomes current. A reload that removes the current row moves it to the
 // neighbouring one.
 //
-// What a screen reader reads for a row is the model's Qt::AccessibleTextRole.
-class RowListView : public QListView
+// What a screen reader reads for a row is the model's Qt::AccessibleTextRole; a row the model marks
+// with RowHeadingRole reads as a heading, and only rows that open something claim a focus or a
+// selection (RowListItemAccessible). Moving the current row, or entering the list, tells a screen
+// reader which row is focused now.
+class RowListView : public QListView, public AccessibleRowList
 {
     Q_OBJECT
 
 public:
     explicit RowListView(QWidget* parent = nullptr);
+    ~RowListView() override;
 
     void setModel(QAbstractItemModel* model) override;
 
@@ -37,6 +45,13 @@ public:
     // Whether the row opens something, and so can become current: its flags make it enabled and
     // selectable.
     static bool isOpenable(const QModelIndex& index);
+    // Makes the row current and opens it, as a click on it does; nothing for a row that opens
+    // nothing.
+    void openRow(const QModelIndex& index);
+
+    int accessibleRowCount() const override;
+    QAccessibleInterface* accessibleRow(int row) const override;
+    int accessibleRowIndex(const QAccessibleInterface* child) const override;
 
 Q_SIGNALS:
     // The user opened the row: a left click on it, or Return or Enter while it is current.
@@ -53,6 +68,12 @@ protected:
                      const QList<int>& roles = QList<int>()) override;
 
 private:
+    // Tells a screen reader that the current row holds the focus, while the list holds it.
+    void announceCurrentRow();
+    // Files each row's interface under the row it stands for now, once rows came, went or moved;
+    // drops those whose row is gone.
+    void refileAccessibleRows();
+    void forgetAccessibleRows();
     int rowOfKey(const QString& key) const;
     // The first openable row from `row` on, going `step` rows at a time; invalid when there is none.
     QModelIndex openableFrom(int row, int step) const;
@@ -62,6 +83,8 @@ private:
     void rememberPlace();
     void restorePlace();
 
+    // The interfaces of the rows a screen reader asked for, by the row each stands for.
+    mutable QHash<int, QAccessible::Id> m_accessibleRows;
     QString m_keptCurrentKey;
     QString m_keptTopKey;
     int m_keptTopOffset = 0;

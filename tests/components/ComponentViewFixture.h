@@ -59,12 +59,5 @@ inline QAbstractButton* buttonWithText(QMessageBox* box, const QString& text)
 // What a screen reader reads for each row of an item view, as it is now.
 inline QStringList accessibleNames(QWidget* view)
 {
-    // Offscreen there is no live screen reader, so Qt does not pass the view's row changes on to
-    // its accessible table, which keeps rows it read before; pass them on as Qt does for one.
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
-    if (list && list->tableInterface()) {
-        QAccessibleTableModelChangeEvent reset(view, QAccessibleTableModelChangeEvent::ModelReset);
-        list->tableInterface()->modelChange(&reset);
-    }
     return accessibleRowNames(view);
 }

@@ -342,6 +342,42 @@ private Q_SLOTS:
         QCOMPARE(f.list()->currentIndex().data(Qt::AccessibleTextRole).toString(), QStringLiteral("API, Up"));
     }
 
+    // Browsing the window, a screen reader finds the list and reads each section's title as a
+    // heading that takes no focus, and each component as an item that can be chosen.
+    void aScreenReaderReadsTheSectionTitlesAsHeadings()
+    {
+        TabFixture f;
+        QTRY_COMPARE(accessibleNames(f.list()), loadedRows);
+        QAccessibleInterface* list = accessibleList(f.stack, QStringLiteral("Components"));
+        QVERIFY(list);
+        QCOMPARE(list->object(), f.list());
+        QCOMPARE(accessibleRowsWithRoles(list),
+                 (QStringList{"Heading: Core",
+                              "ListItem: API, Up (focusable) (selectable)",
+                              "Heading: Edge",
+                              "ListItem: CDN, Down, Static files (focusable) (selectable)",
+                              "Heading: Ungrouped",
+                              "ListItem: Docs, Degraded (focusable) (selectable)",
+                              "Heading: Other Components",
+                              "ListItem: Legacy, Unknown (focusable) (selectable)"}));
+        for (int i = 0; i < list->childCount(); ++i) {
+            QCOMPARE(list->child(i)->parent(), list);
+            QCOMPARE(list->indexOfChild(list->child(i)), i);
+        }
+
+        // A reload that moves the one ungrouped component into "Core" is read as it now shows.
+        const QByteArray moved = QByteArray(componentsAccount)
+                                     .replace(R"("monitor_state": "degraded", "status_page_id")",
+                                              R"("monitor_state": "degraded", "component_group_id": "g1", "status_page_id")");
+        QVERIFY(moved != QByteArray(componentsAccount));
+        f.fake.setAccount(moved.constData());
+        reload(f.tab);
+        const QStringList reread = accessibleRowsWithRoles(list);
+        QCOMPARE(reread.filter(QStringLiteral("Heading: ")),
+                 (QStringList{"Heading: Core", "Heading: Edge", "Heading: Other Components"}));
+        QCOMPARE(reread.size(), 7);
+    }
+
     // In a right-to-left layout a row is mirrored: the symbol at the right edge, the badge at the
     // left, the texts between them ending at the symbol.
     void aRowMirrorsRightToLeft()

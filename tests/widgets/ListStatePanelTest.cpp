@@ -1,5 +1,6 @@
 #include "ListStatePanel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -104,6 +105,24 @@ private Q_SLOTS:
         QVERIFY(panel.retryButton()->isVisible());
         QTest::mouseClick(panel.retryButton(), Qt::LeftButton);
         QCOMPARE(retries.count(), 1);
+    }
+
+    // The empty panel's title reads as a heading, named as it shows; its message stays text.
+    void theEmptyTitleReadsAsAHeading()
+    {
+        ListStatePanel panel(texts(), new QListWidget);
+        panel.show();
+        panel.showEmpty();
+        QStringList headings;
+        QStringList texts;
+        for (QLabel* label : panel.findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(label);
+            (read->role() == QAccessible::Heading ? headings : texts) << read->text(QAccessible::Name);
+        }
+        QCOMPARE(headings, QStringList{"No Things"});
+        QCOMPARE(texts, QStringList{"Nothing to see."});
     }
 
     void symbolsHaveAccessibleNames()

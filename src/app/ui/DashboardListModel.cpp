@@ -34,6 +34,8 @@ QVariant DashboardListModel::itemData(const DashboardListDelegate::Row& row, int
             return role == Qt::DisplayRole ? row.page.name : StatusPageRow::accessibleText(row.page);
         }
         return {};
+    case RowHeadingRole:
+        return row.kind == Kind::header;
     case DashboardListDelegate::rowRole:
         return QVariant::fromValue(row);
     default:

@@ -5,7 +5,7 @@
 
 // The dashboard's list: the account's summary, the "Status Pages" header and one row per page,
 // each page matched by its id across refreshes so the list keeps its place and its selection.
-// Only page rows can be chosen.
+// Only page rows can be chosen; a screen reader reads the header as a heading.
 class DashboardListModel : public KeyedListModel<DashboardListDelegate::Row>
 {
 public:

@@ -6,6 +6,7 @@
 #include "DashboardListDelegate.h"
 #include "DashboardListModel.h"
 #include "DashboardOperationalSummary.h"
+#include "HeadingAccessible.h"
 #include "NavigationStack.h"
 #include "NotificationCenter.h"
 #include "PlainLabel.h"
@@ -236,6 +237,7 @@ QWidget* DashboardView::buildErrorPanel()
 
     QLabel* title = plainLabel(QStringLiteral("Couldn\u2019t Refresh"), panel);
     title->setFont(scaled(font(), 1.4, QFont::DemiBold));
+    HeadingAccessible::markHeading(title);
     column->addWidget(title, 0, Qt::AlignHCenter);
 
     m_errorText = plainLabel(QString(), panel);
@@ -285,6 +287,7 @@ QWidget* DashboardView::buildEmptyPanel()
 
     QLabel* title = plainLabel(QStringLiteral("No Status Pages"), panel);
     title->setFont(scaled(font(), 1.4, QFont::DemiBold));
+    HeadingAccessible::markHeading(title);
     column->addWidget(title, 0, Qt::AlignHCenter);
 
     QLabel* text = plainLabel(QStringLiteral("Add your Orvanta API key in Settings to get started."), panel);
@@ -309,6 +312,7 @@ QWidget* DashboardView::buildListPage()
 
     m_list = new RowListView(m_listPage);
     m_list->setObjectName(QStringLiteral("pageList"));
+    m_list->setAccessibleName(QStringLiteral("Status Pages"));
     m_list->setItemDelegate(new DashboardListDelegate(m_list));
     m_listModel = new DashboardListModel(m_list);
     m_list->setModel(m_listModel);

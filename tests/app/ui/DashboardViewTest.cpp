@@ -20,6 +20,7 @@
 #include "StatusPageRow.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QAction>
 #include <QLabel>
@@ -592,6 +593,45 @@ private Q_SLOTS:
         const StatusPageRow::Style style = StatusPageRow::style(row.page.status);
         QCOMPARE(style.symbol.symbol, QStringLiteral("exclamationmark.triangle.fill"));
         QCOMPARE(style.badgeWord, QStringLiteral("Degraded"));
+    }
+
+    // Browsing the window, a screen reader finds the list of pages: the summary is an item that
+    // takes no focus, "Status Pages" a heading, and each page an item that can be chosen.
+    void aScreenReaderReadsTheHeaderAsAHeading()
+    {
+        makeView();
+        refreshAndWait();
+        QTRY_COMPARE(view->content(), Content::list);
+        QAccessibleInterface* list = accessibleList(view.get(), QStringLiteral("Status Pages"));
+        QVERIFY(list);
+        QCOMPARE(list->object(), pageList());
+        const QStringList rows = accessibleRowsWithRoles(list);
+        const auto* summary = view->findChild<QWidget*>("summary");
+        QCOMPARE(rows,
+                 (QStringList{QStringLiteral("ListItem: ") + summary->findChild<QLabel*>("headline")->text()
+                                  + QStringLiteral(", ") + summary->findChild<QLabel*>("details")->text(),
+                              "Heading: Status Pages",
+                              "ListItem: Checkout, Operational (focusable) (selectable)",
+                              "ListItem: Search, Degraded (focusable) (selectable)"}));
+        QAccessibleInterface* header = list->child(1);
+        QVERIFY(header->actionInterface());
+        QVERIFY(header->actionInterface()->actionNames().isEmpty());
+        QCOMPARE(list->indexOfChild(header), 1);
+        QCOMPARE(header->parent(), list);
+    }
+
+    // The titles of the panels that stand in for the list read as headings, named as they show.
+    void thePanelTitlesReadAsHeadings()
+    {
+        makeView();
+        QStringList headings;
+        for (QLabel* label : view->findChildren<QLabel*>()) {
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(label);
+            if (read->role() == QAccessible::Heading)
+                headings << read->text(QAccessible::Name);
+        }
+        headings.sort();
+        QCOMPARE(headings, (QStringList{QStringLiteral("Couldn\u2019t Refresh"), QStringLiteral("No Status Pages")}));
     }
 
     // The keys walk the pages only: entering the list makes the first page current, Up and Home
