@@ -13,13 +13,6 @@
 
 namespace {
 
-// Lets the queued announcements go out.
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 class ComponentListAnnouncementTest : public QObject
@@ -48,7 +41,7 @@ private Q_SLOTS:
         QVERIFY(ScreenReaderRecorder::activate(f.stack));
         QTRY_COMPARE(tab->list()->model()->rowCount(), 8);
         QTRY_VERIFY(!tab->viewModel()->isLoading());
-        settle();
+        ScreenReaderRecorder::settle();
         RowListView* list = tab->list();
 
         // Arriving from elsewhere: the window may have given the list its first focus.
@@ -58,7 +51,7 @@ private Q_SLOTS:
         const auto listen = [&](const std::function<void()>& act) {
             m_ears->clear();
             act();
-            settle();
+            ScreenReaderRecorder::settle();
             heard << m_ears->heard(QAccessible::Focus);
             return m_ears->lastFocus();
         };

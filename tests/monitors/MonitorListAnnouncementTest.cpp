@@ -54,13 +54,6 @@ struct Window
     QPushButton* below;
 };
 
-// Lets the queued announcements go out.
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
 // What a screen reader should hear for the focus as it is now: the focused widget by role and name,
 // with the monitor of the row that holds it.
 QString focusNow()
@@ -107,11 +100,11 @@ private Q_SLOTS:
         Window w(f);
         QVERIFY(ScreenReaderRecorder::activate(&w.window));
         QTRY_VERIFY(!w.view->viewModel()->isLoading());
-        settle();
+        ScreenReaderRecorder::settle();
 
         m_ears->clear();
         w.list()->setFocus(Qt::TabFocusReason);
-        settle();
+        ScreenReaderRecorder::settle();
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.list()->rowWidget(0)->latencyButton()));
         QCOMPARE(m_ears->lastFocus(), focusNow());
 
@@ -120,7 +113,7 @@ private Q_SLOTS:
         const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
             m_ears->clear();
             QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-            settle();
+            ScreenReaderRecorder::settle();
             heard << m_ears->lastFocus();
             expected << focusNow();
         };
@@ -138,7 +131,7 @@ private Q_SLOTS:
         m_ears->clear();
         w.below->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(w.below, Qt::Key_Backtab, Qt::ShiftModifier);
-        settle();
+        ScreenReaderRecorder::settle();
         QVERIFY(w.list()->rowWidget(39));
         QVERIFY(w.list()->rowWidget(39)->isAncestorOf(QApplication::focusWidget()));
         QCOMPARE(m_ears->lastFocus(), focusNow());
@@ -153,7 +146,7 @@ private Q_SLOTS:
         Window w(f);
         QVERIFY(ScreenReaderRecorder::activate(&w.window));
         QTRY_VERIFY(!w.view->viewModel()->isLoading());
-        settle();
+        ScreenReaderRecorder::settle();
 
         QPushButton* pressed = w.list()->rowWidget(3)->pauseResumeButton();
         QPushButton* clicked = w.list()->rowWidget(4)->pauseResumeButton();
@@ -165,14 +158,14 @@ private Q_SLOTS:
         pause->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_VERIFY(f.requestLines().contains(QStringLiteral("POST /user/api/monitors/L3/pause")));
         QTRY_COMPARE(pressed->text(), QStringLiteral("Resume"));
-        settle();
+        ScreenReaderRecorder::settle();
         const QStringList byAction = eventsAbout(m_ears->events(), pressed);
 
         m_ears->clear();
         QTest::mouseClick(clicked, Qt::LeftButton);
         QTRY_VERIFY(f.requestLines().contains(QStringLiteral("POST /user/api/monitors/L4/pause")));
         QTRY_COMPARE(clicked->text(), QStringLiteral("Resume"));
-        settle();
+        ScreenReaderRecorder::settle();
         QStringList byClick = eventsAbout(m_ears->events(), clicked);
         // A click also gives the button the focus, which the action leaves where it was.
         byClick.removeAll(QStringLiteral("Focus"));

@@ -84,6 +84,12 @@ bool ScreenReaderRecorder::activate(QWidget* window)
     return QTest::qWaitFor([window] { return window->isActiveWindow(); }, 5000);
 }
 
+void ScreenReaderRecorder::settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
 void ScreenReaderRecorder::clear()
 {
     m_events.clear();

@@ -37,6 +37,8 @@ public:
     // Shows `window` and makes it the active window: without a window manager the server gives
     // no window the focus by itself.
     static bool activate(QWidget* window);
+    // Lets the announcements Qt queued go out.
+    static void settle();
 
     void clear();
     QList<Event> events() const { return m_events; }

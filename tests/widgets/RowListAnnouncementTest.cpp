@@ -63,13 +63,6 @@ struct Window
     RowListView* list;
 };
 
-// Lets the queued announcements go out.
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 class RowListAnnouncementTest : public QObject
@@ -91,12 +84,12 @@ private Q_SLOTS:
         Window w;
         QVERIFY(ScreenReaderRecorder::activate(&w.window));
         w.before->setFocus(Qt::OtherFocusReason);
-        settle();
+        ScreenReaderRecorder::settle();
 
         const auto press = [&](QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
             m_ears->clear();
             QTest::keyClick(target, key, modifiers);
-            settle();
+            ScreenReaderRecorder::settle();
             return m_ears->lastFocus();
         };
         QCOMPARE(press(w.before, Qt::Key_Tab), QStringLiteral("ListItem: API"));
@@ -119,7 +112,7 @@ private Q_SLOTS:
         for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up,
                             Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_End, Qt::Key_Home})
             QTest::keyClick(w.list, key);
-        settle();
+        ScreenReaderRecorder::settle();
         const QStringList focus = m_ears->heard(QAccessible::Focus);
         QVERIFY(!focus.isEmpty());
         for (const QString& heard : focus)

@@ -25,13 +25,6 @@ const QByteArray account = QByteArray("{"
                                       "}")
                                .replace('\'', '"');
 
-// Lets the queued announcements go out.
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 class DashboardAnnouncementTest : public QObject
@@ -56,7 +49,7 @@ private Q_SLOTS:
         QVERIFY(ScreenReaderRecorder::activate(&view));
         app.state.refreshNow();
         QTRY_COMPARE(view.content(), DashboardView::Content::list);
-        settle();
+        ScreenReaderRecorder::settle();
         auto* list = view.findChild<RowListView*>("pageList");
         QVERIFY(list);
 
@@ -67,7 +60,7 @@ private Q_SLOTS:
         const auto listen = [&](const std::function<void()>& act) {
             m_ears->clear();
             act();
-            settle();
+            ScreenReaderRecorder::settle();
             heard << m_ears->lastFocus();
             return m_ears->lastFocus();
         };
