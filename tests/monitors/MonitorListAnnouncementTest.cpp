@@ -5,6 +5,7 @@
 #include "MonitorListView.h"
 #include "MonitorRowView.h"
 #include "MonitorsFixture.h"
+#include "MonitorsTabWindow.h"
 #include "ScreenReaderRecorder.h"
 #include "StatusPageMonitorsView.h"
 
@@ -28,31 +29,7 @@ void setLongAccount(MonitorsFixture& f, int count)
     f.fake.setAccount(QJsonObject{{"monitors", monitors}});
 }
 
-// The tab in a window between a button above and one below it.
-struct Window
-{
-    explicit Window(MonitorsFixture& f)
-    {
-        StatusPage page;
-        page.id = "p1";
-        page.name = "Checkout";
-        above = new QPushButton(QStringLiteral("Above"), &window);
-        view = new StatusPageMonitorsView(page, &f.api, &window);
-        below = new QPushButton(QStringLiteral("Below"), &window);
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(above);
-        layout->addWidget(view, 1);
-        layout->addWidget(below);
-        window.resize(640, 800);
-    }
-
-    MonitorListView* list() const { return view->list(); }
-
-    QWidget window;
-    QPushButton* above;
-    StatusPageMonitorsView* view;
-    QPushButton* below;
-};
+using Window = MonitorsTabWindow;
 
 // What a screen reader should hear for the focus as it is now: the focused widget by role and name,
 // with the monitor of the row that holds it.

@@ -11,6 +11,7 @@
 #include "MonitorRowController.h"
 #include "MonitorRowView.h"
 #include "MonitorsFixture.h"
+#include "MonitorsTabWindow.h"
 #include "StatusPageMonitorsView.h"
 
 #include <QAccessible>
@@ -42,33 +43,17 @@ void setLongAccount(MonitorsFixture& f, int count)
                                   {"metrics", QJsonObject{{"L3", metricsWindow}, {"L12", metricsWindow}}}});
 }
 
-// The tab in a window between a button above and one below it, shown and active.
-struct Window
+// The tab in its window, shown and active.
+struct Window : MonitorsTabWindow
 {
     explicit Window(MonitorsFixture& f)
+        : MonitorsTabWindow(f)
     {
-        StatusPage page;
-        page.id = "p1";
-        page.name = "Checkout";
-        above = new QPushButton(QStringLiteral("Above"), &window);
-        view = new StatusPageMonitorsView(page, &f.api, &window);
-        below = new QPushButton(QStringLiteral("Below"), &window);
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(above);
-        layout->addWidget(view, 1);
-        layout->addWidget(below);
-        window.resize(640, 800);
         window.show();
         window.activateWindow();
     }
 
-    MonitorListView* list() const { return view->list(); }
     void waitLoaded() const { QTRY_VERIFY(!view->viewModel()->isLoading()); }
-
-    QWidget window;
-    QPushButton* above;
-    StatusPageMonitorsView* view;
-    QPushButton* below;
 };
 
 // The row widget that holds `widget`, or null.
