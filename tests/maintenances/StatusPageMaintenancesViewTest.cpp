@@ -237,17 +237,8 @@ private slots:
         t.show();
         QTRY_COMPARE(t.count(), 2);
         t.stack->activateWindow();
-        RowListView* list = t.view->list();
-        const QString fault = FocusChain::walkFault(list, list);
+        const QString fault = FocusChain::listKeysFault(t.view->list());
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
-
-        list->clearFocus();
-        list->selectionModel()->clear();
-        list->setFocus(Qt::TabFocusReason);
-        QCOMPARE(list->currentIndex().row(), 0);
-        QTest::keyClick(list, Qt::Key_Down);
-        QCOMPARE(list->currentIndex().row(), 1);
-        QTest::keyClick(list, Qt::Key_Return);
         QTRY_VERIFY(t.top());
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -94,6 +96,25 @@ inline QString walkFault(QWidget* start, QWidget* stop, bool visualOrder = true)
     if (backward != forward)
         return QStringLiteral("Shift+Tab does not walk back the way Tab came: %1 against %2")
             .arg(names(backward).join(u' '), shown);
+    return {};
+}
+
+// What is wrong with how `list` takes the keys: Tab walks through it once, in reading order both
+// ways; focus that comes by Tab makes its first row current and Down the next. Then Return is
+// pressed on that row, and the caller checks that it opened. Empty when nothing is.
+inline QString listKeysFault(QAbstractItemView* list)
+{
+    if (const QString fault = walkFault(list, list); !fault.isEmpty())
+        return fault;
+    list->clearFocus();
+    list->selectionModel()->clear();
+    list->setFocus(Qt::TabFocusReason);
+    if (list->currentIndex().row() != 0)
+        return QStringLiteral("Tab into the list makes row %1 current, not the first").arg(list->currentIndex().row());
+    QTest::keyClick(list, Qt::Key_Down);
+    if (list->currentIndex().row() != 1)
+        return QStringLiteral("Down from the first row makes row %1 current, not the second").arg(list->currentIndex().row());
+    QTest::keyClick(list, Qt::Key_Return);
     return {};
 }
 
