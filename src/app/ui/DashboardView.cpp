@@ -312,7 +312,7 @@ QWidget* DashboardView::buildListPage()
 
     m_list = new RowListView(m_listPage);
     m_list->setObjectName(QStringLiteral("pageList"));
-    m_list->setAccessibleName(QStringLiteral("Status Pages"));
+    m_list->setAccessibleName(DashboardListDelegate::headerText());
     m_list->setItemDelegate(new DashboardListDelegate(m_list));
     m_listModel = new DashboardListModel(m_list);
     m_list->setModel(m_listModel);
