@@ -194,7 +194,12 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QStringList only = app.arguments().mid(1);
     openMs(families().front().make(10000)); // warm-up: fonts and caches
-    for (const Family& family : families()) {
+    // For trying an input of one's own: MESSAGE_SCALING_UNIT='<a@b> ' repeats that text as one more family.
+    std::vector<Family> all = families();
+    static const QString unit = qEnvironmentVariable("MESSAGE_SCALING_UNIT");
+    if (!unit.isEmpty())
+        all.push_back({"MESSAGE_SCALING_UNIT", [](qsizetype n) { return repeated(n, [](int) { return unit; }); }});
+    for (const Family& family : all) {
         if (!only.isEmpty() && !only.contains(QLatin1String(family.name)))
             continue;
         QString line = QStringLiteral("message scaling %1:").arg(QLatin1String(family.name));
