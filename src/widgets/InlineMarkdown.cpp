@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -26,31 +27,30 @@ namespace {
 // a link's or an image's text) or a run of delimiter characters that may still open or close
 // emphasis. Entries stay in text order; a matched span is recorded as a range of entries rather
 // than built as a tree, so no input nests anything, however many markers it holds.
+//
+// A long message holds up to one entry per character, so an entry is kept small: positions are
+// ints (a message is at most the service's largest answer, and a document counts in ints too).
 struct Item
 {
-    enum class Type { content, delimiter };
-
-    Type type = Type::content;
-    // Content: its pieces, pieces[firstPiece] on.
-    int firstPiece = 0;
-    int pieceCount = 0;
-    // Delimiters: the character, where its run starts in the text, and how many of it are left.
-    QChar ch;
-    qsizetype position = 0;
+    // Content: its pieces, pieces[first] to pieces[first + count - 1]. Delimiters: where the run
+    // starts in the text, and how many of its characters are left.
+    int first = 0;
     int count = 0;
-    int originalCount = 0;
-    bool canOpen = false;
-    bool canClose = false;
+    int originalCount = 0; // delimiters only
     int prev = -1;
     int next = -1;
+    char16_t ch = 0; // delimiters only
+    bool delimiter : 1 = false;
+    bool canOpen : 1 = false;
+    bool canClose : 1 = false;
 };
 
 // A styled stretch of the parsed text, which is kept in one buffer: most entries are a few
 // characters long, and a string or a list of their own for each would cost an allocation each.
 struct Piece
 {
-    qsizetype start = 0;
-    qsizetype length = 0;
+    int start = 0;
+    int length = 0;
     unsigned style = 0;
     int link = -1; // into the parser's destinations; -1 for none
 };
@@ -164,16 +164,16 @@ public:
         indexBackticks();
         if (m_allowLinks)
             indexBrackets();
-        // Room for an entry every other character up front: growing the lists as they fill would
-        // copy them, and for a long message touch several times the memory they end up using.
-        // Room not used costs no memory that is touched.
-        const size_t room = size_t(m_text.size()) / 2 + 16;
+        // Room for an entry per character, the most there can be, up front: growing the lists as
+        // they fill would copy them, and for a long message touch several times the memory they
+        // end up using. Room not used costs no memory that is touched.
+        const size_t room = size_t(m_text.size()) + 16;
         m_items.reserve(room);
         m_pieces.reserve(room);
         m_buffer.reserve(m_text.size());
     }
 
-    QList<InlineRun> parse()
+    InlineText parse()
     {
         scan();
         processEmphasis();
@@ -258,7 +258,7 @@ private:
     // -1 for an opening bracket without one.
     void indexBrackets()
     {
-        std::vector<qsizetype> open;
+        std::vector<size_t> open; // into m_brackets
         const qsizetype n = m_text.size();
         for (qsizetype j = 0; j < n;) {
             const QChar c = m_text.at(j);
@@ -268,12 +268,12 @@ private:
                 const qsizetype after = codeSpanEnd(j);
                 j = after < 0 ? j + runLength(m_text, j, u'`') : after;
             } else if (c == u'[') {
-                open.push_back(j);
-                m_bracketClose[j] = -1;
+                open.push_back(m_brackets.size());
+                m_brackets.push_back(Bracket{j, -1});
                 ++j;
             } else if (c == u']') {
                 if (!open.empty()) {
-                    m_bracketClose[open.back()] = j;
+                    m_brackets[open.back()].close = j;
                     open.pop_back();
                 }
                 ++j;
@@ -393,8 +393,9 @@ private:
     bool scanLink(qsizetype i, bool image)
     {
         const qsizetype n = m_text.size();
-        const auto match = m_bracketClose.find(i);
-        const qsizetype close = match == m_bracketClose.end() ? -1 : match->second;
+        const auto match = std::lower_bound(m_brackets.cbegin(), m_brackets.cend(), i,
+                                            [](const Bracket& b, qsizetype at) { return b.open < at; });
+        const qsizetype close = match == m_brackets.cend() || match->open != i ? -1 : match->close;
         if (close < 0 || close + 1 >= n || m_text.at(close + 1) != u'(' || m_linkScanBudget <= 0)
             return false;
         // Every look for a link's end is paid from one budget a few times the text's length, so
@@ -465,17 +466,18 @@ private:
         if (k >= n || m_text.at(k) != u')')
             return false;
 
-        const QList<InlineRun> runs = Parser(m_text.mid(i + 1, close - i - 1), false).parse();
+        const InlineText inner = Parser(m_text.mid(i + 1, close - i - 1), false).parse();
         // A link to nowhere is its text, like an image.
         const int link = image || destination.isEmpty() ? -1 : addLink(destination);
         flushText();
         Item item;
-        item.firstPiece = int(m_pieces.size());
-        item.pieceCount = int(runs.size());
-        for (const InlineRun& run : runs) {
+        item.first = int(m_pieces.size());
+        item.count = int(inner.runs.size());
+        for (size_t r = 0; r < inner.runs.size(); ++r) {
             // An image's text keeps the links it makes itself (an autolink in it).
-            const int own = image && !run.link.isEmpty() ? addLink(run.link) : link;
-            m_pieces.push_back(piece(run.text, run.style, own));
+            const int innerLink = inner.runs[r].link;
+            const int own = image && innerLink >= 0 ? addLink(inner.links.at(innerLink)) : link;
+            m_pieces.push_back(piece(inner.runText(r), inner.runs[r].style, own));
         }
         append(item);
         m_resume = k + 1;
@@ -511,9 +513,9 @@ private:
         const bool rightFlanking = !beforeSpace && (!beforePunct || afterSpace || afterPunct);
 
         Item item;
-        item.type = Item::Type::delimiter;
-        item.ch = c;
-        item.position = i;
+        item.delimiter = true;
+        item.ch = c.unicode();
+        item.first = int(i);
         item.count = item.originalCount = int(count);
         if (c == u'_') {
             item.canOpen = leftFlanking && (!rightFlanking || beforePunct);
@@ -538,14 +540,14 @@ private:
             return;
         const qsizetype start = m_flushed;
         m_flushed = m_buffer.size();
-        appendContent(Piece{start, m_flushed - start, InlineRun::plain, -1});
+        appendContent(Piece{int(start), int(m_flushed - start), InlineRun::plain, -1});
     }
 
     // `text` put in the buffer as a piece in `style` (after any plain text pending: flushText).
     Piece piece(QStringView text, unsigned style, int link)
     {
         Q_ASSERT(m_flushed == m_buffer.size());
-        const Piece added{m_buffer.size(), text.size(), style, link};
+        const Piece added{int(m_buffer.size()), int(text.size()), style, link};
         m_buffer += text;
         m_flushed = m_buffer.size();
         return added;
@@ -560,8 +562,8 @@ private:
     void appendContent(const Piece& piece)
     {
         Item item;
-        item.firstPiece = int(m_pieces.size());
-        item.pieceCount = 1;
+        item.first = int(m_pieces.size());
+        item.count = 1;
         m_pieces.push_back(piece);
         append(item);
     }
@@ -607,7 +609,7 @@ private:
         int closer = m_head;
         while (closer >= 0) {
             Item& c = m_items[size_t(closer)];
-            if (c.type != Item::Type::delimiter || !c.canClose) {
+            if (!c.delimiter || !c.canClose) {
                 closer = c.next;
                 continue;
             }
@@ -617,7 +619,7 @@ private:
             // Entries keep their text order, so an index is a position the search may stop at.
             while (opener > bottom) {
                 const Item& o = m_items[size_t(opener)];
-                if (o.type == Item::Type::delimiter && o.canOpen && o.ch == c.ch) {
+                if (o.delimiter && o.canOpen && o.ch == c.ch) {
                     const bool ruleOfThree = c.ch != u'~' && (o.canClose || c.canOpen)
                         && (o.originalCount + c.originalCount) % 3 == 0
                         && !(o.originalCount % 3 == 0 && c.originalCount % 3 == 0);
@@ -671,15 +673,16 @@ private:
     // Every entry in text order with the styles of the spans around it: per style, a count of the
     // spans that begin and end at each entry, summed along the way, so a thousand nested spans
     // cost no more than a thousand side by side.
-    QList<InlineRun> assemble()
+    InlineText assemble()
     {
         const size_t n = m_items.size();
+        // Only the styles some span has get a count.
         std::array<std::vector<int>, 3> depth;
-        for (auto& d : depth)
-            d.assign(n + 1, 0);
         const auto slot = [](unsigned style) { return style == InlineRun::emphasis ? 0 : style == InlineRun::strong ? 1 : 2; };
         for (const Span& span : m_spans) {
             std::vector<int>& d = depth[size_t(slot(span.style))];
+            if (d.empty())
+                d.assign(n + 1, 0);
             ++d[size_t(span.first)];
             --d[size_t(span.last) + 1];
         }
@@ -690,52 +693,57 @@ private:
         const auto walk = [&](const auto& take) {
             std::array<int, 3> open{0, 0, 0};
             for (size_t k = 0; k < n; ++k) {
-                for (size_t b = 0; b < 3; ++b)
-                    open[b] += depth[b][k];
-                const unsigned outer = (open[0] > 0 ? unsigned(InlineRun::emphasis) : 0u)
-                    | (open[1] > 0 ? unsigned(InlineRun::strong) : 0u)
-                    | (open[2] > 0 ? unsigned(InlineRun::strikethrough) : 0u);
+                unsigned outer = 0;
+                if (!m_spans.empty()) {
+                    for (size_t b = 0; b < 3; ++b)
+                        open[b] += depth[b].empty() ? 0 : depth[b][k];
+                    outer = (open[0] > 0 ? unsigned(InlineRun::emphasis) : 0u)
+                        | (open[1] > 0 ? unsigned(InlineRun::strong) : 0u)
+                        | (open[2] > 0 ? unsigned(InlineRun::strikethrough) : 0u);
+                }
                 const Item& item = m_items[k];
-                if (item.type == Item::Type::delimiter) {
+                if (item.delimiter) {
                     // What is left of a run that did not pair (fully) is text.
                     if (item.count > 0)
-                        take(QStringView(m_text).sliced(item.position, item.count), outer, -1);
+                        take(QStringView(m_text).sliced(item.first, item.count), outer, -1);
                     continue;
                 }
-                for (int p = item.firstPiece; p < item.firstPiece + item.pieceCount; ++p) {
+                for (int p = item.first; p < item.first + item.count; ++p) {
                     const Piece& piece = m_pieces[size_t(p)];
                     if (piece.length > 0)
                         take(QStringView(m_buffer).sliced(piece.start, piece.length), piece.style | outer, piece.link);
                 }
             }
         };
-        // Pieces of one style and destination in a row make one run. The runs are counted first,
-        // so the list is made as long as it will be instead of growing (and being copied) as it
-        // fills.
+        // Pieces of one style and destination in a row make one run. The runs and their text are
+        // counted first, so each list is made as long as it will be instead of growing (and being
+        // copied) as it fills.
         qsizetype count = 0;
+        qsizetype length = 0;
         unsigned style = 0;
         int link = -1;
-        walk([&](QStringView, unsigned pieceStyle, int pieceLink) {
+        walk([&](QStringView piece, unsigned pieceStyle, int pieceLink) {
             if (count == 0 || pieceStyle != style || !sameLink(pieceLink, link))
                 ++count;
+            length += piece.size();
             style = pieceStyle;
             link = pieceLink;
         });
-        QList<InlineRun> runs;
-        runs.reserve(count);
-        QString text;
+        InlineText result;
+        result.text.reserve(length);
+        result.runs.reserve(size_t(count));
         walk([&](QStringView piece, unsigned pieceStyle, int pieceLink) {
-            if (!text.isEmpty() && (pieceStyle != style || !sameLink(pieceLink, link))) {
-                runs.append(InlineRun{text, style, link < 0 ? QString() : m_links[size_t(link)]});
-                text.clear();
-            }
-            text += piece;
-            style = pieceStyle;
-            link = pieceLink;
+            result.text += piece;
+            if (!result.runs.empty() && pieceStyle == result.runs.back().style
+                && sameLink(pieceLink, result.runs.back().link))
+                result.runs.back().end = result.text.size();
+            else
+                result.runs.push_back(InlineText::Run{result.text.size(), pieceStyle, pieceLink});
         });
-        if (!text.isEmpty())
-            runs.append(InlineRun{text, style, link < 0 ? QString() : m_links[size_t(link)]});
-        return runs;
+        result.links.reserve(qsizetype(m_links.size()));
+        for (QString& destination : m_links)
+            result.links.append(std::move(destination));
+        return result;
     }
 
     const QString m_text;
@@ -755,29 +763,58 @@ private:
     qsizetype m_linkScanBudget = 8 * m_text.size() + 65536;
     qsizetype m_lastLinkScanEnd = 0;
     std::unordered_map<qsizetype, std::vector<qsizetype>> m_backtickRuns;
-    std::unordered_map<qsizetype, qsizetype> m_bracketClose;
+    // Every opening bracket in text order, with its closing one (-1 for none): a list rather than
+    // a map, as a message may be made of little else.
+    struct Bracket
+    {
+        qsizetype open;
+        qsizetype close;
+    };
+    std::vector<Bracket> m_brackets;
 };
 
 } // namespace
 
+InlineText InlineMarkdown::parseText(const QString& text)
+{
+    // Entries count in ints. No answer of the service holds a text this long; past it the text
+    // shows as it is written.
+    if (text.size() >= std::numeric_limits<int>::max() / 2) {
+        InlineText plain;
+        plain.text = text;
+        plain.runs.push_back(InlineText::Run{text.size(), InlineRun::plain, -1});
+        return plain;
+    }
+    return Parser(text, true).parse();
+}
+
 QList<InlineRun> InlineMarkdown::parse(const QString& text)
 {
-    return Parser(text, true).parse();
+    return parseText(text).toRuns();
+}
+
+QList<InlineRun> InlineText::toRuns() const
+{
+    QList<InlineRun> result;
+    result.reserve(qsizetype(runs.size()));
+    for (size_t r = 0; r < runs.size(); ++r)
+        result.append(InlineRun{runText(r).toString(), runs[r].style, runs[r].link < 0 ? QString() : links.at(runs[r].link)});
+    return result;
 }
 
 namespace {
 
 // The style of a run over `base`, without its link.
-QTextCharFormat styleFormat(const InlineRun& run, const QTextCharFormat& base)
+QTextCharFormat styleFormat(unsigned style, const QTextCharFormat& base)
 {
     QTextCharFormat format = base;
-    if (run.style & InlineRun::strong)
+    if (style & InlineRun::strong)
         format.setFontWeight(QFont::Bold);
-    if (run.style & InlineRun::emphasis)
+    if (style & InlineRun::emphasis)
         format.setFontItalic(true);
-    if (run.style & InlineRun::strikethrough)
+    if (style & InlineRun::strikethrough)
         format.setFontStrikeOut(true);
-    if (run.style & InlineRun::code) {
+    if (style & InlineRun::code) {
         static const QStringList fixedPitch{QFontDatabase::systemFont(QFontDatabase::FixedFont).family()};
         format.setFontFamilies(fixedPitch);
         format.setFontFixedPitch(true);
@@ -806,7 +843,7 @@ void addLink(QTextCharFormat& format, const QString& href, const QColor& colour)
 
 QTextCharFormat InlineMarkdown::format(const InlineRun& run, const QTextCharFormat& base)
 {
-    QTextCharFormat format = styleFormat(run, base);
+    QTextCharFormat format = styleFormat(run.style, base);
     if (!run.link.isEmpty())
         addLink(format, openableHref(run.link), LinkColor::forPalette(QPalette()));
     return format;
@@ -937,24 +974,28 @@ std::vector<Cut> cuts(const QString& text)
     return result;
 }
 
+// Whether a run looks the same laid out without the font's shaping: blanks alone, or one printable
+// ASCII character. Neither a ligature nor kerning reaches across a change of format, so a run like
+// these takes nothing from shaping, while shaping it costs as much as a run of many words: a long
+// message of short styled words ("*a* ", "<a@b> ") would cost several times its text.
+bool unshaped(QStringView text)
+{
+    if (text.size() == 1 && text.front() > u' ' && text.front() < QChar(0x7F))
+        return true;
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
+}
+
 } // namespace
 
-void InlineMarkdown::insert(QTextCursor& cursor, const QList<InlineRun>& runs, const QTextCharFormat& base,
+void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const QTextCharFormat& base,
                             bool singleLine, QList<int>* softBreaks)
 {
-    QStringList texts;
-    texts.reserve(runs.size());
-    QString joined;
-    for (const InlineRun& run : runs) {
-        texts.append(documentText(run.text, singleLine));
-        if (softBreaks)
-            joined += texts.last();
-    }
-    // Places a word may break are found over the runs together: a word may run through several.
-    const std::vector<Cut> added = softBreaks ? cuts(joined) : std::vector<Cut>();
-    joined.clear();
+    // The runs' text as the document takes it, character for character, so each run keeps its
+    // place in it. Places a word may break are found over the runs together: a word may run
+    // through several.
+    const QString shown = documentText(parsed.text, singleLine);
+    const std::vector<Cut> added = softBreaks ? cuts(shown) : std::vector<Cut>();
     size_t nextCut = 0;
-    qsizetype runStart = 0;
     std::optional<QTextBlockFormat> continuation;
 
     // All the runs in one edit: an insert outside one lays out its whole block again, which for a
@@ -967,51 +1008,59 @@ void InlineMarkdown::insert(QTextCursor& cursor, const QList<InlineRun>& runs, c
     // Each look is made once, for text and for the link at hand, and the same format handed on
     // for every run in it: the document then finds it among its formats without building it.
     // Links that follow each other to one address (a list of the same address) are the same link.
+    int linkIndex = -1;
     QString link;
     QString href;
     std::optional<QColor> linkColour;
-    std::array<std::optional<QTextCharFormat>, 16> textFormats;
-    std::array<std::optional<QTextCharFormat>, 16> linkFormats;
-    for (qsizetype r = 0; r < runs.size(); ++r) {
-        const InlineRun& run = runs.at(r);
-        if (!run.link.isEmpty() && !run.link.isSharedWith(link)) {
-            if (run.link != link) {
-                href = openableHref(run.link);
-                linkFormats.fill(std::nullopt);
+    // Indexed by style, and by whether the run is laid out without shaping (unshaped below).
+    std::array<std::array<std::optional<QTextCharFormat>, 2>, 16> textFormats;
+    std::array<std::array<std::optional<QTextCharFormat>, 2>, 16> linkFormats;
+    for (size_t r = 0; r < parsed.runs.size(); ++r) {
+        const InlineText::Run& run = parsed.runs[r];
+        const qsizetype runStart = parsed.start(r);
+        const qsizetype runEnd = run.end;
+        if (run.link >= 0 && run.link != linkIndex) {
+            const QString& destination = parsed.links.at(run.link);
+            if (destination != link) {
+                href = openableHref(destination);
+                for (auto& looks : linkFormats)
+                    looks.fill(std::nullopt);
+                link = destination;
             }
-            link = run.link;
+            linkIndex = run.link;
         }
-        std::optional<QTextCharFormat>& look = (run.link.isEmpty() ? textFormats : linkFormats)[run.style & 15u];
+        const bool plainShape = unshaped(QStringView(shown).sliced(runStart, runEnd - runStart));
+        std::optional<QTextCharFormat>& look = (run.link < 0 ? textFormats : linkFormats)[run.style & 15u][plainShape];
         if (!look) {
-            look = styleFormat(run, base);
-            if (!run.link.isEmpty()) {
+            look = styleFormat(run.style, base);
+            if (run.link >= 0) {
                 if (!linkColour)
                     linkColour = LinkColor::forPalette(QPalette());
                 addLink(*look, href, *linkColour);
             }
+            if (plainShape)
+                look->setFontStyleStrategy(QFont::StyleStrategy(look->font().styleStrategy() | QFont::PreferNoShaping));
         }
-        const QTextCharFormat& format = *look;
-        const QString& text = texts.at(r);
-        const qsizetype runEnd = runStart + text.size();
+        const QTextCharFormat* format = &*look;
+        // The document copies what it is given: the run is handed over as a view of the text,
+        // without a string of its own.
         if (nextCut >= added.size() || added[nextCut].offset >= runEnd) {
-            cursor.insertText(text, format);
-            runStart = runEnd;
+            cursor.insertText(QString::fromRawData(shown.constData() + runStart, runEnd - runStart), *format);
             continue;
         }
         QString pending;
-        pending.reserve(2 * text.size());
-        qsizetype done = 0;
+        pending.reserve(2 * (runEnd - runStart));
+        qsizetype done = runStart;
         for (; nextCut < added.size() && added[nextCut].offset < runEnd; ++nextCut) {
             const Cut& cut = added[nextCut];
-            const qsizetype at = cut.offset - runStart;
-            pending += QStringView(text).mid(done, at - done);
-            done = at;
+            pending += QStringView(shown).sliced(done, cut.offset - done);
+            done = cut.offset;
             if (cut.kind == Cut::Kind::softBreak) {
                 softBreaks->append(cursor.position() + int(pending.size()));
                 pending += QChar(softBreak);
                 continue;
             }
-            cursor.insertText(pending, format);
+            cursor.insertText(pending, *format);
             pending.clear();
             if (!continuation) {
                 // The pieces after the first read as its continued lines: no space above, no
@@ -1025,11 +1074,10 @@ void InlineMarkdown::insert(QTextCursor& cursor, const QList<InlineRun>& runs, c
             if (cut.kind == Cut::Kind::piece)
                 softBreaks->append(cursor.position() - 1);
             else
-                done = at + 1; // the line break the block's end stands for
+                done = cut.offset + 1; // the line break the block's end stands for
         }
-        pending += QStringView(text).mid(done);
-        cursor.insertText(pending, format);
-        runStart = runEnd;
+        pending += QStringView(shown).sliced(done, runEnd - done);
+        cursor.insertText(pending, *format);
     }
 }
 

@@ -2,8 +2,11 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTextCharFormat>
 #include <QUrl>
+
+#include <vector>
 
 class QTextCursor;
 
@@ -23,6 +26,27 @@ struct InlineRun
 // Its strings may be moved in memory as they are: a long list of runs grows without copying them.
 Q_DECLARE_TYPEINFO(InlineRun, Q_RELOCATABLE_TYPE);
 
+// Parsed inline text as the renderer keeps it: the text of every run joined in one string, and for
+// each run where its stretch ends, its style and its link. A long message is hundreds of thousands
+// of runs, and a string of its own for each would cost an allocation and a copy each.
+struct InlineText
+{
+    struct Run
+    {
+        qsizetype end = 0;  // run r is text[runs[r - 1].end, end)
+        unsigned style = InlineRun::plain;
+        int link = -1; // into `links`; -1 for none
+    };
+
+    QString text;
+    std::vector<Run> runs;
+    QStringList links;
+
+    qsizetype start(size_t run) const { return run == 0 ? 0 : runs[run - 1].end; }
+    QStringView runText(size_t run) const { return QStringView(text).sliced(start(run), runs[run].end - start(run)); }
+    QList<InlineRun> toRuns() const;
+};
+
 // The inline syntax of messages: code spans, "*" and "_" emphasis and strong emphasis, "~~"
 // strikethrough, [text](destination) links, <scheme:...> and <name@host> autolinks, images (their
 // text only) and backslash escapes. Everything else, block syntax included, stays literal, and
@@ -32,6 +56,8 @@ Q_DECLARE_TYPEINFO(InlineRun, Q_RELOCATABLE_TYPE);
 class InlineMarkdown
 {
 public:
+    static InlineText parseText(const QString& text);
+    // The same as a list of runs.
     static QList<InlineRun> parse(const QString& text);
 
     // The look of a run over `base`: bold, italic, struck out, fixed-pitch for code, and for a link
@@ -51,7 +77,7 @@ public:
     // the one before (see cuts() in the source). The positions of what the text does not hold (the
     // soft breaks, and the ends of blocks that are no line break of the text) are appended to
     // `softBreaks`, in order, for copying to leave them out.
-    static void insert(QTextCursor& cursor, const QList<InlineRun>& runs, const QTextCharFormat& base,
+    static void insert(QTextCursor& cursor, const InlineText& parsed, const QTextCharFormat& base,
                        bool singleLine = false, QList<int>* softBreaks = nullptr);
     static constexpr qsizetype longWord = 32;
     static constexpr char16_t softBreak = 0x200B; // zero width space

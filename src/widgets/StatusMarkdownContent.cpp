@@ -338,21 +338,37 @@ qreal insertMarker(QTextCursor& cursor, const QString& marker, const QTextCharFo
         cursor.insertText(marker, format);
         return digits.bullet;
     }
+    // Characters that need the same spacing go in together (in most fonts every figure is as wide
+    // as the widest, and the whole marker is one insert).
     qreal width = 0;
-    for (QChar c : marker) {
+    qsizetype from = 0;
+    qreal spacing = 0;
+    const auto flush = [&](qsizetype to) {
+        if (to == from)
+            return;
         QTextCharFormat piece = format;
+        if (spacing > 0) {
+            piece.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            piece.setFontLetterSpacing(spacing);
+        }
+        cursor.insertText(marker.mid(from, to - from), piece);
+        from = to;
+    };
+    for (qsizetype i = 0; i < marker.size(); ++i) {
+        const QChar c = marker.at(i);
+        qreal extra = 0;
         if (c.isDigit()) {
-            const qreal extra = digits.widest - digits.advance[size_t(c.unicode() - u'0')];
-            if (extra > 0) {
-                piece.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-                piece.setFontLetterSpacing(extra);
-            }
+            extra = qMax<qreal>(0, digits.widest - digits.advance[size_t(c.unicode() - u'0')]);
             width += digits.widest;
         } else {
             width += digits.dot;
         }
-        cursor.insertText(QString(c), piece);
+        if (extra != spacing) {
+            flush(i);
+            spacing = extra;
+        }
     }
+    flush(marker.size());
     return width;
 }
 
@@ -361,17 +377,21 @@ qreal insertMarker(QTextCursor& cursor, const QString& marker, const QTextCharFo
 class RunMeasure
 {
 public:
-    qreal width(const QList<InlineRun>& runs, const QTextCharFormat& base, int baseKind)
+    qreal width(const InlineText& parsed, const QTextCharFormat& base, int baseKind)
     {
+        const QString shown = InlineMarkdown::documentText(parsed.text, true);
         qreal total = 0;
-        for (const InlineRun& run : runs) {
-            const unsigned key = unsigned(baseKind) * 16 + (run.style & 15u);
+        for (size_t r = 0; r < parsed.runs.size(); ++r) {
+            const unsigned style = parsed.runs[r].style;
+            const unsigned key = unsigned(baseKind) * 16 + (style & 15u);
             auto found = m_metrics.find(key);
             if (found == m_metrics.end()) {
-                InlineRun styleOnly{QString(), run.style, QString()};
+                InlineRun styleOnly{QString(), style, QString()};
                 found = m_metrics.emplace(key, QFontMetricsF(InlineMarkdown::format(styleOnly, base).font())).first;
             }
-            total += found->second.horizontalAdvance(InlineMarkdown::documentText(run.text, true));
+            const qsizetype start = parsed.start(r);
+            total += found->second.horizontalAdvance(
+                QString::fromRawData(shown.constData() + start, parsed.runs[r].end - start));
         }
         return total;
     }
@@ -380,27 +400,24 @@ private:
     std::map<unsigned, QFontMetricsF> m_metrics;
 };
 
-// The direction of the first character of the runs that has one (a letter of a script, not a
+// The direction of the first character of the text that has one (a letter of a script, not a
 // digit, a blank or a mark); none when no character has one.
-std::optional<Qt::LayoutDirection> ownDirection(const QList<InlineRun>& runs)
+std::optional<Qt::LayoutDirection> ownDirection(const QString& text)
 {
-    for (const InlineRun& run : runs) {
-        const QString& text = run.text;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            char32_t code = text.at(i).unicode();
-            if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-                code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-                ++i;
-            }
-            switch (QChar::direction(code)) {
-            case QChar::DirL:
-                return Qt::LeftToRight;
-            case QChar::DirR:
-            case QChar::DirAL:
-                return Qt::RightToLeft;
-            default:
-                break;
-            }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t code = text.at(i).unicode();
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        switch (QChar::direction(code)) {
+        case QChar::DirL:
+            return Qt::LeftToRight;
+        case QChar::DirR:
+        case QChar::DirAL:
+            return Qt::RightToLeft;
+        default:
+            break;
         }
     }
     return std::nullopt;
@@ -411,14 +428,14 @@ std::optional<Qt::LayoutDirection> ownDirection(const QList<InlineRun>& runs)
 // its words, numbers and punctuation fall as in a paragraph of its own, while the block keeps its
 // marker, quote bar or columns on the layout's side and the text beside them. Returns whether it
 // isolated the text.
-bool insertInOwnDirection(QTextCursor& cursor, const QList<InlineRun>& runs, const QTextCharFormat& base,
+bool insertInOwnDirection(QTextCursor& cursor, const InlineText& parsed, const QTextCharFormat& base,
                           Qt::LayoutDirection layout, QList<int>* softBreaks, bool singleLine = false)
 {
-    const auto own = ownDirection(runs);
+    const auto own = ownDirection(parsed.text);
     const bool isolate = own && *own != layout;
     if (isolate)
         cursor.insertText(QString(*own == Qt::RightToLeft ? rightToLeftIsolate : leftToRightIsolate), base);
-    InlineMarkdown::insert(cursor, runs, base, singleLine, softBreaks);
+    InlineMarkdown::insert(cursor, parsed, base, singleLine, softBreaks);
     if (isolate)
         cursor.insertText(QString(popDirectionalIsolate), base);
     return isolate;
@@ -507,12 +524,12 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
             QTextCharFormat base;
             base.setFont(headingFont);
             cursor.setBlockCharFormat(base);
-            InlineMarkdown::insert(cursor, InlineMarkdown::parse(block.text), base, false, &softBreaks);
+            InlineMarkdown::insert(cursor, InlineMarkdown::parseText(block.text), base, false, &softBreaks);
             break;
         }
         case MarkdownBlock::Kind::paragraph:
             startBlock(QTextBlockFormat(), blockSpacing);
-            InlineMarkdown::insert(cursor, InlineMarkdown::parse(block.text), QTextCharFormat(), false, &softBreaks);
+            InlineMarkdown::insert(cursor, InlineMarkdown::parseText(block.text), QTextCharFormat(), false, &softBreaks);
             break;
         case MarkdownBlock::Kind::unorderedList:
         case MarkdownBlock::Kind::orderedList: {
@@ -528,7 +545,7 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
                 item.setTabPositions({leadingTab(indent, layout)});
                 cursor.setBlockFormat(item);
                 cursor.insertText(QStringLiteral("\t"), QTextCharFormat());
-                isolated |= insertInOwnDirection(cursor, InlineMarkdown::parse(block.items.at(k)), QTextCharFormat(),
+                isolated |= insertInOwnDirection(cursor, InlineMarkdown::parseText(block.items.at(k)), QTextCharFormat(),
                                                  layout, &softBreaks);
             }
             break;
@@ -537,7 +554,7 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
             QTextBlockFormat quote = leadingBlock(layout, quoteBarWidth + quoteGap);
             quote.setProperty(MessageTextView::barColourProperty, barColour);
             startBlock(quote, blockSpacing);
-            isolated |= insertInOwnDirection(cursor, InlineMarkdown::parse(block.text), secondaryText, layout,
+            isolated |= insertInOwnDirection(cursor, InlineMarkdown::parseText(block.text), secondaryText, layout,
                                              &softBreaks);
             break;
         }
@@ -573,17 +590,17 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     RunMeasure measure;
     std::vector<qreal> widths(size_t(columns), 0);
     const auto parseRow = [&](const QStringList& cells, const QTextCharFormat& base, int baseKind) {
-        QList<QList<InlineRun>> row;
+        QList<InlineText> row;
         const qsizetype shown = qMin(cells.size(), columns);
         row.reserve(shown);
         for (qsizetype c = 0; c < shown; ++c) {
-            row.append(InlineMarkdown::parse(cells.at(c)));
+            row.append(InlineMarkdown::parseText(cells.at(c)));
             widths[size_t(c)] = qMax(widths[size_t(c)], measure.width(row.last(), base, baseKind));
         }
         return row;
     };
-    const QList<QList<InlineRun>> header = parseRow(block.headers, headerFormat, 0);
-    QList<QList<QList<InlineRun>>> rows;
+    const QList<InlineText> header = parseRow(block.headers, headerFormat, 0);
+    QList<QList<InlineText>> rows;
     rows.reserve(block.rows.size());
     for (const QStringList& cells : block.rows)
         rows.append(parseRow(cells, cellFormat, 1));
@@ -606,7 +623,7 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     QTextBlockFormat rowFormat = leadingBlock(layout);
     rowFormat.setTabPositions(tabs);
     bool isolated = false;
-    const auto insertRow = [&](const QList<QList<InlineRun>>& cells, const QTextCharFormat& base) {
+    const auto insertRow = [&](const QList<InlineText>& cells, const QTextCharFormat& base) {
         for (qsizetype c = 0; c < cells.size(); ++c) {
             if (c > 0)
                 cursor.insertText(QStringLiteral("\t"), base);
@@ -631,7 +648,7 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
 
     QTextBlockFormat bodyRow = rowFormat;
     bodyRow.setTopMargin(rowSpacing);
-    for (const QList<QList<InlineRun>>& row : rows) {
+    for (const QList<InlineText>& row : rows) {
         cursor.insertBlock(bodyRow, cellFormat);
         insertRow(row, cellFormat);
     }

@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -35,7 +36,35 @@ QStringList describe(const QList<InlineRun>& runs)
 void build(QTextDocument& document, const QString& text)
 {
     QTextCursor cursor(&document);
-    InlineMarkdown::insert(cursor, InlineMarkdown::parse(text), QTextCharFormat());
+    InlineMarkdown::insert(cursor, InlineMarkdown::parseText(text), QTextCharFormat());
+}
+
+// The same runs, each inserted in the format InlineMarkdown::format gives it: what the text would
+// look like if every run were shaped.
+void buildShaped(QTextDocument& document, const InlineText& parsed)
+{
+    QTextCursor cursor(&document);
+    for (const InlineRun& run : parsed.toRuns())
+        cursor.insertText(run.text, InlineMarkdown::format(run, QTextCharFormat()));
+}
+
+// Where each character of a laid-out document starts: its line and its x.
+QList<QPointF> characterPositions(QTextDocument& document, qreal width)
+{
+    document.setTextWidth(width);
+    document.size(); // lays the document out
+    QList<QPointF> positions;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextLayout* layout = block.layout();
+        for (int i = 0; i < block.length() - 1; ++i) {
+            const QTextLine line = layout->lineForTextPosition(i);
+            if (!line.isValid())
+                return {};
+            positions << QPointF(line.cursorToX(i), line.lineNumber());
+        }
+    }
+    positions << QPointF(document.idealWidth(), document.size().height());
+    return positions;
 }
 
 // Every piece of a document's text with its format, in order.
@@ -228,6 +257,43 @@ private Q_SLOTS:
         QVERIFY(formats.value("s").fontStrikeOut());
         QVERIFY(formats.value("c").fontFixedPitch());
         QVERIFY(document.toRawText().contains(QStringLiteral("c\u2028x")));
+    }
+
+    // Short runs (blanks, one character) are laid out without the font's shaping, which a message
+    // of many styled words would otherwise pay for per run. They must land exactly where shaping
+    // would put them, at any width.
+    void shortRunsLookAsShaped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("single emphasised letters") << QStringLiteral("*a* *b* *W* *f* *i*");
+        QTest::newRow("letters without blanks") << QStringLiteral("*a*b*c*d_e_f**W**A**V**e");
+        QTest::newRow("mail links") << QStringLiteral("<a@b> <c@d>  <x@y>");
+        QTest::newRow("code") << QStringLiteral("`x` `y`   `z`");
+        QTest::newRow("two letters stay shaped") << QStringLiteral("T*AV*o *fi* W*AT*");
+        QString every;
+        for (char16_t c = 0x21; c < 0x7F; ++c) {
+            const QString alone = QChar(c).isLetterOrNumber() ? QString(QChar(c)) : u'\\' + QString(QChar(c));
+            every += QStringLiteral("AV*") + alone + QStringLiteral("*To ");
+        }
+        QTest::newRow("every printable character alone") << every;
+        QTest::newRow("long") << QStringLiteral("*a* `b` <c@d> ").repeated(400);
+    }
+
+    void shortRunsLookAsShaped()
+    {
+        QFETCH(QString, text);
+        const InlineText parsed = InlineMarkdown::parseText(text);
+        QTextDocument built;
+        QTextCursor cursor(&built);
+        InlineMarkdown::insert(cursor, parsed, QTextCharFormat());
+        QTextDocument shaped;
+        buildShaped(shaped, parsed);
+        QCOMPARE(built.toPlainText(), shaped.toPlainText());
+        for (const qreal width : {100000.0, 300.0, 61.0}) {
+            const QList<QPointF> expected = characterPositions(shaped, width);
+            QVERIFY(!expected.isEmpty());
+            QCOMPARE(characterPositions(built, width), expected);
+        }
     }
 
     void plainTextIsWhatIsRead()
