@@ -502,6 +502,10 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
     const Qt::LayoutDirection layout = layoutDirection();
     bool isolated = false;
 
+    // The look of each level of heading, made once: a message of many headings would otherwise
+    // resolve a font per heading.
+    std::array<std::optional<QTextCharFormat>, 2> headingFormats;
+
     bool atStart = true;
     const auto startBlock = [&](QTextBlockFormat format, qreal spacing) {
         if (atStart) {
@@ -518,13 +522,16 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
         switch (block.kind) {
         case MarkdownBlock::Kind::heading: {
             startBlock(QTextBlockFormat(), blockSpacing);
-            QFont headingFont = textStyleFont(block.level == 1 ? TextStyle::title3 : TextStyle::headline);
-            if (block.level == 1)
-                headingFont.setWeight(QFont::DemiBold);
-            QTextCharFormat base;
-            base.setFont(headingFont);
-            cursor.setBlockCharFormat(base);
-            InlineMarkdown::insert(cursor, InlineMarkdown::parseText(block.text), base, false, &softBreaks);
+            std::optional<QTextCharFormat>& base = headingFormats[block.level == 1 ? 0 : 1];
+            if (!base) {
+                QFont headingFont = textStyleFont(block.level == 1 ? TextStyle::title3 : TextStyle::headline);
+                if (block.level == 1)
+                    headingFont.setWeight(QFont::DemiBold);
+                base.emplace();
+                base->setFont(headingFont);
+            }
+            cursor.setBlockCharFormat(*base);
+            InlineMarkdown::insert(cursor, InlineMarkdown::parseText(block.text), *base, false, &softBreaks);
             break;
         }
         case MarkdownBlock::Kind::paragraph:
