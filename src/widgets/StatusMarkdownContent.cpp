@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -387,17 +388,30 @@ public:
             auto found = m_metrics.find(key);
             if (found == m_metrics.end()) {
                 InlineRun styleOnly{QString(), style, QString()};
-                found = m_metrics.emplace(key, QFontMetricsF(InlineMarkdown::format(styleOnly, base).font())).first;
+                found = m_metrics.emplace(key, Metrics{QFontMetricsF(InlineMarkdown::format(styleOnly, base).font()), {}})
+                            .first;
             }
+            // Columns repeat their values (states, yes and no): each text is measured once.
             const qsizetype start = parsed.start(r);
-            total += found->second.horizontalAdvance(
-                QString::fromRawData(shown.constData() + start, parsed.runs[r].end - start));
+            const QString text = QString::fromRawData(shown.constData() + start, parsed.runs[r].end - start);
+            auto measured = found->second.widths.constFind(text);
+            if (measured == found->second.widths.constEnd()) {
+                // The list keeps its own copy of the text, not a view of this cell's.
+                const QString kept(text.constData(), text.size());
+                measured = found->second.widths.insert(kept, found->second.metrics.horizontalAdvance(kept));
+            }
+            total += *measured;
         }
         return total;
     }
 
 private:
-    std::map<unsigned, QFontMetricsF> m_metrics;
+    struct Metrics
+    {
+        QFontMetricsF metrics;
+        QHash<QString, qreal> widths;
+    };
+    std::map<unsigned, Metrics> m_metrics;
 };
 
 // The direction of the first character of the text that has one (a letter of a script, not a
@@ -503,7 +517,9 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
     bool isolated = false;
 
     // The look of each level of heading, made once: a message of many headings would otherwise
-    // resolve a font per heading.
+    // resolve a font per heading. Formats carry only what their font sets over the document's
+    // (its size and weight), the rest being the same: a document compares a format's every
+    // property each time text goes in with it, and a whole font is a dozen of them.
     std::array<std::optional<QTextCharFormat>, 2> headingFormats;
 
     bool atStart = true;
@@ -528,7 +544,7 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
                 if (block.level == 1)
                     headingFont.setWeight(QFont::DemiBold);
                 base.emplace();
-                base->setFont(headingFont);
+                base->setFont(headingFont, QTextCharFormat::FontPropertiesSpecifiedOnly);
             }
             cursor.setBlockCharFormat(*base);
             InlineMarkdown::insert(cursor, InlineMarkdown::parseText(block.text), *base, false, &softBreaks);
@@ -589,10 +605,10 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     QFont headerFont = textStyleFont(TextStyle::caption);
     headerFont.setWeight(QFont::DemiBold);
     QTextCharFormat headerFormat;
-    headerFormat.setFont(headerFont);
+    headerFormat.setFont(headerFont, QTextCharFormat::FontPropertiesSpecifiedOnly);
     headerFormat.setForeground(SystemColor::secondary());
     QTextCharFormat cellFormat;
-    cellFormat.setFont(textStyleFont(TextStyle::subheadline));
+    cellFormat.setFont(textStyleFont(TextStyle::subheadline), QTextCharFormat::FontPropertiesSpecifiedOnly);
 
     RunMeasure measure;
     std::vector<qreal> widths(size_t(columns), 0);
