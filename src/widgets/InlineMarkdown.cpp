@@ -777,12 +777,14 @@ private:
 
 InlineText InlineMarkdown::parseText(const QString& text)
 {
-    // Entries count in ints. No answer of the service holds a text this long; past it the text
-    // shows as it is written.
-    if (text.size() >= std::numeric_limits<int>::max() / 2) {
+    // Text with nothing that may start a span (most list items, cells and short paragraphs) is
+    // one plain run. Entries count in ints: no answer of the service holds a text this long, and
+    // past it the text shows as it is written.
+    if (std::none_of(text.cbegin(), text.cend(), mayStartSyntax) || text.size() >= std::numeric_limits<int>::max() / 2) {
         InlineText plain;
         plain.text = text;
-        plain.runs.push_back(InlineText::Run{text.size(), InlineRun::plain, -1});
+        if (!text.isEmpty())
+            plain.runs.push_back(InlineText::Run{text.size(), InlineRun::plain, -1});
         return plain;
     }
     return Parser(text, true).parse();

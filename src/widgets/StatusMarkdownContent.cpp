@@ -332,45 +332,55 @@ struct MarkerDigits
     qreal bullet = 0;
 };
 
-// Appends a list item's marker in `format` and returns its width.
-qreal insertMarker(QTextCursor& cursor, const QString& marker, const QTextCharFormat& format, const MarkerDigits& digits)
+// The width of a list marker, every figure as wide as the widest.
+qreal markerWidth(const QString& marker, const MarkerDigits& digits)
 {
-    if (marker == QStringLiteral("\u2022")) {
-        cursor.insertText(marker, format);
+    if (marker == QStringLiteral("\u2022"))
         return digits.bullet;
-    }
-    // Characters that need the same spacing go in together (in most fonts every figure is as wide
-    // as the widest, and the whole marker is one insert).
     qreal width = 0;
+    for (QChar c : marker)
+        width += c.isDigit() ? digits.widest : digits.dot;
+    return width;
+}
+
+// Appends a list item's marker in `format`, and the tab its text starts after.
+void insertMarker(QTextCursor& cursor, const QString& marker, const QTextCharFormat& format, const MarkerDigits& digits)
+{
+    // Characters that need the same spacing go in together (in most fonts every figure is as wide
+    // as the widest), and the tab with the last of them: a tab draws nothing, and takes its width
+    // from its stop. A list of many short items then costs an insert per marker.
+    if (marker == QStringLiteral("\u2022")) {
+        cursor.insertText(marker + u'\t', format);
+        return;
+    }
     qsizetype from = 0;
     qreal spacing = 0;
-    const auto flush = [&](qsizetype to) {
-        if (to == from)
-            return;
+    const auto flush = [&](qsizetype to, bool last) {
         QTextCharFormat piece = format;
         if (spacing > 0) {
             piece.setFontLetterSpacingType(QFont::AbsoluteSpacing);
             piece.setFontLetterSpacing(spacing);
         }
-        cursor.insertText(marker.mid(from, to - from), piece);
+        QString text = marker.mid(from, to - from);
+        // A spaced tab would be a tab plus the spacing: it goes in on its own.
+        const bool withTab = last && spacing == 0;
+        if (withTab)
+            text += u'\t';
+        if (!text.isEmpty())
+            cursor.insertText(text, spacing > 0 ? piece : format);
+        if (last && !withTab)
+            cursor.insertText(QStringLiteral("\t"), format);
         from = to;
     };
     for (qsizetype i = 0; i < marker.size(); ++i) {
         const QChar c = marker.at(i);
-        qreal extra = 0;
-        if (c.isDigit()) {
-            extra = qMax<qreal>(0, digits.widest - digits.advance[size_t(c.unicode() - u'0')]);
-            width += digits.widest;
-        } else {
-            width += digits.dot;
-        }
+        const qreal extra = c.isDigit() ? qMax<qreal>(0, digits.widest - digits.advance[size_t(c.unicode() - u'0')]) : 0;
         if (extra != spacing) {
-            flush(i);
+            flush(i, false);
             spacing = extra;
         }
     }
-    flush(marker.size());
-    return width;
+    flush(marker.size(), true);
 }
 
 // The width of runs shown on one line in their formats over `base`; fonts are looked up once per
@@ -522,22 +532,39 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
     // property each time text goes in with it, and a whole font is a dozen of them.
     std::array<std::optional<QTextCharFormat>, 2> headingFormats;
 
+    // Each block goes in with its final formats, in one step. The last format spaced is kept, so
+    // a run of blocks of one kind (paragraphs, items of a list) shares one format object.
     bool atStart = true;
-    const auto startBlock = [&](QTextBlockFormat format, qreal spacing) {
+    QTextBlockFormat lastFormat;
+    QTextBlockFormat lastSpaced;
+    qreal lastSpacing = -1;
+    const auto startBlock = [&](const QTextBlockFormat& format, qreal spacing,
+                                const QTextCharFormat& charFormat = QTextCharFormat()) {
         if (atStart) {
             cursor.setBlockFormat(format);
+            cursor.setBlockCharFormat(charFormat);
             atStart = false;
             return;
         }
-        format.setTopMargin(spacing);
-        cursor.insertBlock(format, QTextCharFormat());
+        if (spacing != lastSpacing || !(format == lastFormat)) {
+            lastFormat = format;
+            lastSpacing = spacing;
+            lastSpaced = format;
+            lastSpaced.setTopMargin(spacing);
+        }
+        cursor.insertBlock(lastSpaced, charFormat);
     };
+    const QTextBlockFormat paragraph;
+    QTextBlockFormat quote = leadingBlock(layout, quoteBarWidth + quoteGap);
+    quote.setProperty(MessageTextView::barColourProperty, barColour);
+    // A list item's format by the width of its marker: a marker as wide as the one before (every
+    // bullet, most numbers) takes the same.
+    std::map<qreal, QTextBlockFormat> itemFormats;
 
     for (qsizetype b = first; b < end; ++b) {
         const MarkdownBlock& block = m_blocks.at(b);
         switch (block.kind) {
         case MarkdownBlock::Kind::heading: {
-            startBlock(QTextBlockFormat(), blockSpacing);
             std::optional<QTextCharFormat>& base = headingFormats[block.level == 1 ? 0 : 1];
             if (!base) {
                 QFont headingFont = textStyleFont(block.level == 1 ? TextStyle::title3 : TextStyle::headline);
@@ -546,12 +573,12 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
                 base.emplace();
                 base->setFont(headingFont, QTextCharFormat::FontPropertiesSpecifiedOnly);
             }
-            cursor.setBlockCharFormat(*base);
+            startBlock(paragraph, blockSpacing, *base);
             InlineMarkdown::insert(cursor, InlineMarkdown::parseText(block.text), *base, false, &softBreaks);
             break;
         }
         case MarkdownBlock::Kind::paragraph:
-            startBlock(QTextBlockFormat(), blockSpacing);
+            startBlock(paragraph, blockSpacing);
             InlineMarkdown::insert(cursor, InlineMarkdown::parseText(block.text), QTextCharFormat(), false, &softBreaks);
             break;
         case MarkdownBlock::Kind::unorderedList:
@@ -560,22 +587,23 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
             for (qsizetype k = 0; k < block.items.size(); ++k) {
                 // The marker on the leading side, then the item's text from a tab stop 7 points
                 // further on, where its wrapped lines start too.
-                startBlock(leadingBlock(layout), k == 0 ? blockSpacing : itemSpacing);
                 const QString marker = ordered ? QString::number(k + 1) + u'.' : QStringLiteral("\u2022");
-                const qreal indent = insertMarker(cursor, marker, secondaryText, digits) + markerGap;
-                QTextBlockFormat item = leadingBlock(layout, indent, cursor.blockFormat());
-                item.setTextIndent(-indent);
-                item.setTabPositions({leadingTab(indent, layout)});
-                cursor.setBlockFormat(item);
-                cursor.insertText(QStringLiteral("\t"), QTextCharFormat());
+                const qreal indent = markerWidth(marker, digits) + markerGap;
+                auto item = itemFormats.find(indent);
+                if (item == itemFormats.end()) {
+                    QTextBlockFormat format = leadingBlock(layout, indent);
+                    format.setTextIndent(-indent);
+                    format.setTabPositions({leadingTab(indent, layout)});
+                    item = itemFormats.emplace(indent, format).first;
+                }
+                startBlock(item->second, k == 0 ? blockSpacing : itemSpacing);
+                insertMarker(cursor, marker, secondaryText, digits);
                 isolated |= insertInOwnDirection(cursor, InlineMarkdown::parseText(block.items.at(k)), QTextCharFormat(),
                                                  layout, &softBreaks);
             }
             break;
         }
         case MarkdownBlock::Kind::quote: {
-            QTextBlockFormat quote = leadingBlock(layout, quoteBarWidth + quoteGap);
-            quote.setProperty(MessageTextView::barColourProperty, barColour);
             startBlock(quote, blockSpacing);
             isolated |= insertInOwnDirection(cursor, InlineMarkdown::parseText(block.text), secondaryText, layout,
                                              &softBreaks);
