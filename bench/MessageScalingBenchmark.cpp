@@ -1,7 +1,7 @@
 // How the message view's cost grows with a message's length, for each kind of text a message may
 // be made of: realistic prose in one paragraph, a pasted log, autolinks and "<...>" candidates,
-// unclosed code spans, emphasis and brackets, links, entities, escapes, tables, lists, quotes,
-// headings, many short paragraphs and one long word. Each family is opened at 10 KB, 100 KB and
+// unclosed code spans, emphasis and brackets, links, entities, escapes, tables, lists (and lists of
+// short items), quotes, headings, styled single letters, many short paragraphs and one long word. Each family is opened at 10 KB, 100 KB and
 // 1 MB the way the detail screens show a message (in a vertical scroll view 600 pixels wide): the
 // main thread's CPU time from the source to the view built, laid out and its visible part painted.
 // Targets: every 100 KB case under 100 ms, every 1 MB case under 1 s, and 1 MB at most 15 times
@@ -132,6 +132,10 @@ const std::vector<Family>& families()
          [](qsizetype n) {
              return repeated(n, [](int k) { return QStringLiteral("%1 Heading number %2\n").arg(QString(1 + k % 6, u'#')).arg(k); });
          }},
+        {"short list items",
+         [](qsizetype n) { return repeated(n, [](int k) { return QStringLiteral("- item %1\n").arg(k % 100); }); }},
+        {"styled letters",
+         [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("*a* `b` <c@d> **e**f "); }); }},
         {"many short paragraphs",
          [](qsizetype n) { return repeated(n, [](int k) { return QStringLiteral("Update %1: *still* investigating.\n\n").arg(k); }); }},
         {"one long word",
@@ -206,18 +210,20 @@ int main(int argc, char* argv[])
         double scroll = -1;
         double resize = -1;
         bool gaveUp = false;
-        for (const qsizetype size : {qsizetype(10000), qsizetype(100000), qsizetype(1000000)}) {
-            // For profiling one size: MESSAGE_SCALING_SIZE=100000.
-            if (qEnvironmentVariableIsSet("MESSAGE_SCALING_SIZE") && qEnvironmentVariableIntValue("MESSAGE_SCALING_SIZE") != size)
-                continue;
-            const QString label = size == 1000000 ? QStringLiteral("1 MB") : QStringLiteral("%1 KB").arg(size / 1000);
+        // For profiling or trying one size: MESSAGE_SCALING_SIZE=100000 (any number of characters).
+        std::vector<qsizetype> sizes{10000, 100000, 1000000};
+        if (qEnvironmentVariableIsSet("MESSAGE_SCALING_SIZE"))
+            sizes = {qsizetype(qEnvironmentVariableIntValue("MESSAGE_SCALING_SIZE"))};
+        for (const qsizetype size : sizes) {
+            const QString label = size % 1000000 == 0 ? QStringLiteral("%1 MB").arg(size / 1000000)
+                                                      : QStringLiteral("%1 KB").arg(size / 1000);
             if (gaveUp) {
                 line += QStringLiteral(" %1 not run,").arg(label);
                 continue;
             }
             const QString source = family.make(size);
             std::vector<double> times;
-            const int runs = size == 1000000 ? 1 : 3;
+            const int runs = size >= 1000000 ? 1 : 3;
             for (int r = 0; r < runs; ++r) {
                 const bool last = r == runs - 1;
                 times.push_back(openMs(source, last && size == 1000000 ? &scroll : nullptr,
