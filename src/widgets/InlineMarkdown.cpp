@@ -851,6 +851,19 @@ QTextCharFormat InlineMarkdown::format(const InlineRun& run, const QTextCharForm
     return format;
 }
 
+bool InlineMarkdown::looksSameUnshaped(QStringView text)
+{
+    if (text.size() == 1 && ((text.front() > u' ' && text.front() < QChar(0x7F)) || text.front() == QChar(0x2022)))
+        return true;
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
+}
+
+QTextCharFormat InlineMarkdown::unshapedFormat(QTextCharFormat format)
+{
+    format.setFontStyleStrategy(QFont::StyleStrategy(format.font().styleStrategy() | QFont::PreferNoShaping));
+    return format;
+}
+
 QString InlineMarkdown::documentText(const QString& text, bool singleLine)
 {
     // Most text has none of these characters, and is then taken as it is, without a copy.
@@ -976,17 +989,6 @@ std::vector<Cut> cuts(const QString& text)
     return result;
 }
 
-// Whether a run looks the same laid out without the font's shaping: blanks alone, or one printable
-// ASCII character. Neither a ligature nor kerning reaches across a change of format, so a run like
-// these takes nothing from shaping, while shaping it costs as much as a run of many words: a long
-// message of short styled words ("*a* ", "<a@b> ") would cost several times its text.
-bool unshaped(QStringView text)
-{
-    if (text.size() == 1 && text.front() > u' ' && text.front() < QChar(0x7F))
-        return true;
-    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
-}
-
 } // namespace
 
 void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const QTextCharFormat& base,
@@ -1031,7 +1033,7 @@ void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const
             }
             linkIndex = run.link;
         }
-        const bool plainShape = unshaped(QStringView(shown).sliced(runStart, runEnd - runStart));
+        const bool plainShape = looksSameUnshaped(QStringView(shown).sliced(runStart, runEnd - runStart));
         std::optional<QTextCharFormat>& look = (run.link < 0 ? textFormats : linkFormats)[run.style & 15u][plainShape];
         if (!look) {
             look = styleFormat(run.style, base);
@@ -1041,7 +1043,7 @@ void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const
                 addLink(*look, href, *linkColour);
             }
             if (plainShape)
-                look->setFontStyleStrategy(QFont::StyleStrategy(look->font().styleStrategy() | QFont::PreferNoShaping));
+                look = unshapedFormat(*look);
         }
         const QTextCharFormat* format = &*look;
         // The document copies what it is given: the run is handed over as a view of the text,

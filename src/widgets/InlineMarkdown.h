@@ -65,6 +65,15 @@ public:
     // gives as its anchor (other link runs look like their text).
     static QTextCharFormat format(const InlineRun& run, const QTextCharFormat& base);
 
+    // Whether text looks the same laid out without the font's shaping, alone between changes of
+    // format: blanks, or one printable ASCII character or bullet. Neither a ligature nor kerning
+    // reaches across a change of format, so such a run takes nothing from shaping, while shaping
+    // it costs as much as a run of many words: a long message of short styled words ("*a* ",
+    // "<a@b> ") or a list of many items would cost several times its text.
+    static bool looksSameUnshaped(QStringView text);
+    // `format`, laid out without shaping.
+    static QTextCharFormat unshapedFormat(QTextCharFormat format);
+
     // Appends the runs at the cursor, each in its format over `base`, as text: nothing in them is
     // ever read as markup. A line break stays a break inside the cursor's block; with `singleLine`
     // (a table cell) breaks and tabs show as spaces.

@@ -343,14 +343,16 @@ qreal markerWidth(const QString& marker, const MarkerDigits& digits)
     return width;
 }
 
-// Appends a list item's marker in `format`, and the tab its text starts after.
-void insertMarker(QTextCursor& cursor, const QString& marker, const QTextCharFormat& format, const MarkerDigits& digits)
+// Appends a list item's marker in `format` (a bullet in `bulletFormat`), and the tab its text
+// starts after.
+void insertMarker(QTextCursor& cursor, const QString& marker, const QTextCharFormat& format,
+                  const QTextCharFormat& bulletFormat, const MarkerDigits& digits)
 {
     // Characters that need the same spacing go in together (in most fonts every figure is as wide
     // as the widest), and the tab with the last of them: a tab draws nothing, and takes its width
     // from its stop. A list of many short items then costs an insert per marker.
     if (marker == QStringLiteral("\u2022")) {
-        cursor.insertText(marker + u'\t', format);
+        cursor.insertText(marker + u'\t', bulletFormat);
         return;
     }
     qsizetype from = 0;
@@ -555,6 +557,10 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
         cursor.insertBlock(lastSpaced, charFormat);
     };
     const QTextBlockFormat paragraph;
+    // A bullet alone needs nothing of shaping, which would cost a list of short items a third of
+    // its layout.
+    const QTextCharFormat bullet = InlineMarkdown::looksSameUnshaped(u"\u2022") ? InlineMarkdown::unshapedFormat(secondaryText)
+                                                                                 : secondaryText;
     QTextBlockFormat quote = leadingBlock(layout, quoteBarWidth + quoteGap);
     quote.setProperty(MessageTextView::barColourProperty, barColour);
     // A list item's format by the width of its marker: a marker as wide as the one before (every
@@ -597,7 +603,7 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
                     item = itemFormats.emplace(indent, format).first;
                 }
                 startBlock(item->second, k == 0 ? blockSpacing : itemSpacing);
-                insertMarker(cursor, marker, secondaryText, digits);
+                insertMarker(cursor, marker, secondaryText, bullet, digits);
                 isolated |= insertInOwnDirection(cursor, InlineMarkdown::parseText(block.items.at(k)), QTextCharFormat(),
                                                  layout, &softBreaks);
             }

@@ -269,6 +269,7 @@ private Q_SLOTS:
         QTest::newRow("letters without blanks") << QStringLiteral("*a*b*c*d_e_f**W**A**V**e");
         QTest::newRow("mail links") << QStringLiteral("<a@b> <c@d>  <x@y>");
         QTest::newRow("code") << QStringLiteral("`x` `y`   `z`");
+        QTest::newRow("bullets") << QStringLiteral("A*\u2022*V\u2022 *\u2022*");
         QTest::newRow("two letters stay shaped") << QStringLiteral("T*AV*o *fi* W*AT*");
         QString every;
         for (char16_t c = 0x21; c < 0x7F; ++c) {
