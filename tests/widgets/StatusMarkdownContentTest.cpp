@@ -272,6 +272,10 @@ private Q_SLOTS:
         const QTextCharFormat heading = text->document()->begin().begin().fragment().charFormat();
         QCOMPARE(heading.fontWeight(), int(QFont::DemiBold));
         QCOMPARE(heading.font().pointSizeF(), textStyleFont(TextStyle::title3).pointSizeF());
+        // Formats carry only what they change; over the document's font they give the style's.
+        QFont title = textStyleFont(TextStyle::title3);
+        title.setWeight(QFont::DemiBold);
+        QCOMPARE(heading.font().resolve(text->document()->defaultFont()), title);
         const QTextCharFormat marker = blockStarting(text, "1.").begin().fragment().charFormat();
         QCOMPARE(marker.foreground().color(), SystemColor::secondary());
         const QTextBlockFormat quote = blockStarting(text, "quoted").blockFormat();
@@ -285,6 +289,16 @@ private Q_SLOTS:
         // The header, the divider, then the rows: padded (a missing cell is simply not there),
         // then cut to two columns.
         QCOMPARE(documentLines(table), (QStringList{"A\tB", "", "1", "1\t2"}));
+        // (A letter alone is laid out without shaping; that is not part of its font's look.)
+        const auto shown = [table](const QTextFragment& fragment) {
+            QFont font = fragment.charFormat().font().resolve(table->document()->defaultFont());
+            font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() & ~QFont::PreferNoShaping));
+            return font;
+        };
+        QFont header = textStyleFont(TextStyle::caption);
+        header.setWeight(QFont::DemiBold);
+        QCOMPARE(shown(table->document()->begin().begin().fragment()), header);
+        QCOMPARE(shown(blockStarting(table, "1\t2").begin().fragment()), textStyleFont(TextStyle::subheadline));
     }
 
     // Markers of a numbered list have digits of one width, so the items' markers line up digit
