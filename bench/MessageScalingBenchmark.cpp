@@ -1,12 +1,13 @@
 // How the message view's cost grows with a message's length, for each kind of text a message may
 // be made of: realistic prose in one paragraph, a pasted log, autolinks and "<...>" candidates,
 // unclosed code spans, emphasis and brackets, links, entities, escapes, tables, lists (and lists of
-// short items), quotes, headings, styled single letters, many short paragraphs and one long word. Each family is opened at 10 KB, 100 KB and
-// 1 MB the way the detail screens show a message (in a vertical scroll view 600 pixels wide): the
-// main thread's CPU time from the source to the view built, laid out and its visible part painted.
-// Targets: every 100 KB case under 100 ms, every 1 MB case under 1 s, and 1 MB at most 15 times
-// 100 KB. For the 1 MB message of each family it also prints the slowest scroll step (target: under
-// 16 ms) and, at 100 KB, a resize of the window (target: under 100 ms).
+// short items), quotes, headings, styled single letters, many short paragraphs and one long word.
+// Each family is opened at 10 KB, 100 KB and 1 MB the way the detail screens show a message (in a
+// vertical scroll view 600 pixels wide): the main thread's CPU time from the source to the view
+// built, laid out and its visible part painted. Targets: every 100 KB case under 100 ms, every
+// 1 MB case under 1 s, and 1 MB at most 15 times 100 KB. For the 1 MB message of each family it
+// also prints the slowest scroll step (target: under 16 ms) and, at 100 KB, a resize of the window
+// (target: under 100 ms).
 #include "BenchSupport.h"
 #include "StatusMarkdownContent.h"
 

@@ -795,15 +795,6 @@ QList<InlineRun> InlineMarkdown::parse(const QString& text)
     return parseText(text).toRuns();
 }
 
-QList<InlineRun> InlineText::toRuns() const
-{
-    QList<InlineRun> result;
-    result.reserve(qsizetype(runs.size()));
-    for (size_t r = 0; r < runs.size(); ++r)
-        result.append(InlineRun{runText(r).toString(), runs[r].style, runs[r].link < 0 ? QString() : links.at(runs[r].link)});
-    return result;
-}
-
 namespace {
 
 // The style of a run over `base`, without its link.

@@ -1,51 +1,14 @@
 #pragma once
 
+#include "InlineRun.h"
+#include "InlineText.h"
+
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <QTextCharFormat>
 #include <QUrl>
 
-#include <vector>
-
 class QTextCursor;
-
-// One styled piece of a message's inline text. `text` is the text to show, never markup.
-struct InlineRun
-{
-    enum Style : unsigned { plain = 0, emphasis = 1, strong = 2, strikethrough = 4, code = 8 };
-
-    QString text;
-    unsigned style = plain;
-    // The destination as written, for a run inside a link or autolink; empty otherwise. Whether
-    // it may be opened is decided when it is shown (InlineMarkdown::isOpenableLink).
-    QString link;
-
-    bool operator==(const InlineRun&) const = default;
-};
-// Its strings may be moved in memory as they are: a long list of runs grows without copying them.
-Q_DECLARE_TYPEINFO(InlineRun, Q_RELOCATABLE_TYPE);
-
-// Parsed inline text as the renderer keeps it: the text of every run joined in one string, and for
-// each run where its stretch ends, its style and its link. A long message is hundreds of thousands
-// of runs, and a string of its own for each would cost an allocation and a copy each.
-struct InlineText
-{
-    struct Run
-    {
-        qsizetype end = 0;  // run r is text[runs[r - 1].end, end)
-        unsigned style = InlineRun::plain;
-        int link = -1; // into `links`; -1 for none
-    };
-
-    QString text;
-    std::vector<Run> runs;
-    QStringList links;
-
-    qsizetype start(size_t run) const { return run == 0 ? 0 : runs[run - 1].end; }
-    QStringView runText(size_t run) const { return QStringView(text).sliced(start(run), runs[run].end - start(run)); }
-    QList<InlineRun> toRuns() const;
-};
 
 // The inline syntax of messages: code spans, "*" and "_" emphasis and strong emphasis, "~~"
 // strikethrough, [text](destination) links, <scheme:...> and <name@host> autolinks, images (their

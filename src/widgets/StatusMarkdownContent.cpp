@@ -559,8 +559,8 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
     const QTextBlockFormat paragraph;
     // A bullet alone needs nothing of shaping, which would cost a list of short items a third of
     // its layout.
-    const QTextCharFormat bullet = InlineMarkdown::looksSameUnshaped(u"\u2022") ? InlineMarkdown::unshapedFormat(secondaryText)
-                                                                                 : secondaryText;
+    const QTextCharFormat bullet =
+        InlineMarkdown::looksSameUnshaped(u"\u2022") ? InlineMarkdown::unshapedFormat(secondaryText) : secondaryText;
     QTextBlockFormat quote = leadingBlock(layout, quoteBarWidth + quoteGap);
     quote.setProperty(MessageTextView::barColourProperty, barColour);
     // A list item's format by the width of its marker: a marker as wide as the one before (every
