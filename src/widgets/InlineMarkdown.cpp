@@ -844,7 +844,9 @@ QTextCharFormat InlineMarkdown::format(const InlineRun& run, const QTextCharForm
 
 bool InlineMarkdown::looksSameUnshaped(QStringView text)
 {
-    if (text.size() == 1 && ((text.front() > u' ' && text.front() < QChar(0x7F)) || text.front() == QChar(0x2022)))
+    // Not a bracket: in right-to-left text shaping shows its mirror image.
+    const QChar c = text.isEmpty() ? QChar() : text.front();
+    if (text.size() == 1 && ((c > u' ' && c < QChar(0x7F) && !c.hasMirrored()) || c == QChar(0x2022)))
         return true;
     return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
 }

@@ -29,7 +29,8 @@ public:
     static QTextCharFormat format(const InlineRun& run, const QTextCharFormat& base);
 
     // Whether text looks the same laid out without the font's shaping, alone between changes of
-    // format: blanks, or one printable ASCII character or bullet. Neither a ligature nor kerning
+    // format: blanks, or one printable ASCII character (not a bracket, which right-to-left text
+    // shows mirrored) or bullet. Neither a ligature nor kerning
     // reaches across a change of format, so such a run takes nothing from shaping, while shaping
     // it costs as much as a run of many words: a long message of short styled words ("*a* ",
     // "<a@b> ") or a list of many items would cost several times its text.

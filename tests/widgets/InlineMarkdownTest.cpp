@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QGlyphRun>
 #include <QTextLayout>
 
 namespace {
@@ -48,7 +49,7 @@ void buildShaped(QTextDocument& document, const InlineText& parsed)
         cursor.insertText(run.text, InlineMarkdown::format(run, QTextCharFormat()));
 }
 
-// Where each character of a laid-out document starts: its line and its x.
+// Where each character of a laid-out document starts (its x and its line), then every glyph shown.
 QList<QPointF> characterPositions(QTextDocument& document, qreal width)
 {
     document.setTextWidth(width);
@@ -64,6 +65,15 @@ QList<QPointF> characterPositions(QTextDocument& document, qreal width)
         }
     }
     positions << QPointF(document.idealWidth(), document.size().height());
+    // The glyphs too: a character may change its glyph but not its width (a bracket mirrored).
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (int l = 0; l < block.layout()->lineCount(); ++l) {
+            for (const QGlyphRun& run : block.layout()->lineAt(l).glyphRuns()) {
+                for (const quint32 glyph : run.glyphIndexes())
+                    positions << QPointF(glyph, -1);
+            }
+        }
+    }
     return positions;
 }
 
@@ -270,6 +280,10 @@ private Q_SLOTS:
         QTest::newRow("mail links") << QStringLiteral("<a@b> <c@d>  <x@y>");
         QTest::newRow("code") << QStringLiteral("`x` `y`   `z`");
         QTest::newRow("bullets") << QStringLiteral("A*\u2022*V\u2022 *\u2022*");
+        QTest::newRow("brackets in right-to-left text")
+            << QStringLiteral("\u05e9\u05dc\u05d5\u05dd *(* \u05e2\u05d5\u05dc\u05dd *)* *[* *<* *{* `]` *a* *1*");
+        QTest::newRow("marks in Arabic text")
+            << QStringLiteral("\u0645\u0631\u062d\u0628\u0627 *.* *-* *:* *a* \u0639\u0627\u0644\u0645 *,*\u0645 *!*");
         QTest::newRow("two letters stay shaped") << QStringLiteral("T*AV*o *fi* W*AT*");
         QString every;
         for (char16_t c = 0x21; c < 0x7F; ++c) {
