@@ -7,6 +7,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QGlyphRun>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QTextLayout>
 
 namespace {
@@ -40,13 +42,22 @@ void build(QTextDocument& document, const QString& text)
     InlineMarkdown::insert(cursor, InlineMarkdown::parseText(text), QTextCharFormat());
 }
 
-// The same runs, each inserted in the format InlineMarkdown::format gives it: what the text would
-// look like if every run were shaped.
-void buildShaped(QTextDocument& document, const InlineText& parsed)
+// The same document with every piece of text shaped: its blocks, texts and formats, less the
+// choice to lay some out unshaped. Pieces that then share a format join, as they would have.
+void copyShaped(const QTextDocument& from, QTextDocument& to)
 {
-    QTextCursor cursor(&document);
-    for (const InlineRun& run : parsed.toRuns())
-        cursor.insertText(run.text, InlineMarkdown::format(run, QTextCharFormat()));
+    QTextCursor cursor(&to);
+    for (QTextBlock block = from.begin(); block.isValid(); block = block.next()) {
+        if (block == from.begin())
+            cursor.setBlockFormat(block.blockFormat());
+        else
+            cursor.insertBlock(block.blockFormat(), block.charFormat());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            QTextCharFormat format = it.fragment().charFormat();
+            format.setFontStyleStrategy(QFont::StyleStrategy(format.fontStyleStrategy() & ~QFont::PreferNoShaping));
+            cursor.insertText(it.fragment().text(), format);
+        }
+    }
 }
 
 // Where each character of a laid-out document starts (its x and its line), then every glyph shown.
@@ -65,12 +76,17 @@ QList<QPointF> characterPositions(QTextDocument& document, qreal width)
         }
     }
     positions << QPointF(document.idealWidth(), document.size().height());
-    // The glyphs too: a character may change its glyph but not its width (a bracket mirrored).
+    // The glyphs drawn too, and where: a character may change its glyph but not its width (a
+    // bracket mirrored). Glyphs that draw nothing (a soft break's) are left out.
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (int l = 0; l < block.layout()->lineCount(); ++l) {
             for (const QGlyphRun& run : block.layout()->lineAt(l).glyphRuns()) {
-                for (const quint32 glyph : run.glyphIndexes())
-                    positions << QPointF(glyph, -1);
+                const QList<quint32> glyphs = run.glyphIndexes();
+                const QList<QPointF> at = run.positions();
+                for (qsizetype g = 0; g < glyphs.size(); ++g) {
+                    if (!run.rawFont().pathForGlyph(glyphs.at(g)).isEmpty())
+                        positions << QPointF(glyphs.at(g), at.at(g).x());
+                }
             }
         }
     }
@@ -292,17 +308,18 @@ private Q_SLOTS:
         }
         QTest::newRow("every printable character alone") << every;
         QTest::newRow("long") << QStringLiteral("*a* `b` <c@d> ").repeated(400);
+        QTest::newRow("a long word of single letters") << QStringLiteral("*a*b_c_d**e**").repeated(12);
     }
 
     void shortRunsLookAsShaped()
     {
         QFETCH(QString, text);
-        const InlineText parsed = InlineMarkdown::parseText(text);
         QTextDocument built;
         QTextCursor cursor(&built);
-        InlineMarkdown::insert(cursor, parsed, QTextCharFormat());
+        QList<int> softBreaks;
+        InlineMarkdown::insert(cursor, InlineMarkdown::parseText(text), QTextCharFormat(), false, &softBreaks);
         QTextDocument shaped;
-        buildShaped(shaped, parsed);
+        copyShaped(built, shaped);
         QCOMPARE(built.toPlainText(), shaped.toPlainText());
         for (const qreal width : {100000.0, 300.0, 61.0}) {
             const QList<QPointF> expected = characterPositions(shaped, width);
