@@ -19,6 +19,7 @@ class QTextCursor;
 class InlineMarkdown
 {
 public:
+    // The runs of `text`, in one string (InlineText).
     static InlineText parseText(const QString& text);
     // The same as a list of runs.
     static QList<InlineRun> parse(const QString& text);
@@ -30,17 +31,18 @@ public:
 
     // Whether text looks the same laid out without the font's shaping, alone between changes of
     // format: blanks, or one printable ASCII character (not a bracket, which right-to-left text
-    // shows mirrored) or bullet. Neither a ligature nor kerning
-    // reaches across a change of format, so such a run takes nothing from shaping, while shaping
-    // it costs as much as a run of many words: a long message of short styled words ("*a* ",
-    // "<a@b> ") or a list of many items would cost several times its text.
+    // shows mirrored) or bullet. Neither a ligature nor kerning reaches across a change of format,
+    // so such a run takes nothing from shaping, while shaping it costs as much as a run of many
+    // words: a long message of short styled words ("*a* ", "<a@b> ") or a list of many items
+    // would cost several times its text.
     static bool looksSameUnshaped(QStringView text);
     // `format`, laid out without shaping.
     static QTextCharFormat unshapedFormat(QTextCharFormat format);
 
     // Appends the runs at the cursor, each in its format over `base`, as text: nothing in them is
     // ever read as markup. A line break stays a break inside the cursor's block; with `singleLine`
-    // (a table cell) breaks and tabs show as spaces.
+    // (a table cell) breaks and tabs show as spaces. A run that looksSameUnshaped is laid out
+    // without shaping.
     //
     // With `softBreaks` (text that wraps), a stretch of more than longWord characters with nowhere
     // a line may break (a long address, a hash, a path) gets a softBreak between each two of its
