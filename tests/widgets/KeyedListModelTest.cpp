@@ -8,7 +8,7 @@
 namespace {
 
 // "a b' c": records a, b and c, where b' is record b with a different text.
-QList<Record> records(const QString& words)
+QList<Record> keyedByInitial(const QString& words)
 {
     QList<Record> out;
     for (const QString& word : words.split(u' ', Qt::SkipEmptyParts))
@@ -60,7 +60,7 @@ private Q_SLOTS:
         QFETCH(QString, after);
         RecordModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.setItems(records(before));
+        model.setItems(keyedByInitial(before));
 
         QList<QPersistentModelIndex> kept;
         for (int row = 0; row < model.rowCount(); ++row)
@@ -72,9 +72,9 @@ private Q_SLOTS:
         QSignalSpy removes(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
         QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
-        model.setItems(records(after));
+        model.setItems(keyedByInitial(after));
 
-        QCOMPARE(model.items(), records(after));
+        QCOMPARE(model.items(), keyedByInitial(after));
         QCOMPARE(resets.count(), 0);
         auto rowsIn = [](const QSignalSpy& spy) {
             int n = 0;
@@ -105,7 +105,7 @@ private Q_SLOTS:
     void rowsAnswerFromTheirRecord()
     {
         RecordModel model;
-        model.setItems(records("a b"));
+        model.setItems(keyedByInitial("a b"));
         QCOMPARE(model.index(1).data(RowKeyRole).toString(), QStringLiteral("b"));
         QCOMPARE(model.index(1).data(Qt::AccessibleTextRole).toString(), QStringLiteral("b: b"));
         QCOMPARE(model.rowOfKey(QStringLiteral("b")), 1);

@@ -8,42 +8,6 @@
 
 namespace {
 
-// A list with rows of each kind: a text starting with "#" heads a section (it opens nothing and is
-// marked a heading), one starting with "~" is read but never chosen (enabled, not selectable), one
-// starting with "=" opens nothing and is no heading (a summary); the rest open something.
-class SectionedModel : public RecordModel
-{
-public:
-    using RecordModel::RecordModel;
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        if (!index.isValid())
-            return Qt::NoItemFlags;
-        const QString text = itemAt(index.row()).text;
-        if (text.startsWith(u'#') || text.startsWith(u'='))
-            return Qt::NoItemFlags;
-        if (text.startsWith(u'~'))
-            return Qt::ItemIsEnabled;
-        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    }
-
-protected:
-    QVariant itemData(const Record& record, int role) const override
-    {
-        if (role == RowHeadingRole)
-            return record.text.startsWith(u'#');
-        return RecordModel::itemData(record, role);
-    }
-};
-
-QList<Record> records(const QStringList& texts)
-{
-    QList<Record> out;
-    for (const QString& text : texts)
-        out.append({text, text});
-    return out;
-}
-
 // The list's rows as a screen reader reads them: "<role>: <name>" each.
 QStringList heardRows(QAccessibleInterface* list)
 {
@@ -68,7 +32,7 @@ struct Fixture
         list = QAccessible::queryAccessibleInterface(&view);
     }
 
-    SectionedModel model;
+    MarkedRecordModel model;
     RowListView view;
     QAccessibleInterface* list = nullptr;
 };

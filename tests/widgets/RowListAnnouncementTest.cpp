@@ -13,26 +13,18 @@
 
 namespace {
 
-// Rows whose text starts with "#" head a section: they open nothing and read as headings.
-class SectionedModel : public RecordModel
+// Rows read as their text alone ("#" rows head a section).
+class SectionedModel : public MarkedRecordModel
 {
 public:
-    using RecordModel::RecordModel;
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        if (!index.isValid() || itemAt(index.row()).text.startsWith(u'#'))
-            return Qt::NoItemFlags;
-        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    }
+    using MarkedRecordModel::MarkedRecordModel;
 
 protected:
     QVariant itemData(const Record& record, int role) const override
     {
-        if (role == RowHeadingRole)
-            return record.text.startsWith(u'#');
         if (role == Qt::AccessibleTextRole)
             return record.text;
-        return RecordModel::itemData(record, role);
+        return MarkedRecordModel::itemData(record, role);
     }
 };
 
@@ -45,10 +37,7 @@ struct Window
         after = new QPushButton(QStringLiteral("After"));
         list = new RowListView;
         list->setAccessibleName(QStringLiteral("Things"));
-        QList<Record> rows;
-        for (const char* text : {"#Core", "API", "Web", "#Other", "DB"})
-            rows.append({QString::fromLatin1(text), QString::fromLatin1(text)});
-        model.setItems(rows);
+        model.setItems(records({"#Core", "API", "Web", "#Other", "DB"}));
         list->setModel(&model);
         layout->addWidget(before);
         layout->addWidget(list);

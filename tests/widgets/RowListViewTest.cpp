@@ -68,34 +68,6 @@ QStringList keyList(int count)
     return out;
 }
 
-// A list with rows that open nothing: a text starting with "#" is a header (neither enabled nor
-// selectable), one starting with "~" is read but never chosen (enabled, not selectable).
-class MixedModel : public RecordModel
-{
-public:
-    using RecordModel::RecordModel;
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        if (!index.isValid())
-            return Qt::NoItemFlags;
-        const QString text = itemAt(index.row()).text;
-        if (text.startsWith(u'#'))
-            return Qt::NoItemFlags;
-        if (text.startsWith(u'~'))
-            return Qt::ItemIsEnabled;
-        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    }
-};
-
-// Records with the texts given; each record's id is its text.
-QList<Record> records(const QStringList& texts)
-{
-    QList<Record> out;
-    for (const QString& text : texts)
-        out.append({text, text});
-    return out;
-}
-
 struct Fixture
 {
     explicit Fixture(QAbstractItemModel* m)
@@ -164,7 +136,7 @@ private Q_SLOTS:
         QFETCH(QStringList, rows);
         QFETCH(QString, from);
         QFETCH(int, key);
-        MixedModel model;
+        MarkedRecordModel model;
         model.setItems(records(rows));
         Fixture t(&model);
         t.view.activateWindow();
@@ -193,7 +165,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, rows);
         QFETCH(int, scrolledTo);
-        MixedModel model;
+        MarkedRecordModel model;
         model.setItems(records(rows));
         QWidget window;
         auto* before = new QPushButton(QStringLiteral("Before"), &window);
@@ -217,7 +189,7 @@ private Q_SLOTS:
     // A row that opens nothing opens nothing, by click or by key.
     void onlyOpenableRowsOpen()
     {
-        MixedModel model;
+        MarkedRecordModel model;
         model.setItems(records({"#Core", "a", "~note"}));
         Fixture t(&model);
         QSignalSpy opened(&t.view, &RowListView::rowOpened);
@@ -251,7 +223,7 @@ private Q_SLOTS:
         QFETCH(QStringList, rows);
         QFETCH(QString, current);
         QFETCH(QStringList, reloaded);
-        MixedModel model;
+        MarkedRecordModel model;
         model.setItems(records(rows));
         Fixture t(&model);
         t.view.activateWindow();
