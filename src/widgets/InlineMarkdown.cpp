@@ -1009,7 +1009,7 @@ void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const
     QString link;
     QString href;
     std::optional<QColor> linkColour;
-    // Indexed by style, and by whether the run is laid out without shaping (unshaped below).
+    // Indexed by style, and by whether the run is laid out without shaping (looksSameUnshaped).
     std::array<std::array<std::optional<QTextCharFormat>, 2>, 16> textFormats;
     std::array<std::array<std::optional<QTextCharFormat>, 2>, 16> linkFormats;
     for (size_t r = 0; r < parsed.runs.size(); ++r) {
@@ -1026,8 +1026,8 @@ void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const
             }
             linkIndex = run.link;
         }
-        const bool plainShape = looksSameUnshaped(QStringView(shown).sliced(runStart, runEnd - runStart));
-        std::optional<QTextCharFormat>& look = (run.link < 0 ? textFormats : linkFormats)[run.style & 15u][plainShape];
+        const bool unshaped = looksSameUnshaped(QStringView(shown).sliced(runStart, runEnd - runStart));
+        std::optional<QTextCharFormat>& look = (run.link < 0 ? textFormats : linkFormats)[run.style & 15u][unshaped];
         if (!look) {
             look = styleFormat(run.style, base);
             if (run.link >= 0) {
@@ -1035,14 +1035,14 @@ void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const
                     linkColour = LinkColor::forPalette(QPalette());
                 addLink(*look, href, *linkColour);
             }
-            if (plainShape)
+            if (unshaped)
                 look = unshapedFormat(*look);
         }
-        const QTextCharFormat* format = &*look;
+        const QTextCharFormat& format = *look;
         // The document copies what it is given: the run is handed over as a view of the text,
         // without a string of its own.
         if (nextCut >= added.size() || added[nextCut].offset >= runEnd) {
-            cursor.insertText(QString::fromRawData(shown.constData() + runStart, runEnd - runStart), *format);
+            cursor.insertText(QString::fromRawData(shown.constData() + runStart, runEnd - runStart), format);
             continue;
         }
         QString pending;
@@ -1057,7 +1057,7 @@ void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const
                 pending += QChar(softBreak);
                 continue;
             }
-            cursor.insertText(pending, *format);
+            cursor.insertText(pending, format);
             pending.clear();
             if (!continuation) {
                 // The pieces after the first read as its continued lines: no space above, no
@@ -1074,7 +1074,7 @@ void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const
                 done = cut.offset + 1; // the line break the block's end stands for
         }
         pending += QStringView(shown).sliced(done, runEnd - done);
-        cursor.insertText(pending, *format);
+        cursor.insertText(pending, format);
     }
 }
 
