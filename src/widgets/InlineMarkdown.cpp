@@ -906,11 +906,11 @@ QString InlineMarkdown::documentText(const QString& text, bool singleLine)
 namespace {
 
 // Something a long text gets that its source does not have, before the character at `offset` of
-// the text: a soft break, or the end of one piece of a long paragraph (replacing the line break
-// that is there, for `atLineBreak`).
+// the text: a soft break, the end of one piece of a long paragraph (replacing the line break that
+// is there, for `atLineBreak`), or the start or end of a long cluster's tail.
 struct Cut
 {
-    enum class Kind { softBreak, piece, pieceAtLineBreak };
+    enum class Kind { softBreak, piece, pieceAtLineBreak, tail, tailEnd };
     qsizetype offset = 0;
     Kind kind = Kind::softBreak;
 };
@@ -943,28 +943,46 @@ bool endsSentence(const QString& text, qsizetype at)
     return c == u'.' || c == u'!' || c == u'?' || c == QChar(0x3002);
 }
 
-std::vector<Cut> cuts(const QString& text)
+// With `wrapping`, everything; without (a line that never wraps), only the tails of long clusters.
+std::vector<Cut> cuts(const QString& text, bool wrapping)
 {
     std::vector<Cut> result;
     if (text.size() <= InlineMarkdown::longWord)
         return result;
-    const bool inPieces = text.size() > pieceAfter;
+    const bool inPieces = wrapping && text.size() > pieceAfter;
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
     std::optional<QTextBoundaryFinder> graphemes;
     qsizetype pieceStart = 0;
+    const auto cutAt = [&](qsizetype at) {
+        if (inPieces && at - pieceStart >= pieceAnywhere) {
+            result.push_back({at, Cut::Kind::piece});
+            pieceStart = at;
+        } else {
+            result.push_back({at, Cut::Kind::softBreak});
+        }
+    };
     qsizetype from = 0;
     for (qsizetype to = lines.toNextBoundary(); to > 0; to = lines.toNextBoundary()) {
+        // A word this long gets a soft break between each two of its clusters, and a cluster
+        // longer than longCluster has its tail marked. No cluster is longer than the stretch
+        // between two places a line may break.
         if (to - from > InlineMarkdown::longWord) {
             if (!graphemes)
                 graphemes.emplace(QTextBoundaryFinder::Grapheme, text);
             graphemes->setPosition(from);
-            for (qsizetype g = graphemes->toNextBoundary(); g > 0 && g < to; g = graphemes->toNextBoundary()) {
-                if (inPieces && g - pieceStart >= pieceAnywhere) {
-                    result.push_back({g, Cut::Kind::piece});
-                    pieceStart = g;
-                } else {
-                    result.push_back({g, Cut::Kind::softBreak});
+            for (qsizetype cluster = from; cluster < to;) {
+                qsizetype next = graphemes->toNextBoundary();
+                if (next < 0 || next > to)
+                    next = to;
+                if (const qsizetype tail = InlineMarkdown::clusterTail(text, cluster, next); tail < next) {
+                    result.push_back({tail, Cut::Kind::tail});
+                    result.push_back({next, Cut::Kind::tailEnd});
                 }
+                if (next == to)
+                    break;
+                if (wrapping)
+                    cutAt(next);
+                cluster = next;
             }
         }
         from = to;
@@ -991,7 +1009,7 @@ void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const
     // place in it. Places a word may break are found over the runs together: a word may run
     // through several.
     const QString shown = documentText(parsed.text, singleLine);
-    const std::vector<Cut> added = softBreaks ? cuts(shown) : std::vector<Cut>();
+    const std::vector<Cut> added = cuts(shown, softBreaks && !singleLine);
     size_t nextCut = 0;
     std::optional<QTextBlockFormat> continuation;
 
@@ -1012,6 +1030,9 @@ void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const
     // Indexed by style, and by whether the run is laid out without shaping (looksSameUnshaped).
     std::array<std::array<std::optional<QTextCharFormat>, 2>, 16> textFormats;
     std::array<std::array<std::optional<QTextCharFormat>, 2>, 16> linkFormats;
+    // Inside the tail of a long cluster, which is laid out unshaped (see clusterTail); a tail may
+    // run through several runs.
+    bool inTail = false;
     for (size_t r = 0; r < parsed.runs.size(); ++r) {
         const InlineText::Run& run = parsed.runs[r];
         const qsizetype runStart = parsed.start(r);
@@ -1027,22 +1048,25 @@ void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const
             linkIndex = run.link;
         }
         const bool unshaped = looksSameUnshaped(QStringView(shown).sliced(runStart, runEnd - runStart));
-        std::optional<QTextCharFormat>& look = (run.link < 0 ? textFormats : linkFormats)[run.style & 15u][unshaped];
-        if (!look) {
-            look = styleFormat(run.style, base);
-            if (run.link >= 0) {
-                if (!linkColour)
-                    linkColour = LinkColor::forPalette(QPalette());
-                addLink(*look, href, *linkColour);
+        const auto formatOf = [&](bool shapeless) -> const QTextCharFormat& {
+            std::optional<QTextCharFormat>& look = (run.link < 0 ? textFormats : linkFormats)[run.style & 15u][shapeless];
+            if (!look) {
+                look = styleFormat(run.style, base);
+                if (run.link >= 0) {
+                    if (!linkColour)
+                        linkColour = LinkColor::forPalette(QPalette());
+                    addLink(*look, href, *linkColour);
+                }
+                if (shapeless)
+                    look = unshapedFormat(*look);
             }
-            if (unshaped)
-                look = unshapedFormat(*look);
-        }
-        const QTextCharFormat& format = *look;
+            return *look;
+        };
         // The document copies what it is given: the run is handed over as a view of the text,
         // without a string of its own.
         if (nextCut >= added.size() || added[nextCut].offset >= runEnd) {
-            cursor.insertText(QString::fromRawData(shown.constData() + runStart, runEnd - runStart), format);
+            cursor.insertText(QString::fromRawData(shown.constData() + runStart, runEnd - runStart),
+                              formatOf(unshaped || inTail));
             continue;
         }
         QString pending;
@@ -1057,8 +1081,13 @@ void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const
                 pending += QChar(softBreak);
                 continue;
             }
-            cursor.insertText(pending, format);
+            if (!pending.isEmpty())
+                cursor.insertText(pending, formatOf(unshaped || inTail));
             pending.clear();
+            if (cut.kind == Cut::Kind::tail || cut.kind == Cut::Kind::tailEnd) {
+                inTail = cut.kind == Cut::Kind::tail;
+                continue;
+            }
             if (!continuation) {
                 // The pieces after the first read as its continued lines: no space above, no
                 // first-line indent (a list item's marker), and the first piece's direction.
@@ -1074,8 +1103,31 @@ void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const
                 done = cut.offset + 1; // the line break the block's end stands for
         }
         pending += QStringView(shown).sliced(done, runEnd - done);
-        cursor.insertText(pending, format);
+        if (!pending.isEmpty())
+            cursor.insertText(pending, formatOf(unshaped || inTail));
     }
+}
+
+std::vector<std::pair<qsizetype, qsizetype>> InlineMarkdown::clusterTails(const QString& text)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> tails;
+    for (const Cut& cut : cuts(text, false)) {
+        if (cut.kind == Cut::Kind::tail)
+            tails.emplace_back(cut.offset, text.size());
+        else if (cut.kind == Cut::Kind::tailEnd)
+            tails.back().second = cut.offset;
+    }
+    return tails;
+}
+
+qsizetype InlineMarkdown::clusterTail(QStringView text, qsizetype from, qsizetype to)
+{
+    if (to - from <= longCluster)
+        return to;
+    qsizetype tail = from + longCluster;
+    if (text.at(tail).isLowSurrogate() && text.at(tail - 1).isHighSurrogate())
+        ++tail;
+    return qMin(tail, to);
 }
 
 QString InlineMarkdown::plainText(const QList<InlineRun>& runs)

@@ -8,6 +8,9 @@
 #include <QTextCharFormat>
 #include <QUrl>
 
+#include <utility>
+#include <vector>
+
 class QTextCursor;
 
 // The inline syntax of messages: code spans, "*" and "_" emphasis and strong emphasis, "~~"
@@ -41,8 +44,8 @@ public:
 
     // Appends the runs at the cursor, each in its format over `base`, as text: nothing in them is
     // ever read as markup. A line break stays a break inside the cursor's block; with `singleLine`
-    // (a table cell) breaks and tabs show as spaces. A run that looksSameUnshaped is laid out
-    // without shaping.
+    // (a table cell) breaks and tabs show as spaces. A run that looksSameUnshaped, and the tail of
+    // a long cluster (clusterTail), are laid out without shaping.
     //
     // With `softBreaks` (text that wraps), a stretch of more than longWord characters with nowhere
     // a line may break (a long address, a hash, a path) gets a softBreak between each two of its
@@ -55,6 +58,14 @@ public:
     static void insert(QTextCursor& cursor, const InlineText& parsed, const QTextCharFormat& base,
                        bool singleLine = false, QList<int>* softBreaks = nullptr);
     static constexpr qsizetype longWord = 32;
+    // Where the tail of the character cluster from `from` to `to` of `text` starts: the part past
+    // its first longCluster code units (`to` for a shorter cluster). A tail is laid out without
+    // shaping, so a letter under thousands of marks is placed by its first marks only: shaping
+    // marks on one letter costs the square of their number. No script stacks this many.
+    static qsizetype clusterTail(QStringView text, qsizetype from, qsizetype to);
+    static constexpr qsizetype longCluster = 32;
+    // The tails of the long clusters of `text`, from and to, in order.
+    static std::vector<std::pair<qsizetype, qsizetype>> clusterTails(const QString& text);
     static constexpr char16_t softBreak = 0x200B; // zero width space
 
     // A run's text as it goes into a document: the characters a document would take for its own

@@ -385,14 +385,16 @@ void insertMarker(QTextCursor& cursor, const QString& marker, const QTextCharFor
     flush(marker.size(), true);
 }
 
-// The width of runs shown on one line in their formats over `base`; fonts are looked up once per
-// style.
+// The width of runs shown on one line in their formats over `base`, as InlineMarkdown::insert
+// lays them out (the tails of long clusters unshaped); fonts are looked up once per style.
 class RunMeasure
 {
 public:
     qreal width(const InlineText& parsed, const QTextCharFormat& base, int baseKind)
     {
         const QString shown = InlineMarkdown::documentText(parsed.text, true);
+        const auto tails = InlineMarkdown::clusterTails(shown);
+        auto tail = tails.cbegin();
         qreal total = 0;
         for (size_t r = 0; r < parsed.runs.size(); ++r) {
             const unsigned style = parsed.runs[r].style;
@@ -400,17 +402,37 @@ public:
             auto found = m_metrics.find(key);
             if (found == m_metrics.end()) {
                 InlineRun styleOnly{QString(), style, QString()};
-                found = m_metrics.emplace(key, Metrics{QFontMetricsF(InlineMarkdown::format(styleOnly, base).font()), {}})
+                const QTextCharFormat format = InlineMarkdown::format(styleOnly, base);
+                found = m_metrics
+                            .emplace(key, Metrics{QFontMetricsF(format.font()),
+                                                  QFontMetricsF(InlineMarkdown::unshapedFormat(format).font()), {}})
                             .first;
             }
-            // Columns repeat their values (states, yes and no): each text is measured once.
+            Metrics& metrics = found->second;
             const qsizetype start = parsed.start(r);
-            const QString text = QString::fromRawData(shown.constData() + start, parsed.runs[r].end - start);
-            auto measured = found->second.widths.constFind(text);
-            if (measured == found->second.widths.constEnd()) {
+            const qsizetype end = parsed.runs[r].end;
+            while (tail != tails.cend() && tail->second <= start)
+                ++tail;
+            if (tail != tails.cend() && tail->first < end) {
+                // A run through a long cluster: its shaped and unshaped parts apart.
+                for (qsizetype at = start; at < end;) {
+                    const bool inTail = tail != tails.cend() && tail->first <= at;
+                    const qsizetype until = inTail ? qMin(end, tail->second)
+                                                   : (tail != tails.cend() ? qMin(end, tail->first) : end);
+                    total += (inTail ? metrics.unshaped : metrics.shaped).horizontalAdvance(shown.mid(at, until - at));
+                    at = until;
+                    if (tail != tails.cend() && tail->second <= at)
+                        ++tail;
+                }
+                continue;
+            }
+            // Columns repeat their values (states, yes and no): each text is measured once.
+            const QString text = QString::fromRawData(shown.constData() + start, end - start);
+            auto measured = metrics.widths.constFind(text);
+            if (measured == metrics.widths.constEnd()) {
                 // The list keeps its own copy of the text, not a view of this cell's.
                 const QString kept(text.constData(), text.size());
-                measured = found->second.widths.insert(kept, found->second.metrics.horizontalAdvance(kept));
+                measured = metrics.widths.insert(kept, metrics.shaped.horizontalAdvance(kept));
             }
             total += *measured;
         }
@@ -420,7 +442,8 @@ public:
 private:
     struct Metrics
     {
-        QFontMetricsF metrics;
+        QFontMetricsF shaped;
+        QFontMetricsF unshaped;
         QHash<QString, qreal> widths;
     };
     std::map<unsigned, Metrics> m_metrics;

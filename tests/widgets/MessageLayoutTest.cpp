@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <QtMath>
@@ -38,6 +39,23 @@ int lineCount(const MessageTextView* view)
     for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
         lines += block.layout()->lineCount();
     return lines;
+}
+
+// Every character of a view's document (a block's end as "\n") with whether it is laid out
+// without shaping.
+QList<std::pair<QChar, bool>> characterShaping(const MessageTextView* view)
+{
+    QList<std::pair<QChar, bool>> characters;
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+        if (block != view->document()->begin())
+            characters.append({u'\n', false});
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const bool unshaped = it.fragment().charFormat().font().styleStrategy() & QFont::PreferNoShaping;
+            for (QChar c : it.fragment().text())
+                characters.append({c, unshaped});
+        }
+    }
+    return characters;
 }
 
 QString copiedAll(MessageTextView* view)
@@ -196,6 +214,61 @@ private Q_SLOTS:
         widths.clear();
         area.resize(480, 400);
         settled();
+    }
+
+    // A letter under more marks than any script stacks is placed by its first marks, and the rest
+    // are laid out unshaped: shaping a cluster costs the square of its length. Nothing is added to
+    // the text, and a character outside the basic plane is never split.
+    void longClustersLayOutTheirTailsUnshaped_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("view");
+        const QString marks = QString(1000, QChar(0x301));
+        const QString cluster = QStringLiteral("a") + marks;
+        QTest::newRow("in a paragraph") << cluster + QStringLiteral(" b") << cluster + QStringLiteral(" b") << "markdownText";
+        QTest::newRow("several, in a long paragraph")
+            << (cluster + QStringLiteral(" word ")).repeated(8) << (cluster + QStringLiteral(" word ")).repeated(8)
+            << "markdownText";
+        QTest::newRow("through two styles")
+            << QStringLiteral("a") + QString(20, QChar(0x301)) + u'*' + QString(40, QChar(0x301)) + QStringLiteral("* b")
+            << QStringLiteral("a") + QString(60, QChar(0x301)) + QStringLiteral(" b") << "markdownText";
+        QTest::newRow("in a list item") << QStringLiteral("- ") + cluster << QStringLiteral("\u2022\t") + cluster
+                                        << "markdownText";
+        QTest::newRow("in a table cell") << QStringLiteral("| h |\n|---|\n| ") + cluster + QStringLiteral(" |")
+                                         << QStringLiteral("h\n\n") + cluster << "markdownTable";
+        const QString astral = QStringLiteral("a") + QStringLiteral("\U0001D167").repeated(100);
+        QTest::newRow("marks outside the basic plane") << astral << astral << "markdownText";
+    }
+
+    void longClustersLayOutTheirTailsUnshaped()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, shown);
+        QFETCH(QString, view);
+        StatusMarkdownContent content(source);
+        content.resize(300, 400);
+        content.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&content));
+        auto* shownIn = content.findChild<MessageTextView*>(view);
+        QVERIFY(shownIn);
+        QCOMPARE(shownIn->shownText(), shown);
+        QCOMPARE(copiedAll(shownIn), shown);
+
+        // Each cluster of more than longCluster code units: its head shaped, its tail not.
+        const auto characters = characterShaping(shownIn);
+        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, shownIn->document()->toPlainText());
+        int longClusters = 0;
+        for (qsizetype from = 0, to = clusters.toNextBoundary(); to > 0; from = to, to = clusters.toNextBoundary()) {
+            const qsizetype tail = from + InlineMarkdown::longCluster;
+            for (qsizetype i = from; i < to; ++i) {
+                const bool inTail = i >= tail && !(i == tail && characters.at(i).first.isLowSurrogate());
+                QVERIFY2(characters.at(i).second == inTail || (i == from && to - from == 1),
+                         qPrintable(QStringLiteral("character %1 of a cluster of %2").arg(i - from).arg(to - from)));
+            }
+            longClusters += to - from > InlineMarkdown::longCluster;
+        }
+        QVERIFY(longClusters >= 1);
     }
 
     void copyingGivesTheTextAsShown_data()
