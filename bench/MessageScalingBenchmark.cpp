@@ -1,7 +1,8 @@
 // How the message view's cost grows with a message's length, for each kind of text a message may
 // be made of: realistic prose in one paragraph, a pasted log, autolinks and "<...>" candidates,
 // unclosed code spans, emphasis and brackets, links, entities, escapes, tables, lists (and lists of
-// short items), quotes, headings, styled single letters, many short paragraphs and one long word.
+// short items), quotes, headings, styled single letters, letters under many combining marks, many
+// short paragraphs and one long word.
 // Each family is opened at 10 KB, 100 KB and 1 MB the way the detail screens show a message (in a
 // vertical scroll view 600 pixels wide): the main thread's CPU time from the source to the view
 // built, laid out and its visible part painted. Targets: every 100 KB case under 100 ms, every
@@ -12,6 +13,7 @@
 #include "StatusMarkdownContent.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -139,6 +141,10 @@ const std::vector<Family>& families()
          [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("*a* `b` <c@d> **e**f "); }); }},
         {"many short paragraphs",
          [](qsizetype n) { return repeated(n, [](int k) { return QStringLiteral("Update %1: *still* investigating.\n\n").arg(k); }); }},
+        {"letters under many marks",
+         [](qsizetype n) {
+             return repeated(n, [](int k) { return QStringLiteral("a") + QString(1 + k % 300, QChar(0x301)) + u' '; });
+         }},
         {"one long word",
          [](qsizetype n) {
              return repeated(n, [](int k) { return QString::number(quint64(k) * 2654435761u + 12345, 16); });
@@ -204,6 +210,17 @@ int main(int argc, char* argv[])
     static const QString unit = qEnvironmentVariable("MESSAGE_SCALING_UNIT");
     if (!unit.isEmpty())
         all.push_back({"MESSAGE_SCALING_UNIT", [](qsizetype n) { return repeated(n, [](int) { return unit; }); }});
+    // And MESSAGE_SCALING_FILE=message.txt opens that file's text (UTF-8), whatever the size asked.
+    static QString fileText;
+    if (qEnvironmentVariableIsSet("MESSAGE_SCALING_FILE")) {
+        QFile file(qEnvironmentVariable("MESSAGE_SCALING_FILE"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(file.fileName()));
+            return 1;
+        }
+        fileText = QString::fromUtf8(file.readAll());
+        all.push_back({"MESSAGE_SCALING_FILE", [](qsizetype) { return fileText; }});
+    }
     for (const Family& family : all) {
         if (!only.isEmpty() && !only.contains(QLatin1String(family.name)))
             continue;
