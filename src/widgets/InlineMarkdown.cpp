@@ -905,9 +905,9 @@ QString InlineMarkdown::documentText(const QString& text, bool singleLine)
 
 namespace {
 
-// Something a long text gets that its source does not have, before the character at `offset` of
-// the text: a soft break, the end of one piece of a long paragraph (replacing the line break that
-// is there, for `atLineBreak`), or the start or end of a long cluster's tail.
+// Where a long text's document differs from the text, before the character at `offset` of the
+// text: a soft break, the end of one piece of a long paragraph (replacing the line break that is
+// there, for `atLineBreak`), or the start or end of a long cluster's tail, which is left out.
 struct Cut
 {
     enum class Kind { softBreak, piece, pieceAtLineBreak, tail, tailEnd };
@@ -943,14 +943,17 @@ bool endsSentence(const QString& text, qsizetype at)
     return c == u'.' || c == u'!' || c == u'?' || c == QChar(0x3002);
 }
 
-// With `wrapping`, everything; without (a line that never wraps), only the tails of long clusters.
+// With `wrapping`, all of them; without (a line that never wraps), only the tails of long clusters.
 std::vector<Cut> cuts(const QString& text, bool wrapping)
 {
     std::vector<Cut> result;
-    if (text.size() <= InlineMarkdown::longWord)
+    // Only a text with a character from the combining marks on can have a long cluster.
+    const bool mayHaveTails = text.size() > InlineMarkdown::clusterMarks
+        && std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x300; });
+    const bool breaksWords = wrapping && text.size() > InlineMarkdown::longWord;
+    if (!mayHaveTails && !breaksWords)
         return result;
     const bool inPieces = wrapping && text.size() > pieceAfter;
-    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
     std::optional<QTextBoundaryFinder> graphemes;
     qsizetype pieceStart = 0;
     const auto cutAt = [&](qsizetype at) {
@@ -961,30 +964,39 @@ std::vector<Cut> cuts(const QString& text, bool wrapping)
             result.push_back({at, Cut::Kind::softBreak});
         }
     };
+    // The clusters from `from` to `to`: the tail of each long one marked, and with `breaks` a soft
+    // break between each two.
+    const auto cutClusters = [&](qsizetype from, qsizetype to, bool breaks) {
+        if (!graphemes)
+            graphemes.emplace(QTextBoundaryFinder::Grapheme, text);
+        graphemes->setPosition(from);
+        for (qsizetype cluster = from; cluster < to;) {
+            qsizetype next = graphemes->toNextBoundary();
+            if (next < 0 || next > to)
+                next = to;
+            if (const qsizetype tail = InlineMarkdown::clusterTail(text, cluster, next); tail < next) {
+                result.push_back({tail, Cut::Kind::tail});
+                result.push_back({next, Cut::Kind::tailEnd});
+            }
+            if (next == to)
+                break;
+            if (breaks)
+                cutAt(next);
+            cluster = next;
+        }
+    };
+    if (!breaksWords) {
+        cutClusters(0, text.size(), false);
+        return result;
+    }
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
     qsizetype from = 0;
     for (qsizetype to = lines.toNextBoundary(); to > 0; to = lines.toNextBoundary()) {
-        // A word this long gets a soft break between each two of its clusters, and a cluster
-        // longer than longCluster has its tail marked. No cluster is longer than the stretch
-        // between two places a line may break.
-        if (to - from > InlineMarkdown::longWord) {
-            if (!graphemes)
-                graphemes.emplace(QTextBoundaryFinder::Grapheme, text);
-            graphemes->setPosition(from);
-            for (qsizetype cluster = from; cluster < to;) {
-                qsizetype next = graphemes->toNextBoundary();
-                if (next < 0 || next > to)
-                    next = to;
-                if (const qsizetype tail = InlineMarkdown::clusterTail(text, cluster, next); tail < next) {
-                    result.push_back({tail, Cut::Kind::tail});
-                    result.push_back({next, Cut::Kind::tailEnd});
-                }
-                if (next == to)
-                    break;
-                if (wrapping)
-                    cutAt(next);
-                cluster = next;
-            }
-        }
+        // A word this long gets a soft break between each two of its clusters. No cluster is
+        // longer than the stretch between two places a line may break.
+        const bool longWord = to - from > InlineMarkdown::longWord;
+        if (longWord || (mayHaveTails && to - from > InlineMarkdown::clusterMarks))
+            cutClusters(from, to, longWord);
         from = to;
         if (!inPieces || to >= text.size())
             continue;
@@ -1003,13 +1015,13 @@ std::vector<Cut> cuts(const QString& text, bool wrapping)
 } // namespace
 
 void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const QTextCharFormat& base,
-                            bool singleLine, QList<int>* softBreaks)
+                            bool singleLine, DocumentEdits* edits)
 {
     // The runs' text as the document takes it, character for character, so each run keeps its
     // place in it. Places a word may break are found over the runs together: a word may run
     // through several.
     const QString shown = documentText(parsed.text, singleLine);
-    const std::vector<Cut> added = cuts(shown, softBreaks && !singleLine);
+    const std::vector<Cut> added = edits ? cuts(shown, !singleLine) : std::vector<Cut>();
     size_t nextCut = 0;
     std::optional<QTextBlockFormat> continuation;
 
@@ -1030,8 +1042,8 @@ void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const
     // Indexed by style, and by whether the run is laid out without shaping (looksSameUnshaped).
     std::array<std::array<std::optional<QTextCharFormat>, 2>, 16> textFormats;
     std::array<std::array<std::optional<QTextCharFormat>, 2>, 16> linkFormats;
-    // Inside the tail of a long cluster, which is laid out unshaped (see clusterTail); a tail may
-    // run through several runs.
+    // Inside the tail of a long cluster, which is left out of the document (see clusterTail); a
+    // tail may run through several runs.
     bool inTail = false;
     for (size_t r = 0; r < parsed.runs.size(); ++r) {
         const InlineText::Run& run = parsed.runs[r];
@@ -1048,46 +1060,60 @@ void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const
             linkIndex = run.link;
         }
         const bool unshaped = looksSameUnshaped(QStringView(shown).sliced(runStart, runEnd - runStart));
-        const auto formatOf = [&](bool shapeless) -> const QTextCharFormat& {
-            std::optional<QTextCharFormat>& look = (run.link < 0 ? textFormats : linkFormats)[run.style & 15u][shapeless];
-            if (!look) {
-                look = styleFormat(run.style, base);
-                if (run.link >= 0) {
-                    if (!linkColour)
-                        linkColour = LinkColor::forPalette(QPalette());
-                    addLink(*look, href, *linkColour);
-                }
-                if (shapeless)
-                    look = unshapedFormat(*look);
+        std::optional<QTextCharFormat>& look = (run.link < 0 ? textFormats : linkFormats)[run.style & 15u][unshaped];
+        if (!look) {
+            look = styleFormat(run.style, base);
+            if (run.link >= 0) {
+                if (!linkColour)
+                    linkColour = LinkColor::forPalette(QPalette());
+                addLink(*look, href, *linkColour);
             }
-            return *look;
-        };
+            if (unshaped)
+                look = unshapedFormat(*look);
+        }
+        const QTextCharFormat& format = *look;
         // The document copies what it is given: the run is handed over as a view of the text,
         // without a string of its own.
-        if (nextCut >= added.size() || added[nextCut].offset >= runEnd) {
-            cursor.insertText(QString::fromRawData(shown.constData() + runStart, runEnd - runStart),
-                              formatOf(unshaped || inTail));
+        if (!inTail && (nextCut >= added.size() || added[nextCut].offset >= runEnd)) {
+            cursor.insertText(QString::fromRawData(shown.constData() + runStart, runEnd - runStart), format);
             continue;
         }
         QString pending;
-        pending.reserve(2 * (runEnd - runStart));
         qsizetype done = runStart;
+        // The text from `done` to `to`: into the document, or left out with the tail it is part of.
+        const auto take = [&](qsizetype to) {
+            if (inTail)
+                edits->omitted.last().second += QStringView(shown).sliced(done, to - done);
+            else
+                pending += QStringView(shown).sliced(done, to - done);
+            done = to;
+        };
+        const auto flush = [&] {
+            if (!pending.isEmpty())
+                cursor.insertText(pending, format);
+            pending.clear();
+        };
         for (; nextCut < added.size() && added[nextCut].offset < runEnd; ++nextCut) {
             const Cut& cut = added[nextCut];
-            pending += QStringView(shown).sliced(done, cut.offset - done);
-            done = cut.offset;
-            if (cut.kind == Cut::Kind::softBreak) {
-                softBreaks->append(cursor.position() + int(pending.size()));
+            take(cut.offset);
+            switch (cut.kind) {
+            case Cut::Kind::softBreak:
+                edits->added.append(cursor.position() + int(pending.size()));
                 pending += QChar(softBreak);
                 continue;
-            }
-            if (!pending.isEmpty())
-                cursor.insertText(pending, formatOf(unshaped || inTail));
-            pending.clear();
-            if (cut.kind == Cut::Kind::tail || cut.kind == Cut::Kind::tailEnd) {
-                inTail = cut.kind == Cut::Kind::tail;
+            case Cut::Kind::tail:
+                flush();
+                edits->omitted.append({cursor.position(), QString()});
+                inTail = true;
                 continue;
+            case Cut::Kind::tailEnd:
+                inTail = false;
+                continue;
+            case Cut::Kind::piece:
+            case Cut::Kind::pieceAtLineBreak:
+                break;
             }
+            flush();
             if (!continuation) {
                 // The pieces after the first read as its continued lines: no space above, no
                 // first-line indent (a list item's marker), and the first piece's direction.
@@ -1098,13 +1124,12 @@ void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const
             }
             cursor.insertBlock(*continuation, cursor.blockCharFormat());
             if (cut.kind == Cut::Kind::piece)
-                softBreaks->append(cursor.position() - 1);
+                edits->added.append(cursor.position() - 1);
             else
                 done = cut.offset + 1; // the line break the block's end stands for
         }
-        pending += QStringView(shown).sliced(done, runEnd - done);
-        if (!pending.isEmpty())
-            cursor.insertText(pending, formatOf(unshaped || inTail));
+        take(runEnd);
+        flush();
     }
 }
 
@@ -1122,12 +1147,27 @@ std::vector<std::pair<qsizetype, qsizetype>> InlineMarkdown::clusterTails(const 
 
 qsizetype InlineMarkdown::clusterTail(QStringView text, qsizetype from, qsizetype to)
 {
-    if (to - from <= longCluster)
+    if (to - from <= clusterMarks)
         return to;
-    qsizetype tail = from + longCluster;
-    if (text.at(tail).isLowSurrogate() && text.at(tail - 1).isHighSurrogate())
-        ++tail;
-    return qMin(tail, to);
+    int marks = 0;
+    for (qsizetype at = from; at < to;) {
+        const qsizetype next = at + (text.at(at).isHighSurrogate() && at + 1 < to && text.at(at + 1).isLowSurrogate() ? 2 : 1);
+        if (next - from > longCluster)
+            return at;
+        const char32_t code = next - at == 2 ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1)) : text.at(at).unicode();
+        switch (QChar::category(code)) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            if (++marks > clusterMarks)
+                return at;
+            break;
+        default:
+            break;
+        }
+        at = next;
+    }
+    return to;
 }
 
 QString InlineMarkdown::plainText(const QList<InlineRun>& runs)

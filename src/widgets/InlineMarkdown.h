@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentEdits.h"
 #include "InlineRun.h"
 #include "InlineText.h"
 
@@ -44,26 +45,30 @@ public:
 
     // Appends the runs at the cursor, each in its format over `base`, as text: nothing in them is
     // ever read as markup. A line break stays a break inside the cursor's block; with `singleLine`
-    // (a table cell) breaks and tabs show as spaces. A run that looksSameUnshaped, and the tail of
-    // a long cluster (clusterTail), are laid out without shaping.
+    // (a table cell) breaks and tabs show as spaces. A run that looksSameUnshaped is laid out
+    // without shaping.
     //
-    // With `softBreaks` (text that wraps), a stretch of more than longWord characters with nowhere
-    // a line may break (a long address, a hash, a path) gets a softBreak between each two of its
+    // With `edits`, the tail of a long cluster (clusterTail) is left out, and text that wraps (not
+    // `singleLine`) gets soft breaks: a stretch of more than longWord characters with nowhere a
+    // line may break (a long address, a hash, a path) gets a softBreak between each two of its
     // characters, so it wraps at the view's edge instead of running past it: breaking such a word
     // anywhere through the layout's own wrap mode would cost the square of its length. And text of
     // more than a few thousand characters goes into several blocks, each continuing the lines of
-    // the one before (see cuts() in the source). The positions of what the text does not hold (the
-    // soft breaks, and the ends of blocks that are no line break of the text) are appended to
-    // `softBreaks`, in order, for copying to leave them out.
+    // the one before (see cuts() in the source). Both what the document holds that the text does
+    // not and what it leaves out are appended to `edits`, for copying to give the text back.
     static void insert(QTextCursor& cursor, const InlineText& parsed, const QTextCharFormat& base,
-                       bool singleLine = false, QList<int>* softBreaks = nullptr);
+                       bool singleLine = false, DocumentEdits* edits = nullptr);
     static constexpr qsizetype longWord = 32;
-    // Where the tail of the character cluster from `from` to `to` of `text` starts: the part past
-    // its first longCluster code units (`to` for a shorter cluster). A tail is laid out without
-    // shaping, so a letter under thousands of marks is placed by its first marks only: shaping
-    // marks on one letter costs the square of their number. No script stacks this many.
+    // Where the tail of the character cluster from `from` to `to` of `text` starts: past its first
+    // longCluster code units or its first clusterMarks combining marks, whichever ends first (`to`
+    // for a shorter cluster, and never inside a surrogate pair). A tail is left out of the
+    // document, so a letter under hundreds of marks shows its first marks only. No script stacks
+    // this many, while every mark laid out costs (shaping the marks of one letter costs the square
+    // of their number), and zero-width characters that join one cluster (a megabyte of joiners)
+    // would all be laid out on one line.
     static qsizetype clusterTail(QStringView text, qsizetype from, qsizetype to);
     static constexpr qsizetype longCluster = 32;
+    static constexpr int clusterMarks = 8;
     // The tails of the long clusters of `text`, from and to, in order.
     static std::vector<std::pair<qsizetype, qsizetype>> clusterTails(const QString& text);
     static constexpr char16_t softBreak = 0x200B; // zero width space

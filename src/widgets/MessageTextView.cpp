@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 MessageTextView::MessageTextView(Flow flow, QWidget* parent)
@@ -53,9 +54,9 @@ MessageTextView::MessageTextView(Flow flow, QWidget* parent)
             [this](const QUrl& url) { Q_EMIT linkActivated(QString::fromLatin1(url.toEncoded())); });
 }
 
-void MessageTextView::showDocument(QTextDocument* document, qreal width, QList<int> softBreaks)
+void MessageTextView::showDocument(QTextDocument* document, qreal width, DocumentEdits edits)
 {
-    m_softBreaks = std::move(softBreaks);
+    m_edits = std::move(edits);
     document->setParent(this);
     if (m_flow == Flow::sideways) {
         const int pixels = qMax(1, int(std::ceil(width)));
@@ -186,19 +187,47 @@ QString MessageTextView::plainText(int from, int to) const
     const QString all = document()->toPlainText();
     from = qBound(0, from, int(all.size()));
     to = qBound(from, to, int(all.size()));
-    // The plain text has one character for each position of a document without frames.
-    auto softBreak = std::lower_bound(m_softBreaks.cbegin(), m_softBreaks.cend(), from);
-    if (softBreak == m_softBreaks.cend() || *softBreak >= to)
+    if (!differs(from, to))
         return all.mid(from, to - from);
+    // The plain text has one character for each position of a document without frames. Soft
+    // breaks are skipped; left-out text goes back before the character it stood before, or at the
+    // end when that is where the part ends.
+    const QList<int>& added = m_edits.added;
+    const QList<std::pair<int, QString>>& omitted = m_edits.omitted;
+    auto softBreak = std::lower_bound(added.cbegin(), added.cend(), from);
+    auto left = std::upper_bound(omitted.cbegin(), omitted.cend(), from,
+                                 [](int position, const auto& text) { return position < text.first; });
     QString text;
     text.reserve(to - from);
     int done = from;
-    for (; softBreak != m_softBreaks.cend() && *softBreak < to; ++softBreak) {
-        text += QStringView(all).mid(done, *softBreak - done);
-        done = *softBreak + 1;
+    while (true) {
+        const int nextBreak = softBreak != added.cend() && *softBreak < to ? *softBreak : INT_MAX;
+        const int nextLeft = left != omitted.cend() && left->first <= to ? left->first : INT_MAX;
+        if (nextBreak == INT_MAX && nextLeft == INT_MAX)
+            break;
+        if (nextLeft <= nextBreak) {
+            text += QStringView(all).mid(done, nextLeft - done);
+            text += left->second;
+            done = nextLeft;
+            ++left;
+        } else {
+            text += QStringView(all).mid(done, nextBreak - done);
+            done = nextBreak + 1;
+            ++softBreak;
+        }
     }
     text += QStringView(all).mid(done, to - done);
     return text;
+}
+
+bool MessageTextView::differs(int from, int to) const
+{
+    const auto softBreak = std::lower_bound(m_edits.added.cbegin(), m_edits.added.cend(), from);
+    if (softBreak != m_edits.added.cend() && *softBreak < to)
+        return true;
+    const auto left = std::upper_bound(m_edits.omitted.cbegin(), m_edits.omitted.cend(), from,
+                                       [](int position, const auto& text) { return position < text.first; });
+    return left != m_edits.omitted.cend() && left->first <= to;
 }
 
 QString MessageTextView::shownText() const
@@ -211,11 +240,10 @@ QMimeData* MessageTextView::createMimeDataFromSelection() const
     const QTextCursor selection = textCursor();
     const int from = selection.selectionStart();
     const int to = selection.selectionEnd();
-    const auto softBreak = std::lower_bound(m_softBreaks.cbegin(), m_softBreaks.cend(), from);
-    if (softBreak == m_softBreaks.cend() || *softBreak >= to)
+    if (!differs(from, to))
         return QTextBrowser::createMimeDataFromSelection();
-    // The selection without the characters put in to let long words wrap: as plain text exactly
-    // as shown, and as rich text without any zero-width space.
+    // The selection as the text has it: as plain text exactly as shown, soft breaks left out and
+    // left-out text put back, and as rich text without any zero-width space.
     auto* data = new QMimeData;
     data->setText(plainText(from, to));
     QString html = selection.selection().toHtml();

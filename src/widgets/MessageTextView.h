@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocumentEdits.h"
+
 #include <QEvent>
 #include <QTextBrowser>
 
@@ -24,12 +26,12 @@ public:
     MessageTextView(Flow flow, QWidget* parent = nullptr);
 
     // Shows `document` (taken over: it becomes this view's child). A sideways view lays it out at
-    // `width`. `softBreaks` are the positions, in order, of the characters put into the document
-    // only to lay long text out (InlineMarkdown::insert): they are not part of the text.
-    void showDocument(QTextDocument* document, qreal width = -1, QList<int> softBreaks = {});
+    // `width`. `edits` tell how the document differs from the text (InlineMarkdown::insert): what
+    // it holds only to lay long text out is not part of the text, and what it leaves out is.
+    void showDocument(QTextDocument* document, qreal width = -1, DocumentEdits edits = {});
 
     // The text shown, as copying all of it gives it: blocks and line breaks as "\n", without the
-    // soft breaks.
+    // soft breaks and with what the document leaves out.
     QString shownText() const;
 
     Flow flow() const { return m_flow; }
@@ -79,11 +81,14 @@ private:
     // Lays the document out at the view's width once the layouts around it are done resizing it.
     void settle();
     static QEvent::Type settleEvent();
-    // The document's text from `from` to `to` as plain text, without the soft breaks.
+    // The text from document position `from` to `to` as plain text: without the soft breaks, and
+    // with the text left out before each position after `from` up to `to`.
     QString plainText(int from, int to) const;
+    // Whether the document differs from the text between `from` and `to`.
+    bool differs(int from, int to) const;
 
     Flow m_flow;
-    QList<int> m_softBreaks;
+    DocumentEdits m_edits;
     bool m_hasBars = false; // some block has barColourProperty
     bool m_settling = false; // settle() is on its way
     mutable std::vector<std::pair<int, int>> m_heights; // (width, height) of the latest widths laid out

@@ -386,7 +386,7 @@ void insertMarker(QTextCursor& cursor, const QString& marker, const QTextCharFor
 }
 
 // The width of runs shown on one line in their formats over `base`, as InlineMarkdown::insert
-// lays them out (the tails of long clusters unshaped); fonts are looked up once per style.
+// lays them out (without the tails of long clusters); fonts are looked up once per style.
 class RunMeasure
 {
 public:
@@ -402,10 +402,7 @@ public:
             auto found = m_metrics.find(key);
             if (found == m_metrics.end()) {
                 InlineRun styleOnly{QString(), style, QString()};
-                const QTextCharFormat format = InlineMarkdown::format(styleOnly, base);
-                found = m_metrics
-                            .emplace(key, Metrics{QFontMetricsF(format.font()),
-                                                  QFontMetricsF(InlineMarkdown::unshapedFormat(format).font()), {}})
+                found = m_metrics.emplace(key, Metrics{QFontMetricsF(InlineMarkdown::format(styleOnly, base).font()), {}})
                             .first;
             }
             Metrics& metrics = found->second;
@@ -414,16 +411,16 @@ public:
             while (tail != tails.cend() && tail->second <= start)
                 ++tail;
             if (tail != tails.cend() && tail->first < end) {
-                // A run through a long cluster: its shaped and unshaped parts apart.
+                // A run through a long cluster: its text but the tails.
+                QString kept;
                 for (qsizetype at = start; at < end;) {
-                    const bool inTail = tail != tails.cend() && tail->first <= at;
-                    const qsizetype until = inTail ? qMin(end, tail->second)
-                                                   : (tail != tails.cend() ? qMin(end, tail->first) : end);
-                    total += (inTail ? metrics.unshaped : metrics.shaped).horizontalAdvance(shown.mid(at, until - at));
-                    at = until;
+                    const qsizetype until = tail != tails.cend() ? qMin(end, qMax(at, tail->first)) : end;
+                    kept += QStringView(shown).sliced(at, until - at);
+                    at = tail != tails.cend() ? qMin(end, qMax(until, tail->second)) : end;
                     if (tail != tails.cend() && tail->second <= at)
                         ++tail;
                 }
+                total += metrics.metrics.horizontalAdvance(kept);
                 continue;
             }
             // Columns repeat their values (states, yes and no): each text is measured once.
@@ -432,7 +429,7 @@ public:
             if (measured == metrics.widths.constEnd()) {
                 // The list keeps its own copy of the text, not a view of this cell's.
                 const QString kept(text.constData(), text.size());
-                measured = metrics.widths.insert(kept, metrics.shaped.horizontalAdvance(kept));
+                measured = metrics.widths.insert(kept, metrics.metrics.horizontalAdvance(kept));
             }
             total += *measured;
         }
@@ -442,8 +439,7 @@ public:
 private:
     struct Metrics
     {
-        QFontMetricsF shaped;
-        QFontMetricsF unshaped;
+        QFontMetricsF metrics;
         QHash<QString, qreal> widths;
     };
     std::map<unsigned, Metrics> m_metrics;
@@ -478,13 +474,13 @@ std::optional<Qt::LayoutDirection> ownDirection(const QString& text)
 // marker, quote bar or columns on the layout's side and the text beside them. Returns whether it
 // isolated the text.
 bool insertInOwnDirection(QTextCursor& cursor, const InlineText& parsed, const QTextCharFormat& base,
-                          Qt::LayoutDirection layout, QList<int>* softBreaks, bool singleLine = false)
+                          Qt::LayoutDirection layout, DocumentEdits* edits, bool singleLine = false)
 {
     const auto own = ownDirection(parsed.text);
     const bool isolate = own && *own != layout;
     if (isolate)
         cursor.insertText(QString(*own == Qt::RightToLeft ? rightToLeftIsolate : leftToRightIsolate), base);
-    InlineMarkdown::insert(cursor, parsed, base, singleLine, softBreaks);
+    InlineMarkdown::insert(cursor, parsed, base, singleLine, edits);
     if (isolate)
         cursor.insertText(QString(popDirectionalIsolate), base);
     return isolate;
@@ -538,7 +534,7 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
     // One edit for the whole document: each insertion outside one would lay out its whole block
     // again to place the cursor, a cost of the runs times the block's length.
     cursor.beginEditBlock();
-    QList<int> softBreaks; // where long words may wrap: see InlineMarkdown::insert
+    DocumentEdits edits; // where long words may wrap, and what is left out: see InlineMarkdown::insert
     const QColor secondary = SystemColor::secondary();
     QColor barColour = secondary;
     barColour.setAlphaF(barColour.alphaF() * 0.45f);
@@ -603,12 +599,12 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
                 base->setFont(headingFont, QTextCharFormat::FontPropertiesSpecifiedOnly);
             }
             startBlock(paragraph, blockSpacing, *base);
-            InlineMarkdown::insert(cursor, InlineMarkdown::parseText(block.text), *base, false, &softBreaks);
+            InlineMarkdown::insert(cursor, InlineMarkdown::parseText(block.text), *base, false, &edits);
             break;
         }
         case MarkdownBlock::Kind::paragraph:
             startBlock(paragraph, blockSpacing);
-            InlineMarkdown::insert(cursor, InlineMarkdown::parseText(block.text), QTextCharFormat(), false, &softBreaks);
+            InlineMarkdown::insert(cursor, InlineMarkdown::parseText(block.text), QTextCharFormat(), false, &edits);
             break;
         case MarkdownBlock::Kind::unorderedList:
         case MarkdownBlock::Kind::orderedList: {
@@ -628,14 +624,14 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
                 startBlock(item->second, k == 0 ? blockSpacing : itemSpacing);
                 insertMarker(cursor, marker, secondaryText, bullet, digits);
                 isolated |= insertInOwnDirection(cursor, InlineMarkdown::parseText(block.items.at(k)), QTextCharFormat(),
-                                                 layout, &softBreaks);
+                                                 layout, &edits);
             }
             break;
         }
         case MarkdownBlock::Kind::quote: {
             startBlock(quote, blockSpacing);
             isolated |= insertInOwnDirection(cursor, InlineMarkdown::parseText(block.text), secondaryText, layout,
-                                             &softBreaks);
+                                             &edits);
             break;
         }
         case MarkdownBlock::Kind::table:
@@ -643,7 +639,7 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
         }
     }
     cursor.endEditBlock();
-    view->showDocument(document, -1, std::move(softBreaks));
+    view->showDocument(document, -1, std::move(edits));
     view->setAccessibleName(readText(view->shownText(), isolated));
     return view;
 }
@@ -703,11 +699,12 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     QTextBlockFormat rowFormat = leadingBlock(layout);
     rowFormat.setTabPositions(tabs);
     bool isolated = false;
+    DocumentEdits edits; // the tails of long clusters: see InlineMarkdown::insert
     const auto insertRow = [&](const QList<InlineText>& cells, const QTextCharFormat& base) {
         for (qsizetype c = 0; c < cells.size(); ++c) {
             if (c > 0)
                 cursor.insertText(QStringLiteral("\t"), base);
-            isolated |= insertInOwnDirection(cursor, cells.at(c), base, layout, nullptr, true);
+            isolated |= insertInOwnDirection(cursor, cells.at(c), base, layout, &edits, true);
         }
     };
     QTextBlockFormat headerRow = rowFormat;
@@ -737,7 +734,7 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     cursor.setBlockFormat(last);
     cursor.endEditBlock();
 
-    view->showDocument(document, gridWidth);
+    view->showDocument(document, gridWidth, std::move(edits));
     view->setAccessibleName(readText(view->shownText(), isolated));
     return view;
 }

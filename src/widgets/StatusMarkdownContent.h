@@ -17,8 +17,10 @@ class QVBoxLayout;
 // ("> ") and tables (a header line with "|" above a line of "---" cells). Inside every piece of
 // text it shows inline markdown (InlineMarkdown). What the grammar does not know is paragraph
 // text, so every message displays. The text is never handed to Qt's own markdown or HTML import:
-// every character the service sent goes into a document as text, no image or other resource is
-// ever loaded, and a link opens only for http, https and mailto.
+// every character the service sent goes into a document as text (but for the tails of clusters
+// longer than any script writes, which copying and reading still give: see
+// InlineMarkdown::clusterTail), no image or other resource is ever loaded, and a link opens only
+// for http, https and mailto.
 //
 // Lists, quotes and tables keep their markers, quote bars and columns on the leading side of the
 // layout's direction, and each item, quote and cell reads in its own direction beside them, so a

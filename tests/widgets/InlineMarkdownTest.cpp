@@ -316,8 +316,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QTextDocument built;
         QTextCursor cursor(&built);
-        QList<int> softBreaks;
-        InlineMarkdown::insert(cursor, InlineMarkdown::parseText(text), QTextCharFormat(), false, &softBreaks);
+        DocumentEdits edits;
+        InlineMarkdown::insert(cursor, InlineMarkdown::parseText(text), QTextCharFormat(), false, &edits);
         QTextDocument shaped;
         copyShaped(built, shaped);
         QCOMPARE(built.toPlainText(), shaped.toPlainText());

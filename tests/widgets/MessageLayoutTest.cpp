@@ -41,23 +41,6 @@ int lineCount(const MessageTextView* view)
     return lines;
 }
 
-// Every character of a view's document (a block's end as "\n") with whether it is laid out
-// without shaping.
-QList<std::pair<QChar, bool>> characterShaping(const MessageTextView* view)
-{
-    QList<std::pair<QChar, bool>> characters;
-    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
-        if (block != view->document()->begin())
-            characters.append({u'\n', false});
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const bool unshaped = it.fragment().charFormat().font().styleStrategy() & QFont::PreferNoShaping;
-            for (QChar c : it.fragment().text())
-                characters.append({c, unshaped});
-        }
-    }
-    return characters;
-}
-
 QString copiedAll(MessageTextView* view)
 {
     QApplication::clipboard()->clear();
@@ -216,10 +199,11 @@ private Q_SLOTS:
         settled();
     }
 
-    // A letter under more marks than any script stacks is placed by its first marks, and the rest
-    // are laid out unshaped: shaping a cluster costs the square of its length. Nothing is added to
-    // the text, and a character outside the basic plane is never split.
-    void longClustersLayOutTheirTailsUnshaped_data()
+    // A letter under more marks than any script stacks shows its first marks only: the rest of its
+    // cluster is left out of the document (every mark laid out costs, the marks of one cluster the
+    // square of their number, and joiners of one cluster would all share one line). The text,
+    // copied or read, is whole, and a character outside the basic plane is never split.
+    void longClustersAreCutInTheDocumentOnly_data()
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("shown");
@@ -233,15 +217,19 @@ private Q_SLOTS:
         QTest::newRow("through two styles")
             << QStringLiteral("a") + QString(20, QChar(0x301)) + u'*' + QString(40, QChar(0x301)) + QStringLiteral("* b")
             << QStringLiteral("a") + QString(60, QChar(0x301)) + QStringLiteral(" b") << "markdownText";
+        QTest::newRow("in a long word") << (QStringLiteral("xy") + cluster).repeated(3) << (QStringLiteral("xy") + cluster).repeated(3)
+                                        << "markdownText";
         QTest::newRow("in a list item") << QStringLiteral("- ") + cluster << QStringLiteral("\u2022\t") + cluster
                                         << "markdownText";
         QTest::newRow("in a table cell") << QStringLiteral("| h |\n|---|\n| ") + cluster + QStringLiteral(" |")
                                          << QStringLiteral("h\n\n") + cluster << "markdownTable";
+        const QString joiners = QStringLiteral("a") + QString(5000, QChar(0x200D)) + QStringLiteral("b");
+        QTest::newRow("joiners") << joiners << joiners << "markdownText";
         const QString astral = QStringLiteral("a") + QStringLiteral("\U0001D167").repeated(100);
-        QTest::newRow("marks outside the basic plane") << astral << astral << "markdownText";
+        QTest::newRow("marks outside the basic plane") << astral + u'.' << astral + u'.' << "markdownText";
     }
 
-    void longClustersLayOutTheirTailsUnshaped()
+    void longClustersAreCutInTheDocumentOnly()
     {
         QFETCH(QString, source);
         QFETCH(QString, shown);
@@ -253,22 +241,71 @@ private Q_SLOTS:
         auto* shownIn = content.findChild<MessageTextView*>(view);
         QVERIFY(shownIn);
         QCOMPARE(shownIn->shownText(), shown);
+        QCOMPARE(shownIn->accessibleName(), shown);
         QCOMPARE(copiedAll(shownIn), shown);
 
-        // Each cluster of more than longCluster code units: its head shaped, its tail not.
-        const auto characters = characterShaping(shownIn);
-        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, shownIn->document()->toPlainText());
-        int longClusters = 0;
+        // In the document, no cluster is longer than longCluster code units or holds more than
+        // clusterMarks marks, and the first of those cut is as long as that.
+        const QString laidOut = shownIn->document()->toPlainText();
+        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, laidOut);
+        qsizetype firstCut = -1;
         for (qsizetype from = 0, to = clusters.toNextBoundary(); to > 0; from = to, to = clusters.toNextBoundary()) {
-            const qsizetype tail = from + InlineMarkdown::longCluster;
+            int marks = 0;
             for (qsizetype i = from; i < to; ++i) {
-                const bool inTail = i >= tail && !(i == tail && characters.at(i).first.isLowSurrogate());
-                QVERIFY2(characters.at(i).second == inTail || (i == from && to - from == 1),
-                         qPrintable(QStringLiteral("character %1 of a cluster of %2").arg(i - from).arg(to - from)));
+                const char32_t code = laidOut.at(i).isHighSurrogate() ? QChar::surrogateToUcs4(laidOut.at(i), laidOut.at(i + 1))
+                                                                       : laidOut.at(i).unicode();
+                marks += QChar::isMark(code);
+                i += laidOut.at(i).isHighSurrogate();
             }
-            longClusters += to - from > InlineMarkdown::longCluster;
+            QVERIFY2(to - from <= InlineMarkdown::longCluster && marks <= InlineMarkdown::clusterMarks,
+                     qPrintable(QStringLiteral("%1 code units, %2 marks").arg(to - from).arg(marks)));
+            QVERIFY(!laidOut.at(to - 1).isHighSurrogate());
+            if (firstCut < 0 && (to - from >= InlineMarkdown::longCluster - 1 || marks == InlineMarkdown::clusterMarks))
+                firstCut = to;
         }
-        QVERIFY(longClusters >= 1);
+        QVERIFY(firstCut > 0);
+
+        // A part ending after the first cut cluster holds all of it; one starting there, none of it.
+        QTextCursor part(shownIn->document());
+        part.setPosition(int(firstCut), QTextCursor::KeepAnchor);
+        shownIn->setTextCursor(part);
+        QApplication::clipboard()->clear();
+        shownIn->copy();
+        const QString head = QApplication::clipboard()->text();
+        QVERIFY2(head.size() > firstCut, qPrintable(QString::number(head.size())));
+        QVERIFY(shown.startsWith(head));
+        part.setPosition(int(firstCut));
+        part.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        shownIn->setTextCursor(part);
+        QApplication::clipboard()->clear();
+        shownIn->copy();
+        QCOMPARE(head + QApplication::clipboard()->text(), shown);
+    }
+
+    // The clusters of real scripts and emoji stay whole in the document.
+    void ordinaryClustersStayWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Vietnamese, decomposed") << QStringLiteral("Vie\u0323\u0302t Nam co\u0301 nhi\u00ea\u0300u");
+        // Shin with a dot, dagesh, a vowel and two accents.
+        QTest::newRow("pointed Hebrew") << QStringLiteral("\u05e9\u05c1\u05bc\u05b8\u0591\u05bd\u05dc\u05d5\u05dd");
+        QTest::newRow("a family with skin tones")
+            << QStringLiteral("\U0001F469\U0001F3FB\u200D\U0001F469\U0001F3FC\u200D\U0001F467\U0001F3FD\u200D\U0001F466\U0001F3FE");
+        QTest::newRow("a flag of tags")
+            << QStringLiteral("\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F");
+        QTest::newRow("a keycap") << QStringLiteral("1\uFE0F\u20E3 #\uFE0F\u20E3");
+        QTest::newRow("Tibetan stacks") << QStringLiteral("\u0f67\u0fb1\u0fb2\u0f74\u0f7e \u0f66\u0f90\u0fb1\u0f7c");
+    }
+
+    void ordinaryClustersStayWhole()
+    {
+        QFETCH(QString, text);
+        for (const QString& source : {text, QStringLiteral("| %1 |\n|---|\n| %1 |").arg(text)}) {
+            StatusMarkdownContent content(source);
+            const auto* view = content.findChild<MessageTextView*>();
+            QVERIFY(view);
+            QVERIFY(view->document()->toPlainText().contains(text));
+        }
     }
 
     void copyingGivesTheTextAsShown_data()
