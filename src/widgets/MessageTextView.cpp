@@ -187,7 +187,7 @@ QString MessageTextView::plainText(int from, int to) const
     const QString all = document()->toPlainText();
     from = qBound(0, from, int(all.size()));
     to = qBound(from, to, int(all.size()));
-    if (!differs(from, to))
+    if (!addsBetween(from, to) && !leavesOutBetween(from, to))
         return all.mid(from, to - from);
     // The plain text has one character for each position of a document without frames. Soft
     // breaks are skipped; left-out text goes back before the character it stood before, or at the
@@ -220,11 +220,14 @@ QString MessageTextView::plainText(int from, int to) const
     return text;
 }
 
-bool MessageTextView::differs(int from, int to) const
+bool MessageTextView::addsBetween(int from, int to) const
 {
     const auto softBreak = std::lower_bound(m_edits.added.cbegin(), m_edits.added.cend(), from);
-    if (softBreak != m_edits.added.cend() && *softBreak < to)
-        return true;
+    return softBreak != m_edits.added.cend() && *softBreak < to;
+}
+
+bool MessageTextView::leavesOutBetween(int from, int to) const
+{
     const auto left = std::upper_bound(m_edits.omitted.cbegin(), m_edits.omitted.cend(), from,
                                        [](int position, const auto& text) { return position < text.first; });
     return left != m_edits.omitted.cend() && left->first <= to;
@@ -240,15 +243,19 @@ QMimeData* MessageTextView::createMimeDataFromSelection() const
     const QTextCursor selection = textCursor();
     const int from = selection.selectionStart();
     const int to = selection.selectionEnd();
-    if (!differs(from, to))
+    const bool leavesOut = leavesOutBetween(from, to);
+    if (!leavesOut && !addsBetween(from, to))
         return QTextBrowser::createMimeDataFromSelection();
     // The selection as the text has it: as plain text exactly as shown, soft breaks left out and
-    // left-out text put back, and as rich text without any zero-width space.
+    // left-out text put back, and as rich text without any zero-width space. Rich text would lack
+    // what the document leaves out, so a selection with some of that is copied as plain text only.
     auto* data = new QMimeData;
     data->setText(plainText(from, to));
-    QString html = selection.selection().toHtml();
-    html.remove(QChar(InlineMarkdown::softBreak));
-    data->setHtml(html);
+    if (!leavesOut) {
+        QString html = selection.selection().toHtml();
+        html.remove(QChar(InlineMarkdown::softBreak));
+        data->setHtml(html);
+    }
     return data;
 }
 

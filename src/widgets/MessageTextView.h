@@ -84,8 +84,10 @@ private:
     // The text from document position `from` to `to` as plain text: without the soft breaks, and
     // with the text left out before each position after `from` up to `to`.
     QString plainText(int from, int to) const;
-    // Whether the document differs from the text between `from` and `to`.
-    bool differs(int from, int to) const;
+    // Whether the document holds characters the text does not between `from` and `to`, and
+    // whether it leaves text out there (before a position after `from` up to `to`).
+    bool addsBetween(int from, int to) const;
+    bool leavesOutBetween(int from, int to) const;
 
     Flow m_flow;
     DocumentEdits m_edits;

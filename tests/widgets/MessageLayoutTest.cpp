@@ -243,6 +243,8 @@ private Q_SLOTS:
         QCOMPARE(shownIn->shownText(), shown);
         QCOMPARE(shownIn->accessibleName(), shown);
         QCOMPARE(copiedAll(shownIn), shown);
+        // Rich text would lack the tails: there is none to paste instead of the whole text.
+        QVERIFY(!QApplication::clipboard()->mimeData()->hasHtml());
 
         // In the document, no cluster is longer than longCluster code units or holds more than
         // clusterMarks marks, and the first of those cut is as long as that.
