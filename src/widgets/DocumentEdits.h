@@ -8,7 +8,7 @@
 // How a message's document differs from the message's text, for copying and reading to give the
 // text back as it is: the characters put into the document only to lay long text out (soft breaks,
 // and the ends of blocks that are no line break of the text), and the text left out of the
-// document (the tails of long clusters, see InlineMarkdown::clusterTail).
+// document (see InlineMarkdown::leftOut).
 struct DocumentEdits
 {
     // The document positions of the added characters, in order.

@@ -943,18 +943,52 @@ bool endsSentence(const QString& text, qsizetype at)
     return c == u'.' || c == u'!' || c == u'?' || c == QChar(0x3002);
 }
 
-// With `wrapping`, all of them; without (a line that never wraps), only the tails of long clusters.
+// Characters that draw nothing, alone or on what they follow, and take no room: formatting
+// characters (joiners, directional marks, soft hyphens, zero-width spaces and the like) and the
+// Hangul fillers that stand alone.
+bool drawsNothing(char32_t code)
+{
+    return QChar::category(code) == QChar::Other_Format || code == 0x3164 || code == 0xFFA0;
+}
+
+// The ends of the long runs of characters that draw nothing, after their first longCluster code
+// units: a megabyte of them takes no room, so it would all be laid out and drawn on one line.
+void addInvisibleTails(const QString& text, std::vector<std::pair<qsizetype, qsizetype>>& tails)
+{
+    qsizetype run = -1; // where the run at hand starts
+    for (qsizetype at = 0; at <= text.size();) {
+        const bool pair = at + 1 < text.size() && text.at(at).isHighSurrogate() && text.at(at + 1).isLowSurrogate();
+        const bool invisible = at < text.size()
+            && drawsNothing(pair ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1)) : text.at(at).unicode());
+        if (invisible && run < 0)
+            run = at;
+        if (!invisible && run >= 0) {
+            if (at - run > InlineMarkdown::longCluster) {
+                qsizetype tail = run + InlineMarkdown::longCluster;
+                if (text.at(tail).isLowSurrogate() && text.at(tail - 1).isHighSurrogate())
+                    ++tail;
+                if (tail < at)
+                    tails.emplace_back(tail, at);
+            }
+            run = -1;
+        }
+        at += pair ? 2 : 1;
+    }
+}
+
+// With `wrapping`, all of them; without (a line that never wraps), only what is left out.
 std::vector<Cut> cuts(const QString& text, bool wrapping)
 {
     std::vector<Cut> result;
-    // Only a text with a character from the combining marks on can have a long cluster.
+    // Only a text with a combining mark or a formatting character can have something to leave out.
     const bool mayHaveTails = text.size() > InlineMarkdown::clusterMarks
-        && std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x300; });
+        && std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x300 || c.unicode() == 0xAD; });
     const bool breaksWords = wrapping && text.size() > InlineMarkdown::longWord;
     if (!mayHaveTails && !breaksWords)
         return result;
     const bool inPieces = wrapping && text.size() > pieceAfter;
     std::optional<QTextBoundaryFinder> graphemes;
+    std::vector<std::pair<qsizetype, qsizetype>> tails;
     qsizetype pieceStart = 0;
     const auto cutAt = [&](qsizetype at) {
         if (inPieces && at - pieceStart >= pieceAnywhere) {
@@ -964,7 +998,7 @@ std::vector<Cut> cuts(const QString& text, bool wrapping)
             result.push_back({at, Cut::Kind::softBreak});
         }
     };
-    // The clusters from `from` to `to`: the tail of each long one marked, and with `breaks` a soft
+    // The clusters from `from` to `to`: the tail of each long one kept, and with `breaks` a soft
     // break between each two.
     const auto cutClusters = [&](qsizetype from, qsizetype to, bool breaks) {
         if (!graphemes)
@@ -974,10 +1008,8 @@ std::vector<Cut> cuts(const QString& text, bool wrapping)
             qsizetype next = graphemes->toNextBoundary();
             if (next < 0 || next > to)
                 next = to;
-            if (const qsizetype tail = InlineMarkdown::clusterTail(text, cluster, next); tail < next) {
-                result.push_back({tail, Cut::Kind::tail});
-                result.push_back({next, Cut::Kind::tailEnd});
-            }
+            if (const qsizetype tail = InlineMarkdown::clusterTail(text, cluster, next); tail < next)
+                tails.emplace_back(tail, next);
             if (next == to)
                 break;
             if (breaks)
@@ -987,29 +1019,60 @@ std::vector<Cut> cuts(const QString& text, bool wrapping)
     };
     if (!breaksWords) {
         cutClusters(0, text.size(), false);
-        return result;
-    }
-    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
-    qsizetype from = 0;
-    for (qsizetype to = lines.toNextBoundary(); to > 0; to = lines.toNextBoundary()) {
-        // A word this long gets a soft break between each two of its clusters. No cluster is
-        // longer than the stretch between two places a line may break.
-        const bool longWord = to - from > InlineMarkdown::longWord;
-        if (longWord || (mayHaveTails && to - from > InlineMarkdown::clusterMarks))
-            cutClusters(from, to, longWord);
-        from = to;
-        if (!inPieces || to >= text.size())
-            continue;
-        const qsizetype length = to - pieceStart;
-        if (isLineSeparator(text.at(to - 1)) && length >= pieceAtLineBreak) {
-            result.push_back({to - 1, Cut::Kind::pieceAtLineBreak});
-            pieceStart = to;
-        } else if (length >= pieceAnywhere || (length >= pieceAtSentence && endsSentence(text, to))) {
-            result.push_back({to, Cut::Kind::piece});
-            pieceStart = to;
+    } else {
+        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+        qsizetype from = 0;
+        for (qsizetype to = lines.toNextBoundary(); to > 0; to = lines.toNextBoundary()) {
+            // A word this long gets a soft break between each two of its clusters. No cluster is
+            // longer than the stretch between two places a line may break.
+            const bool longWord = to - from > InlineMarkdown::longWord;
+            if (longWord || (mayHaveTails && to - from > InlineMarkdown::clusterMarks))
+                cutClusters(from, to, longWord);
+            from = to;
+            if (!inPieces || to >= text.size())
+                continue;
+            const qsizetype length = to - pieceStart;
+            if (isLineSeparator(text.at(to - 1)) && length >= pieceAtLineBreak) {
+                result.push_back({to - 1, Cut::Kind::pieceAtLineBreak});
+                pieceStart = to;
+            } else if (length >= pieceAnywhere || (length >= pieceAtSentence && endsSentence(text, to))) {
+                result.push_back({to, Cut::Kind::piece});
+                pieceStart = to;
+            }
         }
     }
-    return result;
+    if (mayHaveTails)
+        addInvisibleTails(text, tails);
+    if (tails.empty())
+        return result;
+
+    // What is left out, each stretch once (a run of joiners can be one cluster too), in order; the
+    // other cuts inside it go with it.
+    std::sort(tails.begin(), tails.end());
+    std::vector<std::pair<qsizetype, qsizetype>> merged;
+    for (const auto& tail : tails) {
+        if (!merged.empty() && tail.first <= merged.back().second)
+            merged.back().second = qMax(merged.back().second, tail.second);
+        else
+            merged.push_back(tail);
+    }
+    std::vector<Cut> withTails;
+    withTails.reserve(result.size() + 2 * merged.size());
+    auto tail = merged.cbegin();
+    for (const Cut& cut : result) {
+        for (; tail != merged.cend() && tail->second <= cut.offset; ++tail) {
+            withTails.push_back({tail->first, Cut::Kind::tail});
+            withTails.push_back({tail->second, Cut::Kind::tailEnd});
+        }
+        if (tail != merged.cend() && tail->first < cut.offset)
+            continue; // inside what is left out
+        withTails.push_back(cut);
+    }
+    for (; tail != merged.cend(); ++tail) {
+        withTails.push_back({tail->first, Cut::Kind::tail});
+        withTails.push_back({tail->second, Cut::Kind::tailEnd});
+    }
+    return withTails;
 }
 
 } // namespace
@@ -1133,7 +1196,7 @@ void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const
     }
 }
 
-std::vector<std::pair<qsizetype, qsizetype>> InlineMarkdown::clusterTails(const QString& text)
+std::vector<std::pair<qsizetype, qsizetype>> InlineMarkdown::leftOut(const QString& text)
 {
     std::vector<std::pair<qsizetype, qsizetype>> tails;
     for (const Cut& cut : cuts(text, false)) {

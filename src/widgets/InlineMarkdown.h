@@ -48,14 +48,14 @@ public:
     // (a table cell) breaks and tabs show as spaces. A run that looksSameUnshaped is laid out
     // without shaping.
     //
-    // With `edits`, the tail of a long cluster (clusterTail) is left out, and text that wraps (not
-    // `singleLine`) gets soft breaks: a stretch of more than longWord characters with nowhere a
-    // line may break (a long address, a hash, a path) gets a softBreak between each two of its
-    // characters, so it wraps at the view's edge instead of running past it: breaking such a word
-    // anywhere through the layout's own wrap mode would cost the square of its length. And text of
-    // more than a few thousand characters goes into several blocks, each continuing the lines of
-    // the one before (see cuts() in the source). Both what the document holds that the text does
-    // not and what it leaves out are appended to `edits`, for copying to give the text back.
+    // With `edits`, what leftOut() gives is left out, and text that wraps (not `singleLine`) gets
+    // soft breaks: a stretch of more than longWord characters with nowhere a line may break (a long
+    // address, a hash, a path) gets a softBreak between each two of its characters, so it wraps at
+    // the view's edge instead of running past it: breaking such a word anywhere through the
+    // layout's own wrap mode would cost the square of its length. And text of more than a few
+    // thousand characters goes into several blocks, each continuing the lines of the one before
+    // (see cuts() in the source). Both what the document holds that the text does not and what it
+    // leaves out are appended to `edits`, for copying to give the text back.
     static void insert(QTextCursor& cursor, const InlineText& parsed, const QTextCharFormat& base,
                        bool singleLine = false, DocumentEdits* edits = nullptr);
     static constexpr qsizetype longWord = 32;
@@ -69,8 +69,11 @@ public:
     static qsizetype clusterTail(QStringView text, qsizetype from, qsizetype to);
     static constexpr qsizetype longCluster = 32;
     static constexpr int clusterMarks = 8;
-    // The tails of the long clusters of `text`, from and to, in order.
-    static std::vector<std::pair<qsizetype, qsizetype>> clusterTails(const QString& text);
+    // What a document leaves out of `text`, from and to, in order: the tails of its long clusters,
+    // and of its runs of more than longCluster code units of characters that draw nothing (joiners,
+    // directional marks, zero-width spaces and the like), which take no room and so would all be
+    // laid out on one line.
+    static std::vector<std::pair<qsizetype, qsizetype>> leftOut(const QString& text);
     static constexpr char16_t softBreak = 0x200B; // zero width space
 
     // A run's text as it goes into a document: the characters a document would take for its own

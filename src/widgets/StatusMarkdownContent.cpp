@@ -386,14 +386,14 @@ void insertMarker(QTextCursor& cursor, const QString& marker, const QTextCharFor
 }
 
 // The width of runs shown on one line in their formats over `base`, as InlineMarkdown::insert
-// lays them out (without the tails of long clusters); fonts are looked up once per style.
+// lays them out (without what it leaves out); fonts are looked up once per style.
 class RunMeasure
 {
 public:
     qreal width(const InlineText& parsed, const QTextCharFormat& base, int baseKind)
     {
         const QString shown = InlineMarkdown::documentText(parsed.text, true);
-        const auto tails = InlineMarkdown::clusterTails(shown);
+        const auto tails = InlineMarkdown::leftOut(shown);
         auto tail = tails.cbegin();
         qreal total = 0;
         for (size_t r = 0; r < parsed.runs.size(); ++r) {
@@ -411,7 +411,7 @@ public:
             while (tail != tails.cend() && tail->second <= start)
                 ++tail;
             if (tail != tails.cend() && tail->first < end) {
-                // A run through a long cluster: its text but the tails.
+                // A run with something left out: its text but that.
                 QString kept;
                 for (qsizetype at = start; at < end;) {
                     const qsizetype until = tail != tails.cend() ? qMin(end, qMax(at, tail->first)) : end;
@@ -699,7 +699,7 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     QTextBlockFormat rowFormat = leadingBlock(layout);
     rowFormat.setTabPositions(tabs);
     bool isolated = false;
-    DocumentEdits edits; // the tails of long clusters: see InlineMarkdown::insert
+    DocumentEdits edits; // what is left out: see InlineMarkdown::insert
     const auto insertRow = [&](const QList<InlineText>& cells, const QTextCharFormat& base) {
         for (qsizetype c = 0; c < cells.size(); ++c) {
             if (c > 0)

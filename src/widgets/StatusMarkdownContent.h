@@ -18,9 +18,9 @@ class QVBoxLayout;
 // text it shows inline markdown (InlineMarkdown). What the grammar does not know is paragraph
 // text, so every message displays. The text is never handed to Qt's own markdown or HTML import:
 // every character the service sent goes into a document as text (but for the tails of clusters
-// longer than any script writes, which copying and reading still give: see
-// InlineMarkdown::clusterTail), no image or other resource is ever loaded, and a link opens only
-// for http, https and mailto.
+// longer than any script writes and of long runs of characters that draw nothing, which copying
+// and reading still give: see InlineMarkdown::leftOut), no image or other resource is ever
+// loaded, and a link opens only for http, https and mailto.
 //
 // Lists, quotes and tables keep their markers, quote bars and columns on the leading side of the
 // layout's direction, and each item, quote and cell reads in its own direction beside them, so a

@@ -199,37 +199,51 @@ private Q_SLOTS:
         settled();
     }
 
-    // A letter under more marks than any script stacks shows its first marks only: the rest of its
-    // cluster is left out of the document (every mark laid out costs, the marks of one cluster the
-    // square of their number, and joiners of one cluster would all share one line). The text,
-    // copied or read, is whole, and a character outside the basic plane is never split.
-    void longClustersAreCutInTheDocumentOnly_data()
+    // A letter under more marks than any script stacks shows its first marks only, and a long run
+    // of characters that draw nothing (joiners, directional marks, zero-width spaces) keeps its
+    // first few: the rest is left out of the document (every mark laid out costs, the marks of one
+    // cluster the square of their number, and characters that take no room would all share one
+    // line). The text, copied whole or in two parts anywhere, or read, is whole, and a character
+    // outside the basic plane is never split.
+    void whatDrawsNothingIsLeftOutOfTheDocumentOnly_data()
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("view");
         const QString marks = QString(1000, QChar(0x301));
         const QString cluster = QStringLiteral("a") + marks;
-        QTest::newRow("in a paragraph") << cluster + QStringLiteral(" b") << cluster + QStringLiteral(" b") << "markdownText";
-        QTest::newRow("several, in a long paragraph")
+        QTest::newRow("marks in a paragraph") << cluster + QStringLiteral(" b") << cluster + QStringLiteral(" b")
+                                              << "markdownText";
+        QTest::newRow("marks, several, in a long paragraph")
             << (cluster + QStringLiteral(" word ")).repeated(8) << (cluster + QStringLiteral(" word ")).repeated(8)
             << "markdownText";
-        QTest::newRow("through two styles")
+        QTest::newRow("marks through two styles")
             << QStringLiteral("a") + QString(20, QChar(0x301)) + u'*' + QString(40, QChar(0x301)) + QStringLiteral("* b")
             << QStringLiteral("a") + QString(60, QChar(0x301)) + QStringLiteral(" b") << "markdownText";
-        QTest::newRow("in a long word") << (QStringLiteral("xy") + cluster).repeated(3) << (QStringLiteral("xy") + cluster).repeated(3)
-                                        << "markdownText";
-        QTest::newRow("in a list item") << QStringLiteral("- ") + cluster << QStringLiteral("\u2022\t") + cluster
-                                        << "markdownText";
-        QTest::newRow("in a table cell") << QStringLiteral("| h |\n|---|\n| ") + cluster + QStringLiteral(" |")
-                                         << QStringLiteral("h\n\n") + cluster << "markdownTable";
-        const QString joiners = QStringLiteral("a") + QString(5000, QChar(0x200D)) + QStringLiteral("b");
-        QTest::newRow("joiners") << joiners << joiners << "markdownText";
+        QTest::newRow("marks in a long word") << (QStringLiteral("xy") + cluster).repeated(3)
+                                              << (QStringLiteral("xy") + cluster).repeated(3) << "markdownText";
+        QTest::newRow("marks in a list item") << QStringLiteral("- ") + cluster << QStringLiteral("\u2022\t") + cluster
+                                              << "markdownText";
+        QTest::newRow("marks in a table cell") << QStringLiteral("| h |\n|---|\n| ") + cluster + QStringLiteral(" |")
+                                               << QStringLiteral("h\n\n") + cluster << "markdownTable";
         const QString astral = QStringLiteral("a") + QStringLiteral("\U0001D167").repeated(100);
         QTest::newRow("marks outside the basic plane") << astral + u'.' << astral + u'.' << "markdownText";
+        const QString joiners = QStringLiteral("a") + QString(5000, QChar(0x200D)) + QStringLiteral("b");
+        QTest::newRow("joiners") << joiners << joiners << "markdownText";
+        const QString spaces = QStringLiteral("a ") + QString(5000, QChar(0x200B)) + QStringLiteral(" b");
+        QTest::newRow("zero-width spaces") << spaces << spaces << "markdownText";
+        const QString mixed = QStringLiteral("\u200E\u00AD\u2060\uFEFF\u2066\u2069\u200B").repeated(300);
+        QTest::newRow("directional marks, soft hyphens and joiners")
+            << QStringLiteral("x ") + mixed + QStringLiteral(" y") << QStringLiteral("x ") + mixed + QStringLiteral(" y")
+            << "markdownText";
+        const QString tags = QStringLiteral("\U000E0001").repeated(300);
+        QTest::newRow("tag characters") << tags + u'z' << tags + u'z' << "markdownText";
+        QTest::newRow("zero-width spaces in a table cell")
+            << QStringLiteral("| h |\n|---|\n| a") + QString(3000, QChar(0x200B)) + QStringLiteral("b |")
+            << QStringLiteral("h\n\na") + QString(3000, QChar(0x200B)) + u'b' << "markdownTable";
     }
 
-    void longClustersAreCutInTheDocumentOnly()
+    void whatDrawsNothingIsLeftOutOfTheDocumentOnly()
     {
         QFETCH(QString, source);
         QFETCH(QString, shown);
@@ -243,14 +257,15 @@ private Q_SLOTS:
         QCOMPARE(shownIn->shownText(), shown);
         QCOMPARE(shownIn->accessibleName(), shown);
         QCOMPARE(copiedAll(shownIn), shown);
-        // Rich text would lack the tails: there is none to paste instead of the whole text.
+        // Rich text would lack what is left out: there is none to paste instead of the whole text.
         QVERIFY(!QApplication::clipboard()->mimeData()->hasHtml());
 
-        // In the document, no cluster is longer than longCluster code units or holds more than
-        // clusterMarks marks, and the first of those cut is as long as that.
+        // The document is short: no cluster longer than longCluster code units or with more than
+        // clusterMarks marks, and no run of characters that draw nothing more than twice as long
+        // (the soft breaks of a long word go between them).
         const QString laidOut = shownIn->document()->toPlainText();
+        QVERIFY2(laidOut.size() < 1000, qPrintable(QString::number(laidOut.size())));
         QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, laidOut);
-        qsizetype firstCut = -1;
         for (qsizetype from = 0, to = clusters.toNextBoundary(); to > 0; from = to, to = clusters.toNextBoundary()) {
             int marks = 0;
             for (qsizetype i = from; i < to; ++i) {
@@ -262,29 +277,33 @@ private Q_SLOTS:
             QVERIFY2(to - from <= InlineMarkdown::longCluster && marks <= InlineMarkdown::clusterMarks,
                      qPrintable(QStringLiteral("%1 code units, %2 marks").arg(to - from).arg(marks)));
             QVERIFY(!laidOut.at(to - 1).isHighSurrogate());
-            if (firstCut < 0 && (to - from >= InlineMarkdown::longCluster - 1 || marks == InlineMarkdown::clusterMarks))
-                firstCut = to;
         }
-        QVERIFY(firstCut > 0);
+        qsizetype invisible = 0;
+        for (QChar c : laidOut) {
+            invisible = c.category() == QChar::Other_Format || c.isSurrogate() ? invisible + 1 : 0;
+            QVERIFY(invisible <= 2 * InlineMarkdown::longCluster + 2);
+        }
 
-        // A part ending after the first cut cluster holds all of it; one starting there, none of it.
-        QTextCursor part(shownIn->document());
-        part.setPosition(int(firstCut), QTextCursor::KeepAnchor);
-        shownIn->setTextCursor(part);
-        QApplication::clipboard()->clear();
-        shownIn->copy();
-        const QString head = QApplication::clipboard()->text();
-        QVERIFY2(head.size() > firstCut, qPrintable(QString::number(head.size())));
-        QVERIFY(shown.startsWith(head));
-        part.setPosition(int(firstCut));
-        part.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        shownIn->setTextCursor(part);
-        QApplication::clipboard()->clear();
-        shownIn->copy();
-        QCOMPARE(head + QApplication::clipboard()->text(), shown);
+        // Copied in two parts, split at any place, it is the whole text, nothing twice.
+        const int end = shownIn->document()->characterCount() - 1;
+        for (int split = 1; split < end; ++split) {
+            QTextCursor part(shownIn->document());
+            part.setPosition(split, QTextCursor::KeepAnchor);
+            shownIn->setTextCursor(part);
+            QApplication::clipboard()->clear();
+            shownIn->copy();
+            const QString head = QApplication::clipboard()->text();
+            part.setPosition(split);
+            part.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            shownIn->setTextCursor(part);
+            QApplication::clipboard()->clear();
+            shownIn->copy();
+            QVERIFY2(head + QApplication::clipboard()->text() == shown, qPrintable(QString::number(split)));
+        }
     }
 
-    // The clusters of real scripts and emoji stay whole in the document.
+    // The clusters of real scripts and emoji, and the formatting characters of real text, stay
+    // whole in the document.
     void ordinaryClustersStayWhole_data()
     {
         QTest::addColumn<QString>("text");
@@ -297,6 +316,8 @@ private Q_SLOTS:
             << QStringLiteral("\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F");
         QTest::newRow("a keycap") << QStringLiteral("1\uFE0F\u20E3 #\uFE0F\u20E3");
         QTest::newRow("Tibetan stacks") << QStringLiteral("\u0f67\u0fb1\u0fb2\u0f74\u0f7e \u0f66\u0f90\u0fb1\u0f7c");
+        QTest::newRow("Persian with non-joiners") << QStringLiteral("\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645 \u200f(1)\u200f");
+        QTest::newRow("soft hyphens") << QStringLiteral("Donau\u00addampf\u00adschiff\u00adfahrts\u00adgesellschaft");
     }
 
     void ordinaryClustersStayWhole()
