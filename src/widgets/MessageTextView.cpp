@@ -355,34 +355,49 @@ void MessageTextView::settle()
         updateGeometry();
 }
 
+QTextBlock MessageTextView::firstBlockReaching(qreal y) const
+{
+    // Found by halving the blocks, which lie top to bottom, asking only for their boxes (a cursor
+    // or a hit test would lay out the lines of a block again).
+    const QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    int low = 0;
+    int high = document()->blockCount() - 1;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (layout->blockBoundingRect(document()->findBlockByNumber(middle)).bottom() < y)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return document()->findBlockByNumber(low);
+}
+
 void MessageTextView::paintEvent(QPaintEvent* event)
 {
-    QTextBrowser::paintEvent(event);
-    if (!m_hasBars)
-        return;
-    // The bars of quotes, for the blocks in view only, each on its block's leading side. A view laid
-    // out right to left shows the end of its scroll range first.
+    // A view laid out right to left shows the end of its scroll range first.
     const QScrollBar* sideways = horizontalScrollBar();
     const int x = isRightToLeft() ? sideways->maximum() - sideways->value() : sideways->value();
     const QPoint scrolled(x, verticalScrollBar()->value());
     const QRect exposed = event->rect().translated(scrolled);
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const QTextBlock first = firstBlockReaching(exposed.top());
+    // The blocks in view keep their shaped text once drawn: a document drops it after each layout
+    // and each drawing, so every scroll step would shape the whole screen again, which for text
+    // dense in marks costs tens of milliseconds. Blocks never drawn keep nothing.
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        if (layout->blockBoundingRect(block).top() > exposed.bottom())
+            break;
+        block.layout()->setCacheEnabled(true);
+    }
+    QTextBrowser::paintEvent(event);
+    if (!m_hasBars)
+        return;
+    // The bars of quotes, for the blocks in view only, each on its block's leading side.
     // The text's edges, outside any block's margins.
     const QRectF page = layout->frameBoundingRect(document()->rootFrame())
                             .adjusted(document()->documentMargin(), 0, -document()->documentMargin(), 0);
-    // The first block in view is found by halving the blocks, which lie top to bottom, asking only
-    // for their boxes (a cursor or a hit test would lay out the lines of a block again).
-    int low = 0;
-    int high = document()->blockCount() - 1;
-    while (low < high) {
-        const int middle = (low + high) / 2;
-        if (layout->blockBoundingRect(document()->findBlockByNumber(middle)).bottom() < exposed.top())
-            low = middle + 1;
-        else
-            high = middle;
-    }
     QPainter painter(viewport());
-    for (QTextBlock block = document()->findBlockByNumber(low); block.isValid(); block = block.next()) {
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
         const QRectF box = layout->blockBoundingRect(block);
         if (box.top() > exposed.bottom())
             break;

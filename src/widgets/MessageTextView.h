@@ -3,6 +3,7 @@
 #include "DocumentEdits.h"
 
 #include <QEvent>
+#include <QTextBlock>
 #include <QTextBrowser>
 
 #include <optional>
@@ -88,6 +89,9 @@ private:
     // whether it leaves text out there (before a position after `from` up to `to`).
     bool addsBetween(int from, int to) const;
     bool leavesOutBetween(int from, int to) const;
+
+    // The first block whose box reaches down to `y` or further.
+    QTextBlock firstBlockReaching(qreal y) const;
 
     Flow m_flow;
     DocumentEdits m_edits;

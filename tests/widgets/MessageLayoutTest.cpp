@@ -199,6 +199,41 @@ private Q_SLOTS:
         settled();
     }
 
+    // The blocks drawn keep their shaped text, so the next scroll step does not shape the screen
+    // again; the blocks never drawn keep nothing, so a long message costs no more memory than it
+    // did to lay out.
+    void onlyTheBlocksDrawnKeepTheirShapedText()
+    {
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        area.resize(400, 300);
+        auto* content = new StatusMarkdownContent(QStringLiteral("Line *with* e\u0301 marks.\n\n").repeated(2000));
+        area.setWidget(content);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QCoreApplication::processEvents();
+        const auto* view = content->findChild<MessageTextView*>();
+        QVERIFY(view);
+        const auto kept = [&] {
+            QList<int> blocks;
+            for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+                if (block.layout()->cacheEnabled())
+                    blocks << block.blockNumber();
+            }
+            return blocks;
+        };
+        const QList<int> top = kept();
+        QVERIFY(!top.isEmpty());
+        QVERIFY2(top.size() < 40 && top.first() == 0, qPrintable(QString::number(top.size())));
+
+        area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum() / 2);
+        area.viewport()->repaint();
+        QCoreApplication::processEvents();
+        const QList<int> both = kept();
+        QVERIFY2(both.size() > top.size() && both.size() < 80, qPrintable(QString::number(both.size())));
+        QVERIFY(both.last() > 900 && both.last() < 1100);
+    }
+
     // A letter under more marks than any script stacks shows its first marks only, and a long run
     // of characters that draw nothing (joiners, directional marks, zero-width spaces) keeps its
     // first few: the rest is left out of the document (every mark laid out costs, the marks of one
