@@ -486,11 +486,16 @@ bool insertInOwnDirection(QTextCursor& cursor, const InlineText& parsed, const Q
     return isolate;
 }
 
-// A tab stop `position` from a block's leading edge. Qt measures the stops of a right-to-left line
-// from its right edge, and there only a right tab starts what follows it at the stop.
-QTextOption::Tab leadingTab(qreal position, Qt::LayoutDirection layout)
+// A tab stop `position` from a block's leading edge, where what follows the tab starts, in either
+// direction (Qt measures the stops of a right-to-left line from its right edge).
+//
+// It is a delimiter tab whose delimiter no block holds (a block's text never holds the paragraph
+// separator, and a cell's text has it made a space), which Qt places exactly as a tab that starts
+// its text at the stop. A left or right tab would have Qt measure all the rest of the line at
+// every tab, only to leave the measure unused: a row of many cells would cost the square of them.
+QTextOption::Tab leadingTab(qreal position)
 {
-    return QTextOption::Tab(position, layout == Qt::RightToLeft ? QTextOption::RightTab : QTextOption::LeftTab);
+    return QTextOption::Tab(position, QTextOption::DelimiterTab, QChar(QChar::ParagraphSeparator));
 }
 
 // A block laid out in `layout`'s direction, `margin` on its leading side: a block's margins stay
@@ -618,7 +623,7 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
                 if (item == itemFormats.end()) {
                     QTextBlockFormat format = leadingBlock(layout, indent);
                     format.setTextIndent(-indent);
-                    format.setTabPositions({leadingTab(indent, layout)});
+                    format.setTabPositions({leadingTab(indent)});
                     item = itemFormats.emplace(indent, format).first;
                 }
                 startBlock(item->second, k == 0 ? blockSpacing : itemSpacing);
@@ -688,7 +693,7 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     for (qsizetype c = 0; c < columns; ++c) {
         if (c > 0) {
             gridWidth += columnGap;
-            tabs.append(leadingTab(gridWidth, layout));
+            tabs.append(leadingTab(gridWidth));
         }
         gridWidth += widths[size_t(c)];
     }
