@@ -59,9 +59,9 @@ void MessageTextView::showDocument(QTextDocument* document, qreal width, Documen
     m_edits = std::move(edits);
     document->setParent(this);
     if (m_flow == Flow::sideways) {
-        const int pixels = qMax(1, int(std::ceil(width)));
-        document->setTextWidth(pixels);
-        setLineWrapColumnOrWidth(pixels);
+        // Laid out once the view has it, at the width the view sets from this.
+        document->setPageSize(QSizeF(0, 0));
+        setLineWrapColumnOrWidth(qMax(1, int(std::ceil(width))));
     }
     m_hasBars = false;
     m_extents.clear();
