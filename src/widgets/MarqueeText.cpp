@@ -1,5 +1,7 @@
 #include "MarqueeText.h"
 
+#include "InlineMarkdown.h"
+
 #include <QPainter>
 #include <QStyle>
 
@@ -22,8 +24,22 @@ void MarqueeText::setText(const QString& text)
 
 QString MarqueeText::oneLine(const QString& text)
 {
+    // Measuring and eliding a text shapes all of it, at every paint of a row or a title: a text
+    // longer than any line can show is cut first, with an ellipsis, and what draws nothing (the
+    // marks past the first few on one letter, long runs of joiners) is left out.
+    QString line;
+    if (text.size() > longestLine) {
+        qsizetype cut = longestLine;
+        if (text.at(cut).isLowSurrogate() && text.at(cut - 1).isHighSurrogate())
+            --cut;
+        line = text.left(cut) + QChar(0x2026);
+    } else {
+        line = text;
+    }
+    const auto leftOut = InlineMarkdown::leftOut(line);
+    for (auto part = leftOut.crbegin(); part != leftOut.crend(); ++part)
+        line.remove(part->first, part->second - part->first);
     // Line breaks would otherwise be drawn as a second line or as boxes.
-    QString line = text;
     for (QChar& c : line) {
         if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             c = u' ';

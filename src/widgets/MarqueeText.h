@@ -21,8 +21,11 @@ public:
     QString shownText() const;
     // The same for a title a delegate paints: `text` on one line, cut to `width` in `metrics`.
     static QString shownText(const QString& text, const QFontMetrics& metrics, int width);
-    // `text` with its line breaks made spaces.
+    // `text` with its line breaks made spaces, cut after longestLine code units (with an ellipsis)
+    // and without what draws nothing (InlineMarkdown::leftOut).
     static QString oneLine(const QString& text);
+    // More than the widest screen shows on one line.
+    static constexpr qsizetype longestLine = 2000;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -38,6 +38,34 @@ private Q_SLOTS:
         QCOMPARE(empty->width(), 400 - layout->contentsMargins().left() - layout->contentsMargins().right());
     }
 
+    // A title as long as a message, or a letter under a hundred thousand marks, is cut to what a
+    // line can show before it is measured or drawn; a screen reader still reads all of it.
+    void hostileTitlesAreCutBeforeTheyAreMeasured_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shownStart");
+        QTest::newRow("a megabyte of words") << QStringLiteral("outage ").repeated(150000) << QStringLiteral("outage outage");
+        QTest::newRow("a letter under many marks")
+            << QStringLiteral("a") + QString(100000, QChar(0x301)) + QStringLiteral(" down") << QStringLiteral("a\u0301");
+        QTest::newRow("joiners") << QString(100000, QChar(0x200D)) + QStringLiteral("down") << QStringLiteral("\u200D");
+        QTest::newRow("characters outside the basic plane, cut between a pair")
+            << QStringLiteral("x") + QStringLiteral("\U0001F525").repeated(2000) << QStringLiteral("x\U0001F525");
+    }
+
+    void hostileTitlesAreCutBeforeTheyAreMeasured()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, shownStart);
+        MarqueeText text(title, 22);
+        text.resize(100000, 22);
+        const QString shown = text.shownText();
+        QVERIFY2(shown.size() <= MarqueeText::longestLine + 1, qPrintable(QString::number(shown.size())));
+        QVERIFY(shown.startsWith(shownStart));
+        QVERIFY(!shown.back().isHighSurrogate());
+        QVERIFY(text.sizeHint().width() < 100000 * 8);
+        QCOMPARE(text.accessibleName(), title);
+    }
+
     void showsOneLineAndNoMarkup()
     {
         MarqueeText text(QStringLiteral("<b>Outage</b>\nsecond line"), 22);
