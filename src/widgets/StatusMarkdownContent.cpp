@@ -275,6 +275,15 @@ void StatusMarkdownContent::rebuild()
         delete item;
     }
     m_blocks = parseBlocks(m_source);
+    qsizetype tables = 0;
+    for (MarkdownBlock& block : m_blocks) {
+        if (block.kind != MarkdownBlock::Kind::table || ++tables <= maxTables)
+            continue;
+        QStringList lines{block.headers.join(QStringLiteral(" | "))};
+        for (const QStringList& row : std::as_const(block.rows))
+            lines << row.join(QStringLiteral(" | "));
+        block = MarkdownBlock::paragraph(lines.join(u'\n'));
+    }
     m_builtFont = font();
     m_builtPalette = palette();
     // One view per run of blocks between tables and one per table: the views follow the blocks the

@@ -30,7 +30,7 @@ class QVBoxLayout;
 // the parsed blocks and shown in a read-only text view (MessageTextView), so the text can be
 // selected and copied and the cost of a message grows linearly with its length: the views follow
 // the blocks the source has, the parsers and the builders loop instead of recursing, and a table
-// shows at most maxTableColumns columns.
+// shows at most maxTableColumns columns, and a message at most maxTables tables.
 //
 // The parser is made of pure static functions so it can be tested on its own; the widget parses
 // afresh whenever its source changes.
@@ -43,6 +43,10 @@ public:
     // are not. A table's rows are padded to its header, so without a bound a long header over many
     // short rows would ask for rows times columns cells from a few bytes each.
     static constexpr qsizetype maxTableColumns = 100;
+    // The most tables shown as tables; the tables after them show as paragraphs of their rows,
+    // cells apart by " | ". Each table is a view of its own, and a view costs about half a
+    // millisecond to make and lay out: a message of thousands of small tables would take seconds.
+    static constexpr qsizetype maxTables = 50;
 
     struct TableMatch
     {

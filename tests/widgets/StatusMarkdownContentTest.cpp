@@ -327,6 +327,26 @@ private Q_SLOTS:
             QCOMPARE(dots.at(k), 2 * dots.at(0));
     }
 
+    // Each table is a view of its own: past maxTables of them, a table shows as a paragraph of its
+    // rows, so a message of thousands of small tables opens in time; its text is all there.
+    void tablesPastTheMostShowAsParagraphs()
+    {
+        QString source;
+        for (qsizetype k = 0; k < StatusMarkdownContent::maxTables + 3; ++k)
+            source += QStringLiteral("Table %1:\n\n| id | *state* |\n|---|---|\n| %1 | ok |\n\n").arg(k);
+        StatusMarkdownContent content(source);
+        QCOMPARE(content.findChildren<MessageTextView*>("markdownTable").size(), StatusMarkdownContent::maxTables);
+        const QList<MessageTextView*> texts = content.findChildren<MessageTextView*>("markdownText");
+        QCOMPARE(texts.size(), StatusMarkdownContent::maxTables + 1);
+        const QString last = texts.last()->shownText();
+        for (qsizetype k = StatusMarkdownContent::maxTables; k < StatusMarkdownContent::maxTables + 3; ++k)
+            QVERIFY2(last.contains(QStringLiteral("Table %1:\nid | state\n%1 | ok").arg(k)), qPrintable(last));
+        qsizetype tables = 0;
+        for (const MarkdownBlock& block : content.blocks())
+            tables += block.kind == MarkdownBlock::Kind::table;
+        QCOMPARE(tables, StatusMarkdownContent::maxTables);
+    }
+
     // A table wider than the message keeps every row on one line and every column at its width,
     // inside a view as wide as the message and as tall as all its rows; the view scrolls sideways
     // to the very end of the last column, and the table does not widen the window.
