@@ -1,9 +1,9 @@
 // How the message view's cost grows with a message's length, for each kind of text a message may
 // be made of: realistic prose in one paragraph, a pasted log, autolinks and "<...>" candidates,
 // unclosed code spans, emphasis and brackets, links, entities, escapes, tables (and tables of a
-// hundred columns), lists (and lists of short items), quotes, headings, styled single letters,
-// letters under many combining marks, characters that draw nothing, many short paragraphs and one
-// long word.
+// hundred columns, and text between many small tables), lists (and lists of short items), quotes,
+// headings, styled single letters, letters under many combining marks, characters that draw
+// nothing, many short paragraphs and one long word.
 // Each family is opened at 10 KB, 100 KB and 1 MB the way the detail screens show a message (in a
 // vertical scroll view 600 pixels wide): the main thread's CPU time from the source to the view
 // built, laid out and its visible part painted. Targets: every 100 KB case under 100 ms, every
@@ -128,6 +128,12 @@ const std::vector<Family>& families()
              return repeated(n, [](int k) { return QStringLiteral("| %1 ").arg(k % 10).repeated(100) + QStringLiteral("|\n"); },
                              QStringLiteral("| h ").repeated(100) + QStringLiteral("|\n") + QStringLiteral("|---").repeated(100)
                                  + QStringLiteral("|\n"));
+         }},
+        {"text and small tables",
+         [](qsizetype n) {
+             return repeated(n, [](int k) {
+                 return QStringLiteral("Step %1 done.\n\n| check | state |\n|---|---|\n| db | ok |\n\n").arg(k);
+             });
          }},
         {"lists",
          [](qsizetype n) {
