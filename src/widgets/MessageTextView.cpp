@@ -142,7 +142,9 @@ std::optional<int> MessageTextView::knownHeight(int width) const
 bool MessageTextView::isSmall() const
 {
     // Laying out this much costs less than a millisecond: it is laid out at every width asked.
-    return document()->characterCount() <= 2000;
+    // Not so a part of a long message: the widths asked times its many parts would cost several
+    // times the message.
+    return !m_partOfLongMessage && document()->characterCount() <= 2000;
 }
 
 int MessageTextView::roughHeight(int width) const

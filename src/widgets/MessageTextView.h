@@ -37,6 +37,10 @@ public:
 
     Flow flow() const { return m_flow; }
 
+    // Whether this view shows a part of a message that is long as a whole: then, however short the
+    // part, it is laid out only at the width the layouts settle on, as a long document is.
+    void setPartOfLongMessage(bool part) { m_partOfLongMessage = part; }
+
     // Blocks whose format holds this property get a bar at their leading edge (the left one, or the
     // right one of a block laid out right to left), 3 points wide, in the property's colour (a
     // quote).
@@ -95,6 +99,7 @@ private:
 
     Flow m_flow;
     DocumentEdits m_edits;
+    bool m_partOfLongMessage = false;
     bool m_hasBars = false; // some block has barColourProperty
     bool m_settling = false; // settle() is on its way
     mutable std::vector<std::pair<int, int>> m_heights; // (width, height) of the latest widths laid out

@@ -303,6 +303,12 @@ void StatusMarkdownContent::rebuild()
         m_layout->addWidget(textView(first, end));
         first = end;
     }
+    // A long message of many short parts (text between tables) lays each part out once, at the
+    // width it settles on, as it does a long part.
+    if (m_source.size() > longMessage) {
+        for (MessageTextView* view : findChildren<MessageTextView*>(Qt::FindDirectChildrenOnly))
+            view->setPartOfLongMessage(true);
+    }
     updateGeometry();
 }
 

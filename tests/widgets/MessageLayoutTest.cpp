@@ -199,6 +199,41 @@ private Q_SLOTS:
         settled();
     }
 
+    // A long message of short parts (text between tables) lays each part out once, at its width,
+    // and each part is as tall as its text.
+    void theShortPartsOfALongMessageAreLaidOutOnce()
+    {
+        QString source;
+        for (int k = 0; k < 40; ++k)
+            source += QStringLiteral("Step %1 is *done*; the next one starts at once, as the runbook says it should.\n\n| check | state |\n|---|---|\n| db | ok |\n\n").arg(k);
+        QVERIFY(source.size() > StatusMarkdownContent::longMessage);
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area.resize(600, 400);
+        auto* content = new StatusMarkdownContent(source);
+        const QList<MessageTextView*> parts = content->findChildren<MessageTextView*>("markdownText");
+        QCOMPARE(parts.size(), 40);
+        QHash<MessageTextView*, QList<qreal>> widths;
+        for (MessageTextView* part : parts) {
+            QTextDocument* document = part->document();
+            connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [&widths, part, document] {
+                QList<qreal>& laidOut = widths[part];
+                if (laidOut.isEmpty() || laidOut.last() != document->textWidth())
+                    laidOut << document->textWidth();
+            });
+        }
+        area.setWidget(content);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        for (int pass = 0; pass < 5; ++pass)
+            QCoreApplication::processEvents();
+        for (MessageTextView* part : parts) {
+            QCOMPARE(widths.value(part), QList<qreal>{qreal(area.viewport()->width())});
+            QCOMPARE(part->height(), qCeil(part->document()->size().height()));
+        }
+    }
+
     // The blocks drawn keep their shaped text, so the next scroll step does not shape the screen
     // again; the blocks never drawn keep nothing, so a long message costs no more memory than it
     // did to lay out.
