@@ -46,7 +46,7 @@ public:
     // The most tables shown as tables; the tables after them show as paragraphs of their rows,
     // cells apart by " | ". Each table is a view of its own, and a view costs about half a
     // millisecond to make and lay out: a message of thousands of small tables would take seconds.
-    static constexpr qsizetype maxTables = 50;
+    static constexpr qsizetype maxTables = 20;
     // A message longer than this lays each of its views out only at the width it settles on.
     static constexpr qsizetype longMessage = 4000;
 
