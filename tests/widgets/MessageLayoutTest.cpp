@@ -204,8 +204,11 @@ private Q_SLOTS:
     void theShortPartsOfALongMessageAreLaidOutOnce()
     {
         QString source;
-        for (int k = 0; k < 40; ++k)
-            source += QStringLiteral("Step %1 is *done*; the next one starts at once, as the runbook says it should.\n\n| check | state |\n|---|---|\n| db | ok |\n\n").arg(k);
+        for (qsizetype k = 0; k < StatusMarkdownContent::maxTables; ++k)
+            source += QStringLiteral("Step %1 is *done*; the next one starts at once, as the runbook says it should. ")
+                          .arg(k)
+                          .repeated(3)
+                + QStringLiteral("\n\n| check | state |\n|---|---|\n| db | ok |\n\n");
         QVERIFY(source.size() > StatusMarkdownContent::longMessage);
         QScrollArea area;
         area.setWidgetResizable(true);
@@ -213,7 +216,7 @@ private Q_SLOTS:
         area.resize(600, 400);
         auto* content = new StatusMarkdownContent(source);
         const QList<MessageTextView*> parts = content->findChildren<MessageTextView*>("markdownText");
-        QCOMPARE(parts.size(), 40);
+        QCOMPARE(parts.size(), StatusMarkdownContent::maxTables);
         QHash<MessageTextView*, QList<qreal>> widths;
         for (MessageTextView* part : parts) {
             QTextDocument* document = part->document();
