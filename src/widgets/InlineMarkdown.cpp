@@ -1078,7 +1078,7 @@ std::vector<Cut> cuts(const QString& text, bool wrapping)
 } // namespace
 
 void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const QTextCharFormat& base,
-                            bool singleLine, DocumentEdits* edits)
+                            bool singleLine, DocumentEdits* edits, const QString& lead)
 {
     // The runs' text as the document takes it, character for character, so each run keeps its
     // place in it. Places a word may break are found over the runs together: a word may run
@@ -1108,6 +1108,8 @@ void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const
     // Inside the tail of a long cluster, which is left out of the document (see clusterTail); a
     // tail may run through several runs.
     bool inTail = false;
+    if (parsed.runs.empty() && !lead.isEmpty())
+        cursor.insertText(lead, base);
     for (size_t r = 0; r < parsed.runs.size(); ++r) {
         const InlineText::Run& run = parsed.runs[r];
         const qsizetype runStart = parsed.start(r);
@@ -1135,13 +1137,21 @@ void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const
                 look = unshapedFormat(*look);
         }
         const QTextCharFormat& format = *look;
+        // The lead goes in with the first run, in one insert, unless that run is a link (whose
+        // anchor it must not join) or struck out (whose line it would draw through the gap).
+        QString pending;
+        if (r == 0 && !lead.isEmpty()) {
+            if (run.link < 0 && !(run.style & InlineRun::strikethrough))
+                pending = lead;
+            else
+                cursor.insertText(lead, base);
+        }
         // The document copies what it is given: the run is handed over as a view of the text,
         // without a string of its own.
-        if (!inTail && (nextCut >= added.size() || added[nextCut].offset >= runEnd)) {
+        if (!inTail && pending.isEmpty() && (nextCut >= added.size() || added[nextCut].offset >= runEnd)) {
             cursor.insertText(QString::fromRawData(shown.constData() + runStart, runEnd - runStart), format);
             continue;
         }
-        QString pending;
         qsizetype done = runStart;
         // The text from `done` to `to`: into the document, or left out with the tail it is part of.
         const auto take = [&](qsizetype to) {

@@ -56,8 +56,11 @@ public:
     // thousand characters goes into several blocks, each continuing the lines of the one before
     // (see cuts() in the source). Both what the document holds that the text does not and what it
     // leaves out are appended to `edits`, for copying to give the text back.
+    //
+    // `lead` (a table cell's tab) goes in before the runs, with the first of them when that is
+    // neither a link nor struck out (an insert less per cell), else in `base`.
     static void insert(QTextCursor& cursor, const InlineText& parsed, const QTextCharFormat& base,
-                       bool singleLine = false, DocumentEdits* edits = nullptr);
+                       bool singleLine = false, DocumentEdits* edits = nullptr, const QString& lead = QString());
     static constexpr qsizetype longWord = 32;
     // Where the tail of the character cluster from `from` to `to` of `text` starts: past its first
     // longCluster code units or its first clusterMarks combining marks, whichever ends first (`to`

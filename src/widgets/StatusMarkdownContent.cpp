@@ -489,13 +489,14 @@ std::optional<Qt::LayoutDirection> ownDirection(const QString& text)
 // marker, quote bar or columns on the layout's side and the text beside them. Returns whether it
 // isolated the text.
 bool insertInOwnDirection(QTextCursor& cursor, const InlineText& parsed, const QTextCharFormat& base,
-                          Qt::LayoutDirection layout, DocumentEdits* edits, bool singleLine = false)
+                          Qt::LayoutDirection layout, DocumentEdits* edits, bool singleLine = false,
+                          const QString& lead = QString())
 {
     const auto own = ownDirection(parsed.text);
     const bool isolate = own && *own != layout;
     if (isolate)
-        cursor.insertText(QString(*own == Qt::RightToLeft ? rightToLeftIsolate : leftToRightIsolate), base);
-    InlineMarkdown::insert(cursor, parsed, base, singleLine, edits);
+        cursor.insertText(lead + (*own == Qt::RightToLeft ? rightToLeftIsolate : leftToRightIsolate), base);
+    InlineMarkdown::insert(cursor, parsed, base, singleLine, edits, isolate ? QString() : lead);
     if (isolate)
         cursor.insertText(QString(popDirectionalIsolate), base);
     return isolate;
@@ -721,11 +722,9 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     bool isolated = false;
     DocumentEdits edits; // what is left out: see InlineMarkdown::insert
     const auto insertRow = [&](const QList<InlineText>& cells, const QTextCharFormat& base) {
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            if (c > 0)
-                cursor.insertText(QStringLiteral("\t"), base);
-            isolated |= insertInOwnDirection(cursor, cells.at(c), base, layout, &edits, true);
-        }
+        const QString tab(u'\t');
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            isolated |= insertInOwnDirection(cursor, cells.at(c), base, layout, &edits, true, c > 0 ? tab : QString());
     };
     QTextBlockFormat headerRow = rowFormat;
     headerRow.setTopMargin(tableEdge);

@@ -327,6 +327,29 @@ private Q_SLOTS:
             QCOMPARE(dots.at(k), 2 * dots.at(0));
     }
 
+    // The gap before a cell is never part of a link and has no line through it, whatever the cell
+    // starts with.
+    void theGapsBetweenCellsAreNeitherLinksNorStruckOut()
+    {
+        StatusMarkdownContent content(QStringLiteral("| a | b | c | d | e |\n|---|---|---|---|---|\n"
+                                                     "| x | [link](https://example.com) | ~~gone~~ | `code` | **1** |"));
+        const auto* table = content.findChild<MessageTextView*>("markdownTable");
+        QVERIFY(table);
+        int tabs = 0;
+        for (QTextBlock row = table->document()->begin(); row.isValid(); row = row.next()) {
+            for (auto it = row.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.text().contains(u'\t'))
+                    continue;
+                tabs += int(fragment.text().count(u'\t'));
+                QVERIFY2(!fragment.charFormat().isAnchor(), qPrintable(fragment.text()));
+                QVERIFY2(!fragment.charFormat().fontStrikeOut(), qPrintable(fragment.text()));
+            }
+        }
+        QCOMPARE(tabs, 8);
+        QCOMPARE(table->shownText(), QStringLiteral("a\tb\tc\td\te\n\nx\tlink\tgone\tcode\t1"));
+    }
+
     // Each table is a view of its own: past maxTables of them, a table shows as a paragraph of its
     // rows, so a message of thousands of small tables opens in time; its text is all there.
     void tablesPastTheMostShowAsParagraphs()
