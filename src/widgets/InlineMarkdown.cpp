@@ -1000,11 +1000,24 @@ std::vector<Cut> cuts(const QString& text, bool wrapping)
     };
     // The clusters from `from` to `to`: the tail of each long one kept, and with `breaks` a soft
     // break between each two.
+    // The runs of characters that draw nothing are found first: their tails are skipped whole
+    // below, not cut between each two of their characters only to be left out.
+    if (mayHaveTails)
+        addInvisibleTails(text, tails);
+    const std::vector<std::pair<qsizetype, qsizetype>> invisible = tails;
+    auto skip = invisible.cbegin();
     const auto cutClusters = [&](qsizetype from, qsizetype to, bool breaks) {
         if (!graphemes)
             graphemes.emplace(QTextBoundaryFinder::Grapheme, text);
         graphemes->setPosition(from);
         for (qsizetype cluster = from; cluster < to;) {
+            while (skip != invisible.cend() && skip->second <= cluster)
+                ++skip;
+            if (skip != invisible.cend() && skip->first <= cluster) {
+                cluster = qMin(skip->second, to);
+                graphemes->setPosition(cluster);
+                continue;
+            }
             qsizetype next = graphemes->toNextBoundary();
             if (next < 0 || next > to)
                 next = to;
@@ -1041,8 +1054,6 @@ std::vector<Cut> cuts(const QString& text, bool wrapping)
             }
         }
     }
-    if (mayHaveTails)
-        addInvisibleTails(text, tails);
     if (tails.empty())
         return result;
 
