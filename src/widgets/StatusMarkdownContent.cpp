@@ -717,8 +717,20 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     QTextDocument* document = newDocument(font(), QTextOption::NoWrap);
     QTextCursor cursor(document);
     cursor.beginEditBlock();
-    QTextBlockFormat rowFormat = leadingBlock(layout);
-    rowFormat.setTabPositions(tabs);
+    // A row has the tab stops of the cells it holds, no more: laying a row out reads all of its
+    // stops, and a short row under a wide header would cost the header's width. The formats are
+    // made once for each number of cells.
+    std::map<std::pair<qsizetype, qreal>, QTextBlockFormat> rowFormats;
+    const auto rowFormat = [&](qsizetype cells, qreal topMargin) -> const QTextBlockFormat& {
+        auto found = rowFormats.find({cells, topMargin});
+        if (found == rowFormats.end()) {
+            QTextBlockFormat format = leadingBlock(layout);
+            format.setTabPositions(tabs.mid(0, qMax<qsizetype>(0, cells - 1)));
+            format.setTopMargin(topMargin);
+            found = rowFormats.emplace(std::pair(cells, topMargin), format).first;
+        }
+        return found->second;
+    };
     bool isolated = false;
     DocumentEdits edits; // what is left out: see InlineMarkdown::insert
     const auto insertRow = [&](const QList<InlineText>& cells, const QTextCharFormat& base) {
@@ -726,9 +738,7 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
         for (qsizetype c = 0; c < cells.size(); ++c)
             isolated |= insertInOwnDirection(cursor, cells.at(c), base, layout, &edits, true, c > 0 ? tab : QString());
     };
-    QTextBlockFormat headerRow = rowFormat;
-    headerRow.setTopMargin(tableEdge);
-    cursor.setBlockFormat(headerRow);
+    cursor.setBlockFormat(rowFormat(header.size(), tableEdge));
     cursor.setBlockCharFormat(headerFormat);
     insertRow(header, headerFormat);
 
@@ -742,10 +752,8 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     hairline.setProperty(QTextFormat::FontPixelSize, 1);
     cursor.insertBlock(divider, hairline);
 
-    QTextBlockFormat bodyRow = rowFormat;
-    bodyRow.setTopMargin(rowSpacing);
     for (const QList<InlineText>& row : rows) {
-        cursor.insertBlock(bodyRow, cellFormat);
+        cursor.insertBlock(rowFormat(row.size(), rowSpacing), cellFormat);
         insertRow(row, cellFormat);
     }
     QTextBlockFormat last = cursor.blockFormat();
