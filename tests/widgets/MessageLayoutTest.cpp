@@ -41,6 +41,17 @@ int lineCount(const MessageTextView* view)
     return lines;
 }
 
+// `content` shown in a window `width` wide, and its view named `name` (the first when unnamed), or
+// none when the window was not shown.
+MessageTextView* shownView(StatusMarkdownContent& content, int width, const QString& name = QString())
+{
+    content.resize(width, 400);
+    content.show();
+    if (!QTest::qWaitForWindowExposed(&content))
+        return nullptr;
+    return content.findChild<MessageTextView*>(name);
+}
+
 QString copiedAll(MessageTextView* view)
 {
     QApplication::clipboard()->clear();
@@ -322,10 +333,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(QString, view);
         StatusMarkdownContent content(source);
-        content.resize(300, 400);
-        content.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&content));
-        auto* shownIn = content.findChild<MessageTextView*>(view);
+        auto* shownIn = shownView(content, 300, view);
         QVERIFY(shownIn);
         QCOMPARE(shownIn->shownText(), shown);
         QCOMPARE(shownIn->accessibleName(), shown);
@@ -429,10 +437,7 @@ private Q_SLOTS:
         QFETCH(QString, source);
         QFETCH(QString, shown);
         StatusMarkdownContent content(source);
-        content.resize(200, 400);
-        content.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&content));
-        auto* view = content.findChild<MessageTextView*>();
+        auto* view = shownView(content, 200);
         QVERIFY(view);
         QCOMPARE(view->shownText(), shown);
         QCOMPARE(view->accessibleName(), shown);
