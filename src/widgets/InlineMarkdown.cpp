@@ -998,14 +998,14 @@ std::vector<Cut> cuts(const QString& text, bool wrapping)
             result.push_back({at, Cut::Kind::softBreak});
         }
     };
-    // The clusters from `from` to `to`: the tail of each long one kept, and with `breaks` a soft
-    // break between each two.
     // The runs of characters that draw nothing are found first: their tails are skipped whole
     // below, not cut between each two of their characters only to be left out.
     if (mayHaveTails)
         addInvisibleTails(text, tails);
     const std::vector<std::pair<qsizetype, qsizetype>> invisible = tails;
     auto skip = invisible.cbegin();
+    // The clusters from `from` to `to`: the tail of each long one to be left out, and with
+    // `breaks` a soft break between each two.
     const auto cutClusters = [&](qsizetype from, qsizetype to, bool breaks) {
         if (!graphemes)
             graphemes.emplace(QTextBoundaryFinder::Grapheme, text);
