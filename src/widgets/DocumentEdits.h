@@ -15,6 +15,4 @@ struct DocumentEdits
     QList<int> added;
     // Each left-out text with the document position of the character it stood before, in order.
     QList<std::pair<int, QString>> omitted;
-
-    bool isEmpty() const { return added.isEmpty() && omitted.isEmpty(); }
 };

@@ -943,6 +943,34 @@ bool endsSentence(const QString& text, qsizetype at)
     return c == u'.' || c == u'!' || c == u'?' || c == QChar(0x3002);
 }
 
+// Where the tail of the character cluster from `from` to `to` of `text` starts: past its first
+// longCluster code units or its first InlineMarkdown::clusterMarks combining marks, whichever ends first (`to` for
+// a shorter cluster, and never inside a surrogate pair).
+qsizetype clusterTail(QStringView text, qsizetype from, qsizetype to)
+{
+    if (to - from <= InlineMarkdown::clusterMarks)
+        return to;
+    int marks = 0;
+    for (qsizetype at = from; at < to;) {
+        const qsizetype next = at + (text.at(at).isHighSurrogate() && at + 1 < to && text.at(at + 1).isLowSurrogate() ? 2 : 1);
+        if (next - from > InlineMarkdown::longCluster)
+            return at;
+        const char32_t code = next - at == 2 ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1)) : text.at(at).unicode();
+        switch (QChar::category(code)) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            if (++marks > InlineMarkdown::clusterMarks)
+                return at;
+            break;
+        default:
+            break;
+        }
+        at = next;
+    }
+    return to;
+}
+
 // Characters that draw nothing, alone or on what they follow, and take no room: formatting
 // characters (joiners, directional marks, soft hyphens, zero-width spaces and the like) and the
 // Hangul fillers that stand alone.
@@ -1021,7 +1049,7 @@ std::vector<Cut> cuts(const QString& text, bool wrapping)
             qsizetype next = graphemes->toNextBoundary();
             if (next < 0 || next > to)
                 next = to;
-            if (const qsizetype tail = InlineMarkdown::clusterTail(text, cluster, next); tail < next)
+            if (const qsizetype tail = clusterTail(text, cluster, next); tail < next)
                 tails.emplace_back(tail, next);
             if (next == to)
                 break;
@@ -1116,7 +1144,7 @@ void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const
     // Indexed by style, and by whether the run is laid out without shaping (looksSameUnshaped).
     std::array<std::array<std::optional<QTextCharFormat>, 2>, 16> textFormats;
     std::array<std::array<std::optional<QTextCharFormat>, 2>, 16> linkFormats;
-    // Inside the tail of a long cluster, which is left out of the document (see clusterTail); a
+    // Inside the tail of a long cluster, which is left out of the document (see leftOut); a
     // tail may run through several runs.
     bool inTail = false;
     if (parsed.runs.empty() && !lead.isEmpty())
@@ -1227,31 +1255,6 @@ std::vector<std::pair<qsizetype, qsizetype>> InlineMarkdown::leftOut(const QStri
             tails.back().second = cut.offset;
     }
     return tails;
-}
-
-qsizetype InlineMarkdown::clusterTail(QStringView text, qsizetype from, qsizetype to)
-{
-    if (to - from <= clusterMarks)
-        return to;
-    int marks = 0;
-    for (qsizetype at = from; at < to;) {
-        const qsizetype next = at + (text.at(at).isHighSurrogate() && at + 1 < to && text.at(at + 1).isLowSurrogate() ? 2 : 1);
-        if (next - from > longCluster)
-            return at;
-        const char32_t code = next - at == 2 ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1)) : text.at(at).unicode();
-        switch (QChar::category(code)) {
-        case QChar::Mark_NonSpacing:
-        case QChar::Mark_SpacingCombining:
-        case QChar::Mark_Enclosing:
-            if (++marks > clusterMarks)
-                return at;
-            break;
-        default:
-            break;
-        }
-        at = next;
-    }
-    return to;
 }
 
 QString InlineMarkdown::plainText(const QList<InlineRun>& runs)

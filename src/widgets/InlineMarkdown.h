@@ -62,14 +62,12 @@ public:
     static void insert(QTextCursor& cursor, const InlineText& parsed, const QTextCharFormat& base,
                        bool singleLine = false, DocumentEdits* edits = nullptr, const QString& lead = QString());
     static constexpr qsizetype longWord = 32;
-    // Where the tail of the character cluster from `from` to `to` of `text` starts: past its first
-    // longCluster code units or its first clusterMarks combining marks, whichever ends first (`to`
-    // for a shorter cluster, and never inside a surrogate pair). A tail is left out of the
-    // document, so a letter under hundreds of marks shows its first marks only. No script stacks
-    // this many, while every mark laid out costs (shaping the marks of one letter costs the square
-    // of their number), and zero-width characters that join one cluster (a megabyte of joiners)
-    // would all be laid out on one line.
-    static qsizetype clusterTail(QStringView text, qsizetype from, qsizetype to);
+    // A cluster keeps its first longCluster code units or clusterMarks combining marks, whichever
+    // end first; the rest, its tail, is left out of the document (leftOut), so a letter under
+    // hundreds of marks shows its first marks only. No script stacks this many, while every mark
+    // laid out costs (shaping the marks of one letter costs the square of their number), and
+    // zero-width characters that join one cluster (a megabyte of joiners) would all be laid out on
+    // one line.
     static constexpr qsizetype longCluster = 32;
     static constexpr int clusterMarks = 8;
     // What a document leaves out of `text`, from and to, in order: the tails of its long clusters,
