@@ -7,6 +7,7 @@
 #include "ErrorDescription.h"
 #include "ExternalLink.h"
 #include "LinkLabel.h"
+#include "MarqueeText.h"
 #include "NavigationStack.h"
 #include "PlainLabel.h"
 #include "PlainTextEditor.h"
@@ -278,8 +279,9 @@ void ComponentDetailView::rebuildReading()
             folder->setPixmap(symbolPixmap({QStringLiteral("folder"), Tint::primary},
                                            QFontMetrics(textStyleFont(TextStyle::subheadline)).height(), this));
             valueRow->addWidget(folder);
-            QLabel* groupName = plainLabel(QFontMetrics(textStyleFont(TextStyle::subheadline))
-                                               .elidedText(*details.groupName, Qt::ElideRight, maxValueWidth),
+            QLabel* groupName = plainLabel(MarqueeText::shownText(*details.groupName,
+                                                                   QFontMetrics(textStyleFont(TextStyle::subheadline)),
+                                                                   maxValueWidth),
                                            value);
             groupName->setAccessibleName(*details.groupName);
             groupName->setObjectName(QStringLiteral("groupName"));
@@ -291,14 +293,16 @@ void ComponentDetailView::rebuildReading()
             // Only web addresses open; anything else (file:, custom schemes) is shown as text.
             if (ExternalLink::isWebAddress(*details.url)) {
                 // One line: a long address is shortened in its middle; the tooltip has it whole.
-                const QString shown = QFontMetrics(textStyleFont(TextStyle::subheadline))
-                                          .elidedText(*m_component.url, Qt::ElideMiddle, maxValueWidth);
+                const QString shown = MarqueeText::shownText(*m_component.url,
+                                                             QFontMetrics(textStyleFont(TextStyle::subheadline)),
+                                                             maxValueWidth, Qt::ElideMiddle);
                 value = new LinkLabel(*details.url, shown, box);
                 value->setObjectName(QStringLiteral("urlLink"));
                 value->setToolTip(plainToolTip(*m_component.url));
             } else {
-                value = plainLabel(QFontMetrics(textStyleFont(TextStyle::subheadline))
-                                       .elidedText(*m_component.url, Qt::ElideMiddle, maxValueWidth),
+                value = plainLabel(MarqueeText::shownText(*m_component.url,
+                                                          QFontMetrics(textStyleFont(TextStyle::subheadline)),
+                                                          maxValueWidth, Qt::ElideMiddle),
                                    box);
                 value->setObjectName(QStringLiteral("urlText"));
                 value->setToolTip(plainToolTip(*m_component.url));

@@ -220,8 +220,8 @@ void MonitorDetailView::render()
     if (const auto address = m_controller->addressRow()) {
         // One line: a long address is shortened in its middle rather than widening the screen;
         // the tooltip and the accessible name have it whole.
-        const QString shown = QFontMetrics(textStyleFont(TextStyle::subheadline))
-                                  .elidedText(address->text, Qt::ElideMiddle, maxAddressWidth);
+        const QString shown = MarqueeText::shownText(address->text, QFontMetrics(textStyleFont(TextStyle::subheadline)),
+                                                     maxAddressWidth, Qt::ElideMiddle);
         QLabel* value = nullptr;
         if (address->link) {
             // A web address opens in the browser; its text is escaped, never markup.

@@ -22,23 +22,43 @@ void MarqueeText::setText(const QString& text)
     update();
 }
 
-QString MarqueeText::oneLine(const QString& text)
+QString MarqueeText::bounded(const QString& text, Qt::TextElideMode mode)
 {
     // Measuring and eliding a text shapes all of it, at every paint of a row or a title: a text
     // longer than any line can show is cut first, with an ellipsis, and what draws nothing (the
     // marks past the first few on one letter, long runs of joiners) is left out.
     QString line;
     if (text.size() > longestLine) {
-        qsizetype cut = longestLine;
-        if (text.at(cut).isLowSurrogate() && text.at(cut - 1).isHighSurrogate())
-            --cut;
-        line = text.left(cut) + QChar(0x2026);
+        // Never between the two halves of a character outside the basic plane.
+        const auto headOf = [&](qsizetype length) {
+            if (text.at(length).isLowSurrogate() && text.at(length - 1).isHighSurrogate())
+                --length;
+            return QStringView(text).first(length);
+        };
+        const auto tailOf = [&](qsizetype length) {
+            const qsizetype from = text.size() - length;
+            return QStringView(text).sliced(text.at(from).isLowSurrogate() && text.at(from - 1).isHighSurrogate()
+                                                ? from + 1
+                                                : from);
+        };
+        const bool middle = mode == Qt::ElideMiddle;
+        line.reserve(longestLine + 1);
+        line.append(headOf(middle ? longestLine / 2 : longestLine));
+        line.append(QChar(0x2026));
+        if (middle)
+            line.append(tailOf(longestLine / 2));
     } else {
         line = text;
     }
     const auto leftOut = InlineMarkdown::leftOut(line);
     for (auto part = leftOut.crbegin(); part != leftOut.crend(); ++part)
         line.remove(part->first, part->second - part->first);
+    return line;
+}
+
+QString MarqueeText::oneLine(const QString& text, Qt::TextElideMode mode)
+{
+    QString line = bounded(text, mode);
     // Line breaks would otherwise be drawn as a second line or as boxes.
     for (QChar& c : line) {
         if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
@@ -52,9 +72,9 @@ QString MarqueeText::shownText() const
     return shownText(m_text, fontMetrics(), contentsRect().width());
 }
 
-QString MarqueeText::shownText(const QString& text, const QFontMetrics& metrics, int width)
+QString MarqueeText::shownText(const QString& text, const QFontMetrics& metrics, int width, Qt::TextElideMode mode)
 {
-    return metrics.elidedText(oneLine(text), Qt::ElideRight, width);
+    return metrics.elidedText(oneLine(text, mode), mode, width);
 }
 
 QSize MarqueeText::sizeHint() const

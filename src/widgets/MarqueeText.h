@@ -19,11 +19,17 @@ public:
 
     // The text as drawn at the current width: one line, ending in an ellipsis when cut.
     QString shownText() const;
-    // The same for a title a delegate paints: `text` on one line, cut to `width` in `metrics`.
-    static QString shownText(const QString& text, const QFontMetrics& metrics, int width);
-    // `text` with its line breaks made spaces, cut after longestLine code units (with an ellipsis)
-    // and without what draws nothing (InlineMarkdown::leftOut).
-    static QString oneLine(const QString& text);
+    // The same for a title a delegate paints, or a one-line value a screen shows: `text` on one
+    // line, cut to `width` in `metrics` at its end (or, for Qt::ElideMiddle, in its middle).
+    static QString shownText(const QString& text, const QFontMetrics& metrics, int width,
+                             Qt::TextElideMode mode = Qt::ElideRight);
+    // `text` cut to at most longestLine code units with an ellipsis where it was cut (at its end,
+    // or in its middle for Qt::ElideMiddle), and without what draws nothing
+    // (InlineMarkdown::leftOut): as much as any line or tooltip can show, at a cost that does not
+    // grow with the text.
+    static QString bounded(const QString& text, Qt::TextElideMode mode = Qt::ElideRight);
+    // bounded(), with its line breaks made spaces.
+    static QString oneLine(const QString& text, Qt::TextElideMode mode = Qt::ElideRight);
     // More than the widest screen shows on one line.
     static constexpr qsizetype longestLine = 2000;
 

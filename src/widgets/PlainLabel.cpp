@@ -1,11 +1,15 @@
 #include "PlainLabel.h"
 
+#include "MarqueeText.h"
+
 #include <QLabel>
 #include <QTextDocument>
 
 QString plainToolTip(const QString& text)
 {
-    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+    // A tip as long as a message would be laid out whole at every hover: it shows what a screen
+    // can, and screen readers get the whole text from the accessible name.
+    return Qt::convertFromPlainText(MarqueeText::bounded(text), Qt::WhiteSpaceNormal);
 }
 
 QLabel* plainLabel(const QString& text, QWidget* parent)

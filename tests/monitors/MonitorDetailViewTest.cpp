@@ -150,6 +150,36 @@ private Q_SLOTS:
         QVERIFY(view.detailsBox()->minimumSizeHint().width() <= 400);
     }
 
+    // An address as long as a message shows its two ends on one line and a tip of what a screen
+    // can show, at a cost that does not grow with it; a screen reader reads it whole.
+    void aMegabyteAddressShowsItsEndsAndReadsWhole_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("a link") << QStringLiteral("https://example.com/") + QString(1000000, u'a') + QStringLiteral("/end");
+        QTest::newRow("plain text") << QStringLiteral("tcp://db:5432/") + QString(1000000, u'a') + QStringLiteral("/end");
+    }
+
+    void aMegabyteAddressShowsItsEndsAndReadsWhole()
+    {
+        QFETCH(QString, url);
+        Monitor m = monitor();
+        m.url = url;
+        MonitorDetailView view(m, nullptr, {});
+        QLabel* value = view.detailValue("URL");
+        QVERIFY(value);
+        QTextDocument shown;
+        shown.setHtml(value->textFormat() == Qt::RichText ? value->text() : value->text().toHtmlEscaped());
+        const QString text = shown.toPlainText();
+        QVERIFY2(text.size() < 200, qPrintable(QString::number(text.size())));
+        QVERIFY(text.startsWith(url.left(10)));
+        QVERIFY(text.endsWith(QStringLiteral("a/end")));
+        QCOMPARE(value->accessibleName(), QStringLiteral("URL: ") + url);
+        QTextDocument tip;
+        tip.setHtml(value->toolTip());
+        QVERIFY(tip.toPlainText().size() <= MarqueeText::longestLine + 1);
+        QVERIFY(tip.toPlainText().startsWith(url.left(30)));
+    }
+
     void anActionCoversTheScreenAndAFailureShowsTheAlert()
     {
         MonitorsFixture f;

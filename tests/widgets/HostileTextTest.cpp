@@ -3,6 +3,7 @@
 // no live link, nothing loaded, and a cost that follows the text's length.
 #include "Alerts.h"
 #include "InlineMarkdown.h"
+#include "MarqueeText.h"
 #include "MessageTextView.h"
 #include "PlainLabel.h"
 #include "StatusMarkdownContent.h"
@@ -101,9 +102,12 @@ private Q_SLOTS:
         }
         box->close();
 
-        // The tooltip: the text itself, "&" as "&".
+        // The tooltip: the text itself, "&" as "&" (or, past what a tip can show, its start and "…").
         bool hasLinkOrImage = true;
-        QCOMPARE(shownToolTip(plainToolTip(text), &hasLinkOrImage).simplified(), text.simplified());
+        const QString inTip = text.size() > MarqueeText::longestLine
+            ? text.left(MarqueeText::longestLine) + QChar(0x2026)
+            : text;
+        QCOMPARE(shownToolTip(plainToolTip(text), &hasLinkOrImage).simplified(), inTip.simplified());
         QVERIFY(!hasLinkOrImage);
 
         // The renderer: no object, links only to web and mail addresses, and the text shown is the

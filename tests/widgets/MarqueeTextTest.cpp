@@ -1,5 +1,6 @@
 #include "MarqueeText.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QTest>
 
@@ -64,6 +65,75 @@ private Q_SLOTS:
         QVERIFY(!shown.back().isHighSurrogate());
         QVERIFY(text.sizeHint().width() < 100000 * 8);
         QCOMPARE(text.accessibleName(), title);
+    }
+
+    // A text is cut to what a line can show before it is elided: what is drawn is what eliding the
+    // whole text would draw, at any width, from either end or in the middle.
+    void cuttingFirstDrawsWhatTheWholeWouldDraw_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Qt::TextElideMode>("mode");
+        QTest::addColumn<int>("width");
+        QString address = QStringLiteral("https://shop.example.com/health?probe=");
+        for (int k = 0; address.size() < 20000; ++k)
+            address += QStringLiteral("region-%1,").arg(k);
+        address += QStringLiteral("&end=tail");
+        const QString words = QStringLiteral("Database failover in progress. ").repeated(700);
+        for (const int width : {40, 280, 2000}) {
+            QTest::addRow("an address in its middle, %d px", width) << address << Qt::ElideMiddle << width;
+            QTest::addRow("words at their end, %d px", width) << words << Qt::ElideRight << width;
+            QTest::addRow("words in their middle, %d px", width) << words << Qt::ElideMiddle << width;
+        }
+    }
+
+    void cuttingFirstDrawsWhatTheWholeWouldDraw()
+    {
+        QFETCH(QString, text);
+        QFETCH(Qt::TextElideMode, mode);
+        QFETCH(int, width);
+        const QFontMetrics metrics(QApplication::font());
+        QCOMPARE(MarqueeText::shownText(text, metrics, width, mode), metrics.elidedText(text, mode, width));
+    }
+
+    // An address as long as a message keeps its start and its end around the cut, and is never
+    // cut between the halves of a character outside the basic plane.
+    void longValuesAreCutInTheirMiddle_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("a megabyte address")
+            << QStringLiteral("https://example.com/") + QString(1000000, u'a') + QStringLiteral("/status")
+            << QStringLiteral("https://example.com/aaa") << QStringLiteral("aaa/status");
+        QTest::newRow("characters outside the basic plane at both cuts")
+            << QStringLiteral("\U0001F525").repeated(5000) << QStringLiteral("\U0001F525") << QStringLiteral("\U0001F525");
+        QTest::newRow("odd cuts") << QStringLiteral("x") + QStringLiteral("\U0001F525").repeated(5000) + QStringLiteral("y")
+                                  << QStringLiteral("x\U0001F525") << QStringLiteral("\U0001F525y");
+        QTest::newRow("marks in both halves")
+            << QStringLiteral("a") + QString(100000, QChar(0x301)) + QStringLiteral("b") + QString(100000, QChar(0x301))
+            << QStringLiteral("a\u0301") << QStringLiteral("\u0301");
+    }
+
+    void longValuesAreCutInTheirMiddle()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        const QString cut = MarqueeText::oneLine(text, Qt::ElideMiddle);
+        QVERIFY2(cut.size() <= MarqueeText::longestLine + 1, qPrintable(QString::number(cut.size())));
+        QVERIFY(cut.startsWith(start));
+        QVERIFY(cut.endsWith(end));
+        QVERIFY(cut.contains(QChar(0x2026)));
+        for (qsizetype i = 0; i < cut.size(); ++i) {
+            if (cut.at(i).isHighSurrogate())
+                QVERIFY(i + 1 < cut.size() && cut.at(i + 1).isLowSurrogate());
+            if (cut.at(i).isLowSurrogate())
+                QVERIFY(i > 0 && cut.at(i - 1).isHighSurrogate());
+        }
+        const QFontMetrics metrics(QApplication::font());
+        const QString shown = MarqueeText::shownText(text, metrics, 300, Qt::ElideMiddle);
+        QVERIFY(metrics.horizontalAdvance(shown) <= 300);
+        QVERIFY(shown.contains(QChar(0x2026)));
     }
 
     void showsOneLineAndNoMarkup()

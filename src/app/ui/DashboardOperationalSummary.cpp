@@ -1,5 +1,6 @@
 #include "DashboardOperationalSummary.h"
 
+#include "MarqueeText.h"
 #include "TextStyle.h"
 
 #include <QEvent>
@@ -175,7 +176,7 @@ void DashboardOperationalSummary::paintColours()
 
 void DashboardOperationalSummary::fitHeadline()
 {
-    const QString shown = m_headline->fontMetrics().elidedText(m_headlineText, Qt::ElideRight, m_headline->width());
+    const QString shown = MarqueeText::shownText(m_headlineText, m_headline->fontMetrics(), m_headline->width());
     if (shown != m_headline->text())
         m_headline->setText(shown);
 }

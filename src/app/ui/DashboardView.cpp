@@ -7,6 +7,7 @@
 #include "DashboardListModel.h"
 #include "DashboardOperationalSummary.h"
 #include "HeadingAccessible.h"
+#include "MarqueeText.h"
 #include "NavigationStack.h"
 #include "NotificationCenter.h"
 #include "PlainLabel.h"
@@ -557,7 +558,7 @@ void DashboardView::showTitle(const QString& title)
     // heading shows them as the window does.
     setWindowTitle(title);
     const QString text = WindowTitle::shownText(title);
-    m_title->setText(m_title->fontMetrics().elidedText(text, Qt::ElideRight, m_title->maximumWidth() - 16));
+    m_title->setText(MarqueeText::shownText(text, m_title->fontMetrics(), m_title->maximumWidth() - 16));
 }
 
 void DashboardView::fitSummaryHeight()

@@ -6,6 +6,8 @@
 #include "Clock.h"
 #include "ExternalLink.h"
 #include "LinkLabel.h"
+#include "MarqueeText.h"
+#include "PlainLabel.h"
 #include "RowListView.h"
 #include "StatusPageRow.h"
 #include "TextStyle.h"
@@ -348,15 +350,15 @@ QWidget* StatusPageOverviewView::buildPageDetails(const Content& c)
     if (c.publicUrl) {
         const QUrl url = *c.publicUrl;
         // One line: a long address is cut rather than widening the tab.
-        const QString text = fontMetrics().elidedText(publicUrlText(url), Qt::ElideMiddle, 360);
+        const QString text = MarqueeText::shownText(publicUrlText(url), fontMetrics(), 360, Qt::ElideMiddle);
         QLabel* link;
         if (ExternalLink::isWebAddress(url)) {
             // The page's own address opens, whatever the label's text claims.
             link = new LinkLabel(url, text, box);
             // Escaped and marked as rich text: shown as written, "&" as "&".
-            link->setToolTip(Qt::convertFromPlainText(url.toString(), Qt::WhiteSpaceNormal));
+            link->setToolTip(plainToolTip(url.toString()));
         } else {
-            link = plainLabel(text, box);
+            link = plainLabel(text, box, Tint::primary);
         }
         link->setObjectName(QStringLiteral("publicUrl"));
         link->setWordWrap(false);
