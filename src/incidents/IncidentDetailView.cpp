@@ -8,6 +8,7 @@
 #include "IncidentLook.h"
 #include "MarqueeText.h"
 #include "NavigationStack.h"
+#include "PlainLabel.h"
 #include "PlainTextEditor.h"
 #include "StatusMarkdownContent.h"
 #include "StatusPageAPI.h"
@@ -37,10 +38,10 @@ namespace {
 
 using Status = Incident::IncidentStatus;
 
-QLabel* plainLabel(const QString& text, QWidget* parent, TextStyle style = TextStyle::body, bool bold = false)
+QLabel* styledLabel(const QString& text, QWidget* parent, TextStyle style = TextStyle::body, bool bold = false)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new QLabel(parent);
+    setPlainText(label, text);
     label->setFont(textStyleFont(style, bold));
     return label;
 }
@@ -79,7 +80,7 @@ QGroupBox* titledBox(const QString& symbol, const QString& title, const QString&
     titleRow->setSpacing(6);
     if (!symbol.isEmpty())
         titleRow->addWidget(symbolLabel(symbol, SymbolIcon::defaultColor(), 16, title, box));
-    QLabel* titleLabel = plainLabel(title, box, TextStyle::headline, true);
+    QLabel* titleLabel = styledLabel(title, box, TextStyle::headline, true);
     titleLabel->setObjectName(QStringLiteral("boxTitle"));
     titleRow->addWidget(titleLabel);
     titleRow->addStretch(1);
@@ -187,7 +188,7 @@ IncidentDetailView::IncidentDetailView(const Incident& incident, StatusPageAPI* 
 
     m_assignedBox = titledBox(QStringLiteral("person.circle"), QStringLiteral("Assigned To"),
                               QStringLiteral("assignedBox"), m_scrollContent);
-    m_assignedText = plainLabel(QString(), m_assignedBox);
+    m_assignedText = styledLabel(QString(), m_assignedBox);
     m_assignedText->setObjectName(QStringLiteral("assignee"));
     m_assignedText->setWordWrap(true);
     m_assignedBox->layout()->addWidget(m_assignedText);
@@ -295,7 +296,7 @@ void IncidentDetailView::refresh()
     rebuildHeader();
     rebuildTimeline();
     const bool hasAssignee = m_incident.assignedTo && !m_incident.assignedTo->isEmpty();
-    m_assignedText->setText(m_incident.assignedTo.value_or(QString()));
+    setPlainText(m_assignedText, m_incident.assignedTo.value_or(QString()));
     m_assignedBox->setVisible(hasAssignee);
     m_message->setSource(m_incident.message.value_or(QString()));
     updateEditing();
@@ -357,15 +358,15 @@ void IncidentDetailView::rebuildTimeline()
         icon->setFixedWidth(16);
         icon->setAlignment(Qt::AlignCenter);
         h->addWidget(icon);
-        QLabel* name = plainLabel(label, row, TextStyle::subheadline);
+        QLabel* name = styledLabel(label, row, TextStyle::subheadline);
         setTextColour(name, secondary);
         h->addWidget(name);
         h->addStretch(1);
         const QDateTime local = when.toLocalTime();
-        QLabel* date = plainLabel(QLocale().toString(local.date(), QLocale::ShortFormat), row, TextStyle::subheadline);
+        QLabel* date = styledLabel(QLocale().toString(local.date(), QLocale::ShortFormat), row, TextStyle::subheadline);
         date->setObjectName(QStringLiteral("date"));
         h->addWidget(date);
-        QLabel* time = plainLabel(QLocale().toString(local.time(), QLocale::ShortFormat), row, TextStyle::subheadline);
+        QLabel* time = styledLabel(QLocale().toString(local.time(), QLocale::ShortFormat), row, TextStyle::subheadline);
         time->setObjectName(QStringLiteral("time"));
         setTextColour(time, secondary);
         h->addWidget(time);
@@ -385,13 +386,13 @@ void IncidentDetailView::rebuildTimeline()
     auto* duration = new QHBoxLayout;
     duration->setSpacing(6);
     duration->addWidget(symbolLabel(QStringLiteral("timer"), secondary, symbolSize, QStringLiteral("Duration"), m_timeline));
-    QLabel* durationLabel = plainLabel(QStringLiteral("Duration"), m_timeline, TextStyle::subheadline);
+    QLabel* durationLabel = styledLabel(QStringLiteral("Duration"), m_timeline, TextStyle::subheadline);
     setTextColour(durationLabel, secondary);
     duration->addWidget(durationLabel);
     duration->addStretch(1);
     // Drawn once per build: an unresolved incident's duration is as of when the screen was built.
     const QDateTime end = m_incident.resolvedAt.value_or(Clock::now());
-    QLabel* durationText = plainLabel(IncidentDetailView::durationText(m_incident.createdAt, end), m_timeline,
+    QLabel* durationText = styledLabel(IncidentDetailView::durationText(m_incident.createdAt, end), m_timeline,
                                       TextStyle::subheadline, true);
     durationText->setObjectName(QStringLiteral("duration"));
     duration->addWidget(durationText);

@@ -1245,6 +1245,22 @@ void InlineMarkdown::insert(QTextCursor& cursor, const InlineText& parsed, const
     }
 }
 
+QString InlineMarkdown::withoutLeftOut(const QString& text)
+{
+    const auto parts = leftOut(text);
+    if (parts.empty())
+        return text;
+    QString kept;
+    kept.reserve(text.size());
+    qsizetype at = 0;
+    for (const auto& [from, to] : parts) {
+        kept.append(QStringView(text).sliced(at, from - at));
+        at = to;
+    }
+    kept.append(QStringView(text).sliced(at));
+    return kept;
+}
+
 std::vector<std::pair<qsizetype, qsizetype>> InlineMarkdown::leftOut(const QString& text)
 {
     std::vector<std::pair<qsizetype, qsizetype>> tails;

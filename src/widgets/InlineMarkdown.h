@@ -75,6 +75,8 @@ public:
     // directional marks, zero-width spaces and the like), which take no room and so would all be
     // laid out on one line.
     static std::vector<std::pair<qsizetype, qsizetype>> leftOut(const QString& text);
+    // `text` without what leftOut() gives, in time linear in its length.
+    static QString withoutLeftOut(const QString& text);
     static constexpr char16_t softBreak = 0x200B; // zero width space
 
     // A run's text as it goes into a document: the characters a document would take for its own

@@ -2,6 +2,7 @@
 
 #include "BusyIndicator.h"
 #include "HeadingAccessible.h"
+#include "PlainLabel.h"
 #include "SystemColor.h"
 #include "TextStyle.h"
 
@@ -15,10 +16,10 @@ namespace {
 
 constexpr int symbolSize = 40;
 
-QLabel* plainLabel(const QString& text, QWidget* parent)
+QLabel* centredLabel(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new QLabel(parent);
+    setPlainText(label, text);
     label->setAlignment(Qt::AlignHCenter);
     label->setWordWrap(true);
     return label;
@@ -49,14 +50,14 @@ ListStatePanel::ListStatePanel(const Texts& texts, QWidget* content, QWidget* pa
         auto* spinner = new BusyIndicator(24, m_loadingPanel);
         spinner->setAccessibleName(texts.loading);
         column->addWidget(spinner, 0, Qt::AlignHCenter);
-        column->addWidget(plainLabel(texts.loading, m_loadingPanel));
+        column->addWidget(centredLabel(texts.loading, m_loadingPanel));
         column->addStretch(1);
     }
     {
         auto* column = centredColumn(m_errorPanel);
         m_errorSymbol = new QLabel(m_errorPanel);
         m_errorSymbol->setAccessibleName(QStringLiteral("Error"));
-        m_errorLabel = plainLabel(QString(), m_errorPanel);
+        m_errorLabel = centredLabel(QString(), m_errorPanel);
         m_errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_retryButton = new QPushButton(QStringLiteral("Retry"), m_errorPanel);
         m_retryButton->setDefault(true);
@@ -71,10 +72,10 @@ ListStatePanel::ListStatePanel(const Texts& texts, QWidget* content, QWidget* pa
         auto* column = centredColumn(m_emptyPanel);
         m_emptySymbol = new QLabel(m_emptyPanel);
         m_emptySymbol->setAccessibleName(texts.emptyTitle);
-        auto* title = plainLabel(texts.emptyTitle, m_emptyPanel);
+        auto* title = centredLabel(texts.emptyTitle, m_emptyPanel);
         applyTextStyle(title, TextStyle::title3, true);
         HeadingAccessible::markHeading(title);
-        m_emptyMessage = plainLabel(texts.emptyMessage, m_emptyPanel);
+        m_emptyMessage = centredLabel(texts.emptyMessage, m_emptyPanel);
         m_emptyMessage->setObjectName(QStringLiteral("emptyMessage"));
         column->addWidget(m_emptySymbol, 0, Qt::AlignHCenter);
         column->addWidget(title);
@@ -96,7 +97,7 @@ void ListStatePanel::showLoading()
 
 void ListStatePanel::showError(const QString& text)
 {
-    m_errorLabel->setText(text);
+    setPlainText(m_errorLabel, text);
     m_errorPanel->setAccessibleDescription(text);
     setState(State::error);
 }

@@ -22,13 +22,13 @@ void MarqueeText::setText(const QString& text)
     update();
 }
 
-QString MarqueeText::bounded(const QString& text, Qt::TextElideMode mode)
+QString MarqueeText::bounded(const QString& text, Qt::TextElideMode mode, qsizetype longest)
 {
     // Measuring and eliding a text shapes all of it, at every paint of a row or a title: a text
     // longer than any line can show is cut first, with an ellipsis, and what draws nothing (the
     // marks past the first few on one letter, long runs of joiners) is left out.
     QString line;
-    if (text.size() > longestLine) {
+    if (text.size() > longest) {
         // Never between the two halves of a character outside the basic plane.
         const auto headOf = [&](qsizetype length) {
             if (text.at(length).isLowSurrogate() && text.at(length - 1).isHighSurrogate())
@@ -42,18 +42,15 @@ QString MarqueeText::bounded(const QString& text, Qt::TextElideMode mode)
                                                 : from);
         };
         const bool middle = mode == Qt::ElideMiddle;
-        line.reserve(longestLine + 1);
-        line.append(headOf(middle ? longestLine / 2 : longestLine));
+        line.reserve(longest + 1);
+        line.append(headOf(middle ? longest / 2 : longest));
         line.append(QChar(0x2026));
         if (middle)
-            line.append(tailOf(longestLine / 2));
+            line.append(tailOf(longest / 2));
     } else {
         line = text;
     }
-    const auto leftOut = InlineMarkdown::leftOut(line);
-    for (auto part = leftOut.crbegin(); part != leftOut.crend(); ++part)
-        line.remove(part->first, part->second - part->first);
-    return line;
+    return InlineMarkdown::withoutLeftOut(line);
 }
 
 QString MarqueeText::oneLine(const QString& text, Qt::TextElideMode mode)

@@ -23,11 +23,12 @@ public:
     // line, cut to `width` in `metrics` at its end (or, for Qt::ElideMiddle, in its middle).
     static QString shownText(const QString& text, const QFontMetrics& metrics, int width,
                              Qt::TextElideMode mode = Qt::ElideRight);
-    // `text` cut to at most longestLine code units with an ellipsis where it was cut (at its end,
+    // `text` cut to at most `longest` code units with an ellipsis where it was cut (at its end,
     // or in its middle for Qt::ElideMiddle), and without what draws nothing
     // (InlineMarkdown::leftOut): as much as any line or tooltip can show, at a cost that does not
     // grow with the text.
-    static QString bounded(const QString& text, Qt::TextElideMode mode = Qt::ElideRight);
+    static QString bounded(const QString& text, Qt::TextElideMode mode = Qt::ElideRight,
+                           qsizetype longest = longestLine);
     // bounded(), with its line breaks made spaces.
     static QString oneLine(const QString& text, Qt::TextElideMode mode = Qt::ElideRight);
     // More than the widest screen shows on one line.

@@ -1,5 +1,6 @@
 #include "PlainLabel.h"
 
+#include "InlineMarkdown.h"
 #include "MarqueeText.h"
 
 #include <QLabel>
@@ -14,7 +15,17 @@ QString plainToolTip(const QString& text)
 
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new QLabel(parent);
+    setPlainText(label, text);
     return label;
+}
+
+void setPlainText(QLabel* label, const QString& text)
+{
+    label->setTextFormat(Qt::PlainText);
+    // What draws nothing goes first, so that the cut keeps as much as can be seen.
+    const QString shown = MarqueeText::bounded(InlineMarkdown::withoutLeftOut(text), Qt::ElideRight, longestLabel);
+    label->setText(shown);
+    // Otherwise the label's own text is what a screen reader reads.
+    label->setAccessibleName(shown.size() == text.size() ? QString() : text);
 }

@@ -2,7 +2,9 @@
 #include "BusyOverlay.h"
 #include "ComponentDetailView.h"
 #include "ComponentViewFixture.h"
+#include "PlainLabel.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
@@ -171,6 +173,24 @@ private Q_SLOTS:
         QCOMPARE(f.child<QLabel>("urlText") != nullptr, !link);
         if (!link)
             QCOMPARE(f.child<QLabel>("urlText")->textFormat(), Qt::PlainText);
+    }
+
+    // A name or description as long as a message, or a letter under a hundred thousand marks,
+    // shows what a screen can and is read whole.
+    void hostileNamesShowWhatAScreenCanAndReadWhole()
+    {
+        Component c = operational();
+        c.name = QStringLiteral("API ").repeated(250000);
+        c.description = QStringLiteral("a") + QString(100000, QChar(0x301)) + QStringLiteral(" degraded");
+        DetailFixture f(c);
+        QLabel* title = f.child<QLabel>("title");
+        QLabel* description = f.child<QLabel>("descriptionText");
+        QVERIFY(title && description);
+        QVERIFY(title->text().size() <= longestLabel + 1);
+        QVERIFY(title->text().startsWith(QStringLiteral("API API")));
+        QCOMPARE(description->text(), QStringLiteral("a") + QString(8, QChar(0x301)) + QStringLiteral(" degraded"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(title)->text(QAccessible::Name), c.name);
+        QCOMPARE(QAccessible::queryAccessibleInterface(description)->text(QAccessible::Name), *c.description);
     }
 
     void serviceTextIsNeverMarkup()

@@ -1,5 +1,5 @@
 // Text from the service as an attacker or a careless editor may write it, through every place
-// that shows it: an alert, a tooltip and the message renderer. Each shows it as written: no markup,
+// that shows it: an alert, a tooltip, a label and the message renderer. Each shows it as written: no markup,
 // no live link, nothing loaded, and a cost that follows the text's length.
 #include "Alerts.h"
 #include "InlineMarkdown.h"
@@ -8,6 +8,7 @@
 #include "PlainLabel.h"
 #include "StatusMarkdownContent.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
@@ -132,6 +133,41 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(shown.join(u'\n'), rendered);
+    }
+
+    // A label of service text (a name, a description, an error) lays out all it shows at every
+    // paint: it shows what a screen can, without what draws nothing, and a screen reader reads
+    // the whole text. A label given a short text afterwards reads that one.
+    void labelsShowWhatAScreenCanAndReadWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a name") << QStringLiteral("API <b>gateway</b> & edge") << QStringLiteral("API <b>gateway</b> & edge");
+        const QString words = QStringLiteral("outage ").repeated(150000);
+        QTest::newRow("a megabyte of words") << words << words.left(longestLabel) + QChar(0x2026);
+        QTest::newRow("a letter under many marks")
+            << QStringLiteral("a") + QString(100000, QChar(0x301)) + QStringLiteral(" down")
+            << QStringLiteral("a") + QString(8, QChar(0x301)) + QStringLiteral(" down");
+        QTest::newRow("a run of joiners") << QStringLiteral("db") + QString(50000, QChar(0x200D)) + QStringLiteral("1")
+                                          << QStringLiteral("db") + QString(31, QChar(0x200D)) + QStringLiteral("1");
+    }
+
+    void labelsShowWhatAScreenCanAndReadWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QWidget window;
+        QLabel* label = plainLabel(text, &window);
+        window.show();
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->text(), shown);
+        QAccessibleInterface* readable = QAccessible::queryAccessibleInterface(label);
+        QVERIFY(readable);
+        QCOMPARE(readable->text(QAccessible::Name), text);
+
+        setPlainText(label, QStringLiteral("Database"));
+        QCOMPARE(label->text(), QStringLiteral("Database"));
+        QCOMPARE(readable->text(QAccessible::Name), QStringLiteral("Database"));
     }
 };
 

@@ -429,7 +429,7 @@ void DashboardView::redraw()
 
     m_content = contentFor(snapshot);
     m_contentStack->setCurrentIndex(int(m_content));
-    m_errorText->setText(snapshot.refreshError.value_or(QString()));
+    setPlainText(m_errorText, snapshot.refreshError.value_or(QString()));
     if (m_content == Content::list)
         redrawList(snapshot);
     m_toast->setVisible(m_content == Content::list && snapshot.refreshError.has_value());
@@ -480,7 +480,7 @@ void DashboardView::redrawRefreshStatus()
         m_statusSymbol->setPixmap(symbolPixmap({QStringLiteral("exclamationmark.triangle.fill"), Tint::orange},
                                                m_statusText->fontMetrics().height(), this));
     m_statusText->setVisible(status.kind != RefreshStatus::Kind::hidden);
-    m_statusText->setText(status.text);
+    setPlainText(m_statusText, status.text);
     setTextColour(m_statusText, tintColor(status.textTint, this));
 }
 

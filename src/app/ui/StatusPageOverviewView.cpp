@@ -29,10 +29,10 @@ namespace {
 
 using PageStatus = StatusPage::StatusPageStatus;
 
-QLabel* plainLabel(const QString& text, QWidget* parent, Tint tint = Tint::primary)
+QLabel* tintedLabel(const QString& text, QWidget* parent, Tint tint = Tint::primary)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new QLabel(parent);
+    setPlainText(label, text);
     if (tint != Tint::primary)
         setTextColour(label, tintColor(tint, parent));
     return label;
@@ -315,10 +315,10 @@ QWidget* StatusPageOverviewView::buildHeader(const Content& c)
 
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    QLabel* word = plainLabel(c.statusWord, this, c.statusSymbol.tint);
+    QLabel* word = tintedLabel(c.statusWord, this, c.statusSymbol.tint);
     word->setObjectName(QStringLiteral("statusWord"));
     word->setFont(scaled(font(), 1.3, QFont::DemiBold));
-    QLabel* caption = plainLabel(QStringLiteral("Current Status"), this, Tint::secondary);
+    QLabel* caption = tintedLabel(QStringLiteral("Current Status"), this, Tint::secondary);
     caption->setFont(scaled(font(), 0.85));
     words->addWidget(word);
     words->addWidget(caption);
@@ -337,7 +337,7 @@ QWidget* StatusPageOverviewView::buildPageDetails(const Content& c)
     const auto addRow = [&](const QString& label, QLabel* value) {
         auto* row = new QHBoxLayout;
         row->setSpacing(16);
-        row->addWidget(plainLabel(label, box, Tint::secondary), 0, Qt::AlignTop);
+        row->addWidget(tintedLabel(label, box, Tint::secondary), 0, Qt::AlignTop);
         row->addSpacing(12);
         row->addStretch(1);
         value->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -358,21 +358,21 @@ QWidget* StatusPageOverviewView::buildPageDetails(const Content& c)
             // Escaped and marked as rich text: shown as written, "&" as "&".
             link->setToolTip(plainToolTip(url.toString()));
         } else {
-            link = plainLabel(text, box, Tint::primary);
+            link = tintedLabel(text, box);
         }
         link->setObjectName(QStringLiteral("publicUrl"));
         link->setWordWrap(false);
         addRow(QStringLiteral("Public URL"), link);
     }
     if (c.lastUpdated) {
-        QLabel* value = plainLabel(QString(), box, Tint::secondary);
+        QLabel* value = tintedLabel(QString(), box, Tint::secondary);
         value->setObjectName(QStringLiteral("lastUpdated"));
         m_lastUpdatedLabel = value;
         addRow(QStringLiteral("Last Updated"), value);
     }
     if (c.created) {
         const QString date = QLocale().toString(c.created->toLocalTime().date(), QLocale::ShortFormat);
-        QLabel* value = plainLabel(date, box, Tint::secondary);
+        QLabel* value = tintedLabel(date, box, Tint::secondary);
         value->setObjectName(QStringLiteral("created"));
         addRow(QStringLiteral("Created"), value);
     }
@@ -392,7 +392,7 @@ QGroupBox* StatusPageOverviewView::buildActivityBox()
     row->setSpacing(6);
     row->addWidget(symbolLabel({QStringLiteral("checkmark.circle"), Tint::secondary}, fontMetrics().height(),
                                QStringLiteral("All clear"), m_noActivity));
-    QLabel* text = plainLabel(QStringLiteral("No active incidents or maintenance"), m_noActivity, Tint::secondary);
+    QLabel* text = tintedLabel(QStringLiteral("No active incidents or maintenance"), m_noActivity, Tint::secondary);
     text->setObjectName(QStringLiteral("noActivity"));
     row->addWidget(text, 1);
     rows->addWidget(m_noActivity);
@@ -431,7 +431,7 @@ QWidget* StatusPageOverviewView::buildAbout(const QString& description)
     auto* box = new QGroupBox(QStringLiteral("About This Status Page"));
     box->setObjectName(QStringLiteral("about"));
     auto* rows = new QVBoxLayout(box);
-    QLabel* text = plainLabel(description, box, Tint::secondary);
+    QLabel* text = tintedLabel(description, box, Tint::secondary);
     text->setObjectName(QStringLiteral("description"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -447,13 +447,13 @@ QWidget* StatusPageOverviewView::buildUptime(const Content& c)
     grid->setVerticalSpacing(8);
     int line = 0;
     for (const UptimeRow& row : c.uptime) {
-        grid->addWidget(plainLabel(row.label, box, Tint::secondary), line, 0);
-        QLabel* value = plainLabel(row.uptime, box, row.uptimeTint);
+        grid->addWidget(tintedLabel(row.label, box, Tint::secondary), line, 0);
+        QLabel* value = tintedLabel(row.uptime, box, row.uptimeTint);
         value->setObjectName(QStringLiteral("uptimeValue"));
         if (row.uptimeTint != Tint::secondary)
             value->setFont(scaled(font(), 1.0, QFont::Medium));
         grid->addWidget(value, line, 1);
-        QLabel* incidents = plainLabel(row.incidents, box, Tint::secondary);
+        QLabel* incidents = tintedLabel(row.incidents, box, Tint::secondary);
         incidents->setFont(scaled(font(), 0.85));
         grid->addWidget(incidents, line, 2);
         ++line;
