@@ -1,7 +1,9 @@
 #include "StatusItemController.h"
 
 #include "Clock.h"
+#include "InlineMarkdown.h"
 #include "MainWindowLifecycleDelegate.h"
+#include "MarqueeText.h"
 #include "NotificationCenter.h"
 #include "PlainLabel.h"
 #include "SymbolIcon.h"
@@ -29,8 +31,11 @@ namespace {
 // are doubled and every '&' stays single; and a text that holds an '&' gets an '&' of its own in
 // front, which Qt's export turns into the marker, pointing at a word joiner: the access key is
 // then an invisible character and every '&' of the text reads as typed.
-QString menuText(const QString &text, bool exportedOverDBus)
+QString menuText(const QString &fullText, bool exportedOverDBus)
 {
+    // A menu lays out its entries whole each time it opens, here or in the tray's host: a name as
+    // long as a message is cut to more than any screen shows, and what draws nothing is left out.
+    const QString text = MarqueeText::bounded(InlineMarkdown::withoutLeftOut(fullText));
     QString result;
     result.reserve(text.size() * 2 + 2);
     bool hasAmpersand = false;

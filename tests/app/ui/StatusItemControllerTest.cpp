@@ -1,5 +1,6 @@
 #include "Contrast.h"
 #include "MainWindowLifecycleDelegate.h"
+#include "MarqueeText.h"
 #include "NotificationCenter.h"
 #include "StatusItemController.h"
 
@@ -292,6 +293,35 @@ private Q_SLOTS:
         }
         QCOMPARE(shown, name);
         QVERIFY2(!accessKey, qPrintable(text));
+    }
+
+    // A name as long as a message, or a letter under many marks, is cut to more than a screen
+    // shows before the menu lays it out at every opening.
+    void aNameAsLongAsAMessageIsCutForTheMenu_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("a megabyte of words") << QStringLiteral("Checkout & Payments ").repeated(50000)
+                                             << QStringLiteral("Checkout && Payments Checkout") << QStringLiteral("\u2026");
+        QTest::newRow("a letter under many marks") << QStringLiteral("a") + QString(100000, QChar(0x301)) + QStringLiteral(" EU")
+                                                   << QStringLiteral("a\u0301") << QString(8, QChar(0x301)) + QStringLiteral(" EU");
+    }
+    void aNameAsLongAsAMessageIsCutForTheMenu()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        snapshot.statusPages = {page("p1", name)};
+        controller->setupMenuBar();
+        const QAction *action = nullptr;
+        for (const QAction *a : controller->menu()->actions())
+            action = a->data().toString() == QLatin1String("p1") ? a : action;
+        QVERIFY(action);
+        const QString text = action->text();
+        QVERIFY2(text.size() <= 2 * (MarqueeText::longestLine + 1), qPrintable(QString::number(text.size())));
+        QVERIFY(text.startsWith(start));
+        QVERIFY(text.endsWith(end));
     }
 
     void aBalloonFoldsTheSubtitleIntoTheBody_data()
