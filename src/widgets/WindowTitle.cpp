@@ -1,5 +1,8 @@
 #include "WindowTitle.h"
 
+#include "InlineMarkdown.h"
+#include "MarqueeText.h"
+
 #include <QWidget>
 
 namespace {
@@ -10,7 +13,9 @@ const QLatin1String placeholder("[*]");
 
 QString WindowTitle::fromText(const QString& text)
 {
-    QString title = text;
+    // The window's frame, drawn by the desktop, lays the title out whole: a name as long as a
+    // message is cut to more than a screen shows, on one line, without what draws nothing.
+    QString title = MarqueeText::oneLine(InlineMarkdown::withoutLeftOut(text));
     return title.replace(placeholder, QLatin1String("[*][*]"));
 }
 

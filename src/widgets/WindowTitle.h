@@ -7,7 +7,8 @@ class QWidget;
 // Window titles that show text as typed. Qt reads "[*]" in a window title as the place of the
 // modified marker: it drops it, or shows "*" there while the window is modified. A title that
 // holds a name from the service or the user is set with each "[*]" doubled, which a window shows
-// as one "[*]" whatever its modified state.
+// as one "[*]" whatever its modified state. A title is one line, and one as long as a message is
+// cut (MarqueeText::oneLine).
 class WindowTitle
 {
 public:

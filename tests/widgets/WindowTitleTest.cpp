@@ -1,4 +1,5 @@
 // Window titles show names as typed: Qt reads "[*]" in a title as the modified marker's place.
+#include "MarqueeText.h"
 #include "WindowTitle.h"
 
 #include <QAccessible>
@@ -39,6 +40,31 @@ private Q_SLOTS:
         window.setWindowModified(true);
         QCOMPARE(window.windowHandle()->title(), text);
         QCOMPARE(WindowTitle::shownText(window.windowTitle()), text);
+    }
+
+    // The desktop draws the title on one line, whole: a title as long as a message is cut to more
+    // than a screen shows, keeping its placeholders as typed, and a line break shows as a space.
+    void aTitleIsOneLineOfWhatAScreenShows_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("two lines") << "Checkout\nEU [*]" << "Checkout EU [*]";
+        const QString words = QStringLiteral("[*] Checkout ").repeated(100000);
+        QTest::newRow("a megabyte of words") << words << words.left(MarqueeText::longestLine) + QChar(0x2026);
+        QTest::newRow("a letter under many marks") << QStringLiteral("a") + QString(100000, QChar(0x301)) + QStringLiteral(" [*]")
+                                                   << QStringLiteral("a") + QString(8, QChar(0x301)) + QStringLiteral(" [*]");
+    }
+
+    void aTitleIsOneLineOfWhatAScreenShows()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QWidget window;
+        WindowTitle::set(&window, text);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.windowHandle()->title(), shown);
+        QCOMPARE(WindowTitle::shownText(window.windowTitle()), shown);
     }
 
     // What a label repeats of a title is what the window shows of it, whatever the title holds.
