@@ -14,6 +14,7 @@
 #include "StatusPageAPI.h"
 #include "SymbolIcon.h"
 #include "SystemColor.h"
+#include "TextField.h"
 #include "TextStyle.h"
 #include "Tint.h"
 
@@ -176,7 +177,7 @@ QWidget* ComponentDetailView::buildForm()
     column->setSpacing(16);
 
     auto* nameBox = new QGroupBox(QStringLiteral("Name"), form);
-    m_nameField = new QLineEdit(nameBox);
+    m_nameField = textField(nameBox);
     m_nameField->setObjectName(QStringLiteral("nameField"));
     m_nameField->setPlaceholderText(QStringLiteral("Component Name"));
     m_nameField->setAccessibleName(QStringLiteral("Name"));

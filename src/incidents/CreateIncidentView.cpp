@@ -13,6 +13,7 @@
 #include "PlainTextEditor.h"
 #include "StatusPageAPI.h"
 #include "SystemColor.h"
+#include "TextField.h"
 #include "TextFormat.h"
 #include "TextStyle.h"
 #include "Tint.h"
@@ -109,7 +110,7 @@ void CreateIncidentView::buildUi()
 
     auto *titleBox = new QGroupBox(QStringLiteral("Title"), this);
     auto *titleLayout = new QVBoxLayout(titleBox);
-    m_titleField = new QLineEdit(titleBox);
+    m_titleField = textField(titleBox);
     m_titleField->setPlaceholderText(QStringLiteral("Incident Title"));
     m_titleField->setAccessibleName(QStringLiteral("Incident Title"));
     titleLayout->addWidget(m_titleField);

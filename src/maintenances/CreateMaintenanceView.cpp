@@ -14,6 +14,7 @@
 #include "OptionPicker.h"
 #include "PlainTextEditor.h"
 #include "StatusPageAPI.h"
+#include "TextField.h"
 #include "TextStyle.h"
 #include "Tint.h"
 
@@ -58,7 +59,7 @@ CreateMaintenanceView::CreateMaintenanceView(const QString& pageId, StatusPageAP
     auto* form = new QVBoxLayout(m_form);
     form->setSpacing(12);
 
-    m_titleField = new QLineEdit(m_form);
+    m_titleField = textField(m_form);
     m_titleField->setPlaceholderText(QStringLiteral("Maintenance Title"));
     m_titleField->setAccessibleName(QStringLiteral("Maintenance Title"));
     addSection(form, QStringLiteral("Title"), m_form)->addWidget(m_titleField);

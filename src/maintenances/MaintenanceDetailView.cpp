@@ -14,6 +14,7 @@
 #include "PlainTextEditor.h"
 #include "StatusMarkdownContent.h"
 #include "StatusPageAPI.h"
+#include "TextField.h"
 #include "TextStyle.h"
 #include "Tint.h"
 #include "WindowTitle.h"
@@ -160,7 +161,7 @@ QWidget* MaintenanceDetailView::buildEditForm()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(20);
 
-    m_titleField = new QLineEdit(form);
+    m_titleField = textField(form);
     m_titleField->setPlaceholderText(QStringLiteral("Maintenance Title"));
     m_titleField->setAccessibleName(QStringLiteral("Title"));
     addSection(layout, QStringLiteral("Title"), QStringLiteral("pencil"), form)->addWidget(m_titleField);

@@ -312,6 +312,21 @@ private Q_SLOTS:
         QCOMPARE(f.puts().first().json().toObject().value(QLatin1String("description")).toString(), sent);
     }
 
+    // A name longer than a line editor holds by default goes back whole when something else is
+    // changed: it is never saved cut.
+    void aLongNameGoesBackWhole()
+    {
+        Component shown = operational();
+        shown.name = QStringLiteral("API gateway ").repeated(4000);
+        DetailFixture f(shown);
+        QVERIFY(f.groupsLoaded());
+        f.detail->startEditing();
+        f.button("status-down")->click();
+        f.button("saveButton")->click();
+        QTRY_COMPARE(f.puts().size(), 1);
+        QCOMPARE(f.puts().first().json().toObject().value(QLatin1String("name")).toString(), shown.name.trimmed());
+    }
+
     void aSavedComponentIsShownAsTheServiceReturnedIt()
     {
         DetailFixture f;

@@ -354,6 +354,21 @@ private slots:
         QCOMPARE(s.writes().first().json().toObject().value(QLatin1String("message")).toString(), sent);
     }
 
+    // A title longer than a line editor holds by default goes back whole when only the message
+    // changed: it is never saved cut.
+    void aLongTitleGoesBackWhole()
+    {
+        Maintenance m = windowWith(QStringLiteral("scheduled"), QStringLiteral("Body"));
+        m.title = QStringLiteral("Database upgrade ").repeated(3000) + QStringLiteral("end");
+        Screen s(m);
+        s.view->startEditing();
+        s.view->messageEditor()->moveCursor(QTextCursor::End);
+        s.view->messageEditor()->insertPlainText(QStringLiteral("!"));
+        QTest::mouseClick(s.view->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(s.writes().size(), 1);
+        QCOMPARE(s.writes().first().json().toObject().value(QLatin1String("title")).toString(), m.title);
+    }
+
     void cancelDropsTheEditsAndEditStartsAfresh()
     {
         Screen s(windowWith(QStringLiteral("scheduled")));
