@@ -1,5 +1,8 @@
 #include "OptionPicker.h"
 
+#include "InlineMarkdown.h"
+#include "MarqueeText.h"
+
 #include <QSignalBlocker>
 
 OptionPicker::OptionPicker(QWidget *parent) : QComboBox(parent)
@@ -18,7 +21,9 @@ void OptionPicker::setOptions(const QList<PickerOption> &options, const QString 
         m_options = options;
         clear();
         for (const PickerOption &option : options) {
-            addItem(option.text, option.tag);
+            // A picker measures and draws its entries whole: a name as long as a message is cut to
+            // one line of what a screen shows. Screen readers read the whole name.
+            addItem(MarqueeText::oneLine(InlineMarkdown::withoutLeftOut(option.text)), option.tag);
             setItemData(count() - 1, option.text, Qt::AccessibleTextRole);
         }
     }

@@ -6,6 +6,7 @@
 #include "ComponentStatusLook.h"
 #include "ErrorDescription.h"
 #include "ExternalLink.h"
+#include "InlineMarkdown.h"
 #include "LinkLabel.h"
 #include "MarqueeText.h"
 #include "NavigationStack.h"
@@ -335,7 +336,9 @@ void ComponentDetailView::rebuildGroupChoices()
     m_groupPicker->addItem(QStringLiteral("None"));
     m_groupChoiceIds << std::nullopt;
     for (const ComponentGroup& group : std::as_const(m_groups)) {
-        m_groupPicker->addItem(group.name);
+        // Cut like a one-line title (the picker measures and draws its entries whole); read whole.
+        m_groupPicker->addItem(MarqueeText::oneLine(InlineMarkdown::withoutLeftOut(group.name)));
+        m_groupPicker->setItemData(m_groupPicker->count() - 1, group.name, Qt::AccessibleTextRole);
         m_groupChoiceIds << group.id;
     }
     // The edited choice stays as it is; an id no entry stands for selects nothing.

@@ -1,3 +1,4 @@
+#include "MarqueeText.h"
 #include "OptionPicker.h"
 
 #include <QAbstractItemView>
@@ -60,6 +61,25 @@ private slots:
         for (int i = 0; i < list->childCount(); ++i)
             names << list->child(i)->text(QAccessible::Name);
         QCOMPARE(names, (QStringList{"Entire status page", "Front", "Back"}));
+    }
+
+    // A name as long as a message, or a letter under many marks, is cut to one line of what a
+    // screen shows before the picker measures it; a screen reader reads all of it.
+    void aHostileNameIsCutButReadWhole()
+    {
+        const QString huge = QStringLiteral("Front ").repeated(200000);
+        const QString marks = QStringLiteral("a") + QString(100000, QChar(0x301)) + QStringLiteral("\nBack");
+        OptionPicker picker;
+        picker.setOptions({{"g1", huge}, {"g2", marks}}, "g1");
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QVERIFY(picker.itemText(0).size() <= MarqueeText::longestLine + 1);
+        QVERIFY(picker.itemText(0).startsWith(QStringLiteral("Front Front")));
+        QCOMPARE(picker.itemText(1), QStringLiteral("a") + QString(8, QChar(0x301)) + QStringLiteral(" Back"));
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(picker.view());
+        QVERIFY(list);
+        QCOMPARE(list->child(0)->text(QAccessible::Name), huge);
+        QCOMPARE(list->child(1)->text(QAccessible::Name), marks);
     }
 };
 
