@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 
 #include <cstdio>
 #include <cstring>
@@ -67,6 +68,12 @@ int child(int argc, char *argv[])
         std::fprintf(stderr, "the refresh did not read the account\n");
         return 1;
     }
+    // Qt's network thread hands the last connection back on its own, after the reply has
+    // finished; deleting the application within microseconds of that races Qt's teardown of the
+    // thread, which then leaves that connection's objects to the leak checker now and then on a
+    // loaded machine. A person quits long after the last request: so does this run. The main
+    // thread only waits; the release stays queued.
+    QThread::msleep(500);
     delete app; // and the state with it
     std::printf("ended\n");
     return 0;
