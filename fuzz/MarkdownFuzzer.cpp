@@ -1,10 +1,12 @@
 // A message as the service may send it, read by the message renderer's parsers and built into its
 // view (offscreen) at a fixed width. Every input gives documents whose every character is text:
 // no image or other object, and links only to web and mail addresses; nothing the service sent is
-// ever read as markup.
+// ever read as markup. The same text, as a name or title a line shows, is cut to a bounded length
+// without splitting a character and without a line break left in a one-line text.
 #include "FuzzSupport.h"
 
 #include "InlineMarkdown.h"
+#include "MarqueeText.h"
 #include "MessageTextView.h"
 #include "StatusMarkdownContent.h"
 
@@ -37,6 +39,42 @@ void check(const QTextDocument* document)
     }
 }
 
+// Whether `text` holds half a character outside the basic plane.
+bool splitsACharacter(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+void fail(const char* what)
+{
+    std::fprintf(stderr, "fuzz: %s\n", what);
+    std::abort();
+}
+
+// The cuts a name or title gets before a line, a tooltip or a menu lays it out.
+void checkOneLine(const QString& source)
+{
+    const bool whole = !splitsACharacter(source);
+    const QString left = InlineMarkdown::withoutLeftOut(source);
+    if (left.size() > source.size() || (whole && splitsACharacter(left)))
+        fail("leaving out what draws nothing made the text longer or split a character");
+    for (const Qt::TextElideMode mode : {Qt::ElideRight, Qt::ElideMiddle}) {
+        const QString cut = MarqueeText::bounded(source, mode);
+        if (cut.size() > MarqueeText::longestLine + 1 || (whole && splitsACharacter(cut)))
+            fail("a cut text is too long or splits a character");
+        const QString line = MarqueeText::oneLine(source, mode);
+        if (line.contains(u'\n') || line.contains(u'\r') || line.contains(QChar::LineSeparator)
+            || line.contains(QChar::ParagraphSeparator))
+            fail("a one-line text holds a line break");
+    }
+}
+
 } // namespace
 
 // Widgets need an application object; the replay program and libFuzzer both call this first.
@@ -61,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)view.heightForWidth(480);
         for (const MessageTextView* part : view.findChildren<MessageTextView*>())
             check(part->document());
+        checkOneLine(source);
     });
     return 0;
 }
