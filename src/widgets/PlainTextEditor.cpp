@@ -2,7 +2,9 @@
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMimeData>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -29,6 +31,22 @@ bool breaksLine(QChar c)
 qsizetype lineBreaksIn(QStringView text)
 {
     return std::count(text.begin(), text.end(), u'\n');
+}
+
+// Whether more than PlainTextEditor::longestWord characters of `text` lie between two places a
+// line may break at, in time linear in its length.
+bool holdsLongWord(QStringView text)
+{
+    if (text.size() <= PlainTextEditor::longestWord)
+        return false;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype last = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        if (at - last > PlainTextEditor::longestWord)
+            return true;
+        last = at;
+    }
+    return false;
 }
 
 } // namespace
@@ -66,6 +84,8 @@ void PlainTextEditor::setText(const QString& text)
     const bool allCrLf = !m_breaks.isEmpty() && crLfs == m_breaks.size();
     m_typedLineBreak = allCrLf ? QStringLiteral("\r\n") : QStringLiteral("\n");
 
+    // Set before the text goes in, so that it is laid out once, in the mode it keeps.
+    setWordWrapMode(holdsLongWord(m_shown) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_loading = true;
     setPlainText(text);
     m_loading = false;
@@ -137,6 +157,18 @@ void PlainTextEditor::onContentsChange(int position, int charsRemoved, int chars
                                      : userChange(shown, 0, m_shown.size(), shown.size());
     apply(change);
 
+    // A word grown past the longest, by typing or by an edit that joins two words, makes the text
+    // wrap anywhere from the next turn: a layout now would come in the middle of the document's
+    // change. Only the text around the change is read.
+    if (wordWrapMode() != QTextOption::WrapAnywhere) {
+        const qsizetype from = std::clamp<qsizetype>(change.at - longestWord, 0, shown.size());
+        const qsizetype to = std::clamp<qsizetype>(change.at + change.added.size() + longestWord, from, shown.size());
+        if (holdsLongWord(QStringView(shown).sliced(from, to - from))) {
+            QMetaObject::invokeMethod(
+                this, [this] { setWordWrapMode(QTextOption::WrapAnywhere); }, Qt::QueuedConnection);
+        }
+    }
+
     // Steps this editor did not see made cannot be undone through it: it forgets them, and an undo
     // of them is read like any other change.
     const bool followed = reportFits && undoCount >= m_undoCount;
@@ -206,6 +238,14 @@ QString PlainTextEditor::shownText() const
         out.append(block.text());
     }
     return out;
+}
+
+void PlainTextEditor::insertFromMimeData(const QMimeData* source)
+{
+    // A long word pasted or dropped is laid out in the mode it needs from the start.
+    if (source && source->hasText() && holdsLongWord(source->text()))
+        setWordWrapMode(QTextOption::WrapAnywhere);
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 void PlainTextEditor::keyPressEvent(QKeyEvent* event)

@@ -21,6 +21,13 @@ class QKeyEvent;
 // A line break the user adds is written as CR LF when every line break of the loaded text is
 // CR LF, and as LF otherwise: a text kept in CR LF stays uniform, and any other text gets the
 // plain line end. Shift+Return types the same line break as Return, not a line separator.
+//
+// Lines wrap between words, and inside a word only where it is wider than a line. To find that a
+// word does not fit, the editor measures all the rest of it on every line, so a word of thousands
+// of characters (a pasted key or a log without spaces) would cost the square of its length at
+// every layout and at every keystroke in it. A text that holds a word longer than longestWord
+// wraps anywhere instead, from when it is loaded, pasted or typed until another text is loaded:
+// its lines then break at the edge even inside short words.
 class PlainTextEditor : public QPlainTextEdit
 {
     Q_OBJECT
@@ -33,8 +40,13 @@ public:
     // The loaded text with the user's edits applied.
     QString text() const;
 
+    // The most characters between two places a line may break at, in a text that wraps only
+    // between words; a few milliseconds of layout.
+    static constexpr qsizetype longestWord = 2000;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     // One change of the editor's content: at `at`, `removed` gave way to `added`, each line break

@@ -228,6 +228,70 @@ private slots:
         QCOMPARE(editor.text(), QStringLiteral("one\r\ntwo\r\nthree\r\nfour"));
     }
 
+    // Lines wrap between words. A text holding a word longer than a line can measure in good
+    // time (a pasted key, a log without spaces) wraps anywhere, and comes back whole all the same.
+    void aTextWithAWordOfThousandsWrapsAnywhere_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("anywhere");
+        const qsizetype longest = PlainTextEditor::longestWord;
+        QTest::newRow("a hundred kilobytes of words") << QStringLiteral("checkout latency ").repeated(6000) << false;
+        QTest::newRow("a word as long as the longest") << QString(longest, u'a') << false;
+        QTest::newRow("a word one longer") << QString(longest + 1, u'a') << true;
+        QTest::newRow("a long word after a line of words")
+            << QStringLiteral("retry after\r\n") + QString(longest * 5, u'f') << true;
+        QTest::newRow("words joined by no-break spaces") << QStringLiteral("ab\u00A0").repeated(longest) << true;
+        // Ideographs break between any two of them: no word here is long.
+        QTest::newRow("lines of ideographs") << QString(longest * 3, QChar(0x65E5)) << false;
+    }
+
+    void aTextWithAWordOfThousandsWrapsAnywhere()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, anywhere);
+        PlainTextEditor editor;
+        editor.setText(text);
+        QCOMPARE(editor.wordWrapMode(), anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        QCOMPARE(editor.text(), text);
+        // The next text loaded wraps as its own words ask.
+        editor.setText(QStringLiteral("short words"));
+        QCOMPARE(editor.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    }
+
+    // Two words joined into one past the longest make the text wrap anywhere.
+    void aWordJoinedPastTheLongestWrapsAnywhere()
+    {
+        const QString half(PlainTextEditor::longestWord / 2 + 1, u'b');
+        PlainTextEditor editor;
+        editor.setText(half + u' ' + half);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QCOMPARE(editor.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        QTextCursor cursor = editor.textCursor();
+        cursor.setPosition(int(half.size()));
+        editor.setTextCursor(cursor);
+        QTest::keyClick(&editor, Qt::Key_Delete);
+        QTRY_COMPARE(editor.wordWrapMode(), QTextOption::WrapAnywhere);
+        QCOMPARE(editor.text(), half + half);
+        editor.undo();
+        QCOMPARE(editor.text(), half + u' ' + half);
+    }
+
+    // A long word pasted is laid out wrapping anywhere from the start, not once per line first.
+    void aPastedLongWordWrapsAnywhereAtOnce()
+    {
+        PlainTextEditor editor;
+        editor.setText(QStringLiteral("key: "));
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.moveCursor(QTextCursor::End);
+        const QString key(PlainTextEditor::longestWord * 50, u'k');
+        QApplication::clipboard()->setText(key);
+        QTest::keySequence(&editor, QKeySequence::Paste);
+        QCOMPARE(editor.wordWrapMode(), QTextOption::WrapAnywhere);
+        QCOMPARE(editor.text(), QStringLiteral("key: ") + key);
+    }
+
     void aNewTextReplacesTheLoadedOne()
     {
         PlainTextEditor editor;
