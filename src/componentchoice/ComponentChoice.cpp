@@ -22,6 +22,31 @@ QList<Component> withoutRepeatedIds(const QList<Component> &components)
     return kept;
 }
 
+// allComponents() before its sort.
+QList<Component> mergedComponents(const QList<Component> &components, const QList<ComponentGroup> &groups)
+{
+    QList<Component> merged = components;
+    for (const ComponentGroup &group : groups) {
+        if (group.components)
+            merged.append(*group.components);
+    }
+    return withoutRepeatedIds(merged);
+}
+
+// componentsInGroup() before its sort. Sorting the members alone orders them as sorting `all`
+// first would: the sorts are stable, and `all` holds each id once.
+QList<Component> membersOf(const QList<Component> &all, const ComponentGroup &group)
+{
+    QList<Component> members;
+    for (const Component &component : all) {
+        if (component.groupId && *component.groupId == group.id)
+            members.append(component);
+    }
+    if (group.components)
+        members.append(*group.components);
+    return withoutRepeatedIds(members);
+}
+
 } // namespace
 
 void sortComponentsByName(QList<Component> &components, const QLocale &locale)
@@ -37,12 +62,7 @@ void sortComponentsByName(QList<Component> &components, const QLocale &locale)
 QList<Component> allComponents(const QList<Component> &components,
                                const QList<ComponentGroup> &groups, const QLocale &locale)
 {
-    QList<Component> merged = components;
-    for (const ComponentGroup &group : groups) {
-        if (group.components)
-            merged.append(*group.components);
-    }
-    merged = withoutRepeatedIds(merged);
+    QList<Component> merged = mergedComponents(components, groups);
     sortComponentsByName(merged, locale);
     return merged;
 }
@@ -50,25 +70,24 @@ QList<Component> allComponents(const QList<Component> &components,
 QList<Component> componentsInGroup(const QList<Component> &all, const ComponentGroup &group,
                                    const QLocale &locale)
 {
-    QList<Component> members;
-    for (const Component &component : all) {
-        if (component.groupId && *component.groupId == group.id)
-            members.append(component);
-    }
-    if (group.components)
-        members.append(*group.components);
-    members = withoutRepeatedIds(members);
+    QList<Component> members = membersOf(all, group);
     sortComponentsByName(members, locale);
     return members;
 }
 
 QList<PickerOption> groupOptions(const QList<Component> &components,
-                                 const QList<ComponentGroup> &groups, const QLocale &locale)
+                                 const QList<ComponentGroup> &groups, const QLocale &)
 {
+    // The forms ask at every keystroke: a group has a component when it embeds one or when one of
+    // the page's names it, found in one pass over the components, not one per group.
+    QSet<QString> named;
+    for (const Component &component : mergedComponents(components, groups)) {
+        if (component.groupId)
+            named.insert(*component.groupId);
+    }
     QList<PickerOption> options{{QString(), entirePageText()}};
-    const QList<Component> all = allComponents(components, groups, locale);
     for (const ComponentGroup &group : groups) {
-        if (!componentsInGroup(all, group, locale).isEmpty())
+        if ((group.components && !group.components->isEmpty()) || named.contains(group.id))
             options.append({group.id, group.name});
     }
     return options;
@@ -85,7 +104,9 @@ QList<Component> componentsForSelectedGroup(const QList<Component> &components,
     });
     if (group == groups.cend())
         return {};
-    return componentsInGroup(allComponents(components, groups, locale), *group, locale);
+    QList<Component> members = membersOf(mergedComponents(components, groups), *group);
+    sortComponentsByName(members, locale);
+    return members;
 }
 
 QList<PickerOption> componentOptions(const QList<Component> &components,

@@ -10,8 +10,9 @@
 #include <QString>
 
 // How the creation forms narrow a new item from the whole page to one component of a group.
-// Pure functions of a form's state, evaluated afresh whenever a picker is rebuilt; the lists of
-// one page are small, so nothing is cached. `locale` orders names as the user reads them.
+// Pure functions of a form's state, evaluated afresh whenever a picker is rebuilt (at every
+// keystroke of a form), so nothing is cached: each takes time linear in the page's components and
+// groups, but for sorting the one list it gives. `locale` orders names as the user reads them.
 namespace ComponentChoice {
 
 inline QString entirePageText() { return QStringLiteral("Entire status page"); }

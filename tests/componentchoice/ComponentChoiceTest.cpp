@@ -129,6 +129,11 @@ private slots:
             << QByteArray(R"([{"id":"gA","name":"A","components":[{"id":"c1","name":"Web","component_group_id":"gB"}]},
                              {"id":"gB","name":"B"}])")
             << "=Entire status page, gA=A, gB=B";
+        QTest::newRow("a group named only by a copy that the flat record overrides is not offered")
+            << QByteArray(R"([{"id":"c1","name":"Web"}])")
+            << QByteArray(R"([{"id":"gA","name":"A","components":[{"id":"c1","name":"Web","component_group_id":"gB"}]},
+                             {"id":"gB","name":"B"}])")
+            << "=Entire status page, gA=A";
     }
     void groupOptionsOfferGroupsWithComponents()
     {
@@ -169,6 +174,10 @@ private slots:
             << QByteArray(R"([{"id":"gA","name":"A","components":[{"id":"c1","name":"Web","component_group_id":"gB"}]},
                              {"id":"gB","name":"B"}])")
             << "gB" << "=Select a component, c1=Web";
+        QTest::newRow("components of one name keep the page's order, the embedded ones last")
+            << QByteArray(R"([{"id":"c2","name":"Web","component_group_id":"g1"},{"id":"c1","name":"web","component_group_id":"g1"}])")
+            << QByteArray(R"([{"id":"g1","name":"Front","components":[{"id":"c3","name":"WEB"},{"id":"c0","name":"Api"}]}])")
+            << "g1" << "=Select a component, c0=Api, c2=Web, c1=web, c3=WEB";
     }
     void componentOptionsOfTheChosenGroup()
     {
