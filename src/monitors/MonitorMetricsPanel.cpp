@@ -5,6 +5,7 @@
 #include "MetricRow.h"
 #include "MonitorMetricsPresentation.h"
 #include "MonitorRowController.h"
+#include "PlainLabel.h"
 #include "StatusDot.h"
 #include "TextStyle.h"
 #include "Tint.h"
@@ -33,8 +34,9 @@ QFrame* divider(QWidget* parent)
 
 QLabel* captionLabel(const QString& text, QWidget* parent, bool secondary)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new QLabel(parent);
+    // A region's name or an error comes from the service, of any length.
+    setPlainText(label, text);
     label->setFont(textStyleFont(TextStyle::caption));
     if (secondary)
         setTextColour(label, tintColor(Tint::secondary, parent));
@@ -110,7 +112,7 @@ void MonitorMetricsPanel::render()
     m_data->setVisible(state == MonitorRowController::PanelState::data);
     if (state == MonitorRowController::PanelState::noData) {
         const QString text = m_row->noDataText();
-        m_noDataLabel->setText(text);
+        setPlainText(m_noDataLabel, text);
         m_noDataLabel->setAccessibleName(text);
         // Between stretches a wrapping label asks for a narrow width and breaks even a short
         // message; it may take its whole line, up to a readable width, and wraps only beyond.

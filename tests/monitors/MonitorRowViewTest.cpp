@@ -8,6 +8,7 @@
 #include "MonitorRowController.h"
 #include "MonitorRowView.h"
 #include "MonitorsFixture.h"
+#include "PlainLabel.h"
 #include "TextStyle.h"
 #include "Tint.h"
 
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace std::chrono_literals;
@@ -198,6 +200,27 @@ private Q_SLOTS:
         for (QWidget* line : open.row->metricsPanel()->findChildren<QWidget*>("regionLine"))
             regions << line->accessibleName();
         QCOMPARE(regions, (QStringList{"Frankfurt: UP, 120ms", "us-1: maintenance, 80ms"}));
+    }
+
+    // A region's name is the service's, of any length: its label shows what a screen can, and the
+    // line reads the whole name.
+    void aRegionNameAsLongAsAMessageShowsCutAndReadsWhole()
+    {
+        const QString name = QStringLiteral("Frankfurt ").repeated(100000);
+        QJsonObject window = timedWindow;
+        window["region_states"] = QJsonArray{
+            QJsonObject{{"region_id", "eu-1"}, {"region_name", name}, {"status", "UP"}, {"avg_ms", 120}}};
+        MonitorsFixture f;
+        OpenRow open(f, window);
+        const QList<QWidget*> lines = open.row->metricsPanel()->findChildren<QWidget*>("regionLine");
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first()->accessibleName(), name + QStringLiteral(": UP, 120ms"));
+        const QList<QLabel*> labels = lines.first()->findChildren<QLabel*>();
+        const auto shown = std::find_if(labels.cbegin(), labels.cend(),
+                                        [](const QLabel* label) { return label->text().startsWith(u"Frankfurt"); });
+        QVERIFY(shown != labels.cend());
+        QCOMPARE((*shown)->text(), name.left(longestLabel) + QChar(0x2026));
+        QCOMPARE((*shown)->accessibleName(), name);
     }
 
     void theHeaderSymbolsFollowAThemeChange()
