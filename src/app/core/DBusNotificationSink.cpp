@@ -48,9 +48,7 @@ void DBusNotificationSink::setFallback(Fallback fallback)
 
 QString DBusNotificationSink::bodyText(const LocalNotification &notification, bool serverRendersMarkup)
 {
-    QString text = notification.subtitle;
-    if (!notification.body.isEmpty())
-        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + notification.body;
+    const QString text = notification.text();
     // Service text must never turn into markup (links, images) on servers that render it.
     return serverRendersMarkup ? text.toHtmlEscaped() : text;
 }

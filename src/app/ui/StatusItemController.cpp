@@ -232,12 +232,7 @@ void StatusItemController::runCommand(StatusMenuModel::Command command)
 
 QString StatusItemController::balloonBody(const LocalNotification &notification)
 {
-    QStringList lines;
-    if (!notification.subtitle.isEmpty())
-        lines << notification.subtitle;
-    if (!notification.body.isEmpty())
-        lines << notification.body;
-    return lines.join(QLatin1Char('\n'));
+    return notification.text();
 }
 
 void StatusItemController::showNotification(const LocalNotification &notification)

@@ -163,6 +163,14 @@ private Q_SLOTS:
         QTest::newRow("subtitle then body on its own line") << "Title" << "Body" << "Title\nBody";
         QTest::newRow("empty body leaves the subtitle alone") << "Title" << "" << "Title";
         QTest::newRow("no subtitle leaves the body alone") << "" << "Body" << "Body";
+        // A notification server lays out all it is sent.
+        const qsizetype longest = LocalNotification::longestText;
+        QTest::newRow("a message as long as a post-mortem is cut")
+            << "Title" << QString(100000, u'x') << QStringLiteral("Title\n") + QString(longest - 6, u'x') + QChar(0x2026);
+        QTest::newRow("the cut never splits a character")
+            << "" << QString(longest - 1, u'a') + QStringLiteral("\U0001F525 fire") << QString(longest - 1, u'a') + QChar(0x2026);
+        QTest::newRow("a text just as long as the longest is whole")
+            << "" << QString(longest, u'z') << QString(longest, u'z');
     }
 
     void bodyText()

@@ -331,6 +331,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("title above message") << "DB down" << "We are on it." << "DB down\nWe are on it.";
         QTest::newRow("an empty message leaves the title") << "DB down" << "" << "DB down";
+        QTest::newRow("a message as long as a post-mortem is cut")
+            << "DB down" << QStringLiteral("We are on it. ").repeated(10000)
+            << QStringLiteral("DB down\n") + QStringLiteral("We are on it. ").repeated(10000).left(LocalNotification::longestText - 8)
+                   + QChar(0x2026);
     }
     void aBalloonFoldsTheSubtitleIntoTheBody()
     {
