@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <vector>
 
-// What the view benchmarks share: a list answer as the service sends it, and the two clocks they
-// read (wall time, and the main thread's processor time, which a loaded machine inflates less).
+// What the view benchmarks share: a list answer as the service sends it, the two clocks they read
+// (wall time, and the main thread's processor time, which a loaded machine inflates less), and
+// texts of a given length made of a repeated unit.
 namespace BenchSupport {
 
 // Uncompressed: the fake's compression is the server's time, not the app's.
@@ -67,6 +69,17 @@ inline double threadCpuMs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// `head`, then `unit(k)` repeated, k counting from 0, until the text is `size` characters long.
+inline QString repeated(qsizetype size, const std::function<QString(int)>& unit, const QString& head = QString())
+{
+    QString text = head;
+    text.reserve(size + 4096);
+    for (int k = 0; text.size() < size; ++k)
+        text += unit(k);
+    text.truncate(size);
+    return text;
 }
 
 } // namespace BenchSupport

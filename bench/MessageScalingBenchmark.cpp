@@ -31,17 +31,6 @@ constexpr int width = 600;
 // cost would take minutes there).
 constexpr double giveUpMs = 3000;
 
-// `unit(k)` repeated, k counting from 0, until the text is `size` characters long.
-QString repeated(qsizetype size, const std::function<QString(int)>& unit, const QString& head = QString())
-{
-    QString text = head;
-    text.reserve(size + 4096);
-    for (int k = 0; text.size() < size; ++k)
-        text += unit(k);
-    text.truncate(size);
-    return text;
-}
-
 struct Family
 {
     const char* name;

@@ -3,9 +3,11 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <utility>
@@ -246,6 +248,20 @@ void PlainTextEditor::insertFromMimeData(const QMimeData* source)
     if (source && source->hasText() && holdsLongWord(source->text()))
         setWordWrapMode(QTextOption::WrapAnywhere);
     QPlainTextEdit::insertFromMimeData(source);
+}
+
+void PlainTextEditor::paintEvent(QPaintEvent* event)
+{
+    // The blocks in view keep their shaped text once drawn. Without it the editor itemises and
+    // shapes a block again for every paint and every cursor move: a text of one long line costs
+    // all of its length several times at each keystroke. Blocks never drawn keep nothing.
+    const qreal bottom = event->rect().bottom();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        if (blockBoundingGeometry(block).translated(contentOffset()).top() > bottom)
+            break;
+        block.layout()->setCacheEnabled(true);
+    }
+    QPlainTextEdit::paintEvent(event);
 }
 
 void PlainTextEditor::keyPressEvent(QKeyEvent* event)
