@@ -33,20 +33,6 @@ QList<Component> mergedComponents(const QList<Component> &components, const QLis
     return withoutRepeatedIds(merged);
 }
 
-// componentsInGroup() before its sort. Sorting the members alone orders them as sorting `all`
-// first would: the sorts are stable, and `all` holds each id once.
-QList<Component> membersOf(const QList<Component> &all, const ComponentGroup &group)
-{
-    QList<Component> members;
-    for (const Component &component : all) {
-        if (component.groupId && *component.groupId == group.id)
-            members.append(component);
-    }
-    if (group.components)
-        members.append(*group.components);
-    return withoutRepeatedIds(members);
-}
-
 } // namespace
 
 void sortComponentsByName(QList<Component> &components, const QLocale &locale)
@@ -70,7 +56,14 @@ QList<Component> allComponents(const QList<Component> &components,
 QList<Component> componentsInGroup(const QList<Component> &all, const ComponentGroup &group,
                                    const QLocale &locale)
 {
-    QList<Component> members = membersOf(all, group);
+    QList<Component> members;
+    for (const Component &component : all) {
+        if (component.groupId && *component.groupId == group.id)
+            members.append(component);
+    }
+    if (group.components)
+        members.append(*group.components);
+    members = withoutRepeatedIds(members);
     sortComponentsByName(members, locale);
     return members;
 }
@@ -104,9 +97,9 @@ QList<Component> componentsForSelectedGroup(const QList<Component> &components,
     });
     if (group == groups.cend())
         return {};
-    QList<Component> members = membersOf(mergedComponents(components, groups), *group);
-    sortComponentsByName(members, locale);
-    return members;
+    // The page's components need no sort of their own first: the group's members come out in the
+    // same order either way, since the sorts are stable and the merged list holds each id once.
+    return componentsInGroup(mergedComponents(components, groups), *group, locale);
 }
 
 QList<PickerOption> componentOptions(const QList<Component> &components,
