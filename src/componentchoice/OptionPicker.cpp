@@ -1,6 +1,5 @@
 #include "OptionPicker.h"
 
-#include "InlineMarkdown.h"
 #include "MarqueeText.h"
 
 #include <QSignalBlocker>
@@ -23,7 +22,7 @@ void OptionPicker::setOptions(const QList<PickerOption> &options, const QString 
         for (const PickerOption &option : options) {
             // A picker measures and draws its entries whole: a name as long as a message is cut to
             // one line of what a screen shows. Screen readers read the whole name.
-            addItem(MarqueeText::oneLine(InlineMarkdown::withoutLeftOut(option.text)), option.tag);
+            addItem(MarqueeText::oneLineWhole(option.text), option.tag);
             setItemData(count() - 1, option.text, Qt::AccessibleTextRole);
         }
     }

@@ -6,7 +6,6 @@
 #include "ComponentStatusLook.h"
 #include "ErrorDescription.h"
 #include "ExternalLink.h"
-#include "InlineMarkdown.h"
 #include "LinkLabel.h"
 #include "MarqueeText.h"
 #include "NavigationStack.h"
@@ -337,7 +336,7 @@ void ComponentDetailView::rebuildGroupChoices()
     m_groupChoiceIds << std::nullopt;
     for (const ComponentGroup& group : std::as_const(m_groups)) {
         // Cut like a one-line title (the picker measures and draws its entries whole); read whole.
-        m_groupPicker->addItem(MarqueeText::oneLine(InlineMarkdown::withoutLeftOut(group.name)));
+        m_groupPicker->addItem(MarqueeText::oneLineWhole(group.name));
         m_groupPicker->setItemData(m_groupPicker->count() - 1, group.name, Qt::AccessibleTextRole);
         m_groupChoiceIds << group.id;
     }

@@ -53,6 +53,16 @@ QString MarqueeText::bounded(const QString& text, Qt::TextElideMode mode, qsizet
     return InlineMarkdown::withoutLeftOut(line);
 }
 
+QString MarqueeText::boundedWhole(const QString& text, qsizetype longest)
+{
+    return bounded(InlineMarkdown::withoutLeftOut(text), Qt::ElideRight, longest);
+}
+
+QString MarqueeText::oneLineWhole(const QString& text)
+{
+    return oneLine(InlineMarkdown::withoutLeftOut(text));
+}
+
 QString MarqueeText::oneLine(const QString& text, Qt::TextElideMode mode)
 {
     QString line = bounded(text, mode);

@@ -31,6 +31,11 @@ public:
                            qsizetype longest = longestLine);
     // bounded(), with its line breaks made spaces.
     static QString oneLine(const QString& text, Qt::TextElideMode mode = Qt::ElideRight);
+    // The same for a text set once (a label, a menu entry, a window title) rather than cut at
+    // every paint: what draws nothing is left out of all of it before the cut, so that the cut
+    // keeps as much as can be seen, at a cost linear in the text.
+    static QString boundedWhole(const QString& text, qsizetype longest = longestLine);
+    static QString oneLineWhole(const QString& text);
     // More than the widest screen shows on one line.
     static constexpr qsizetype longestLine = 2000;
 

@@ -1,6 +1,5 @@
 #include "PlainLabel.h"
 
-#include "InlineMarkdown.h"
 #include "MarqueeText.h"
 
 #include <QLabel>
@@ -23,8 +22,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 void setPlainText(QLabel* label, const QString& text)
 {
     label->setTextFormat(Qt::PlainText);
-    // What draws nothing goes first, so that the cut keeps as much as can be seen.
-    const QString shown = MarqueeText::bounded(InlineMarkdown::withoutLeftOut(text), Qt::ElideRight, longestLabel);
+    const QString shown = MarqueeText::boundedWhole(text, longestLabel);
     label->setText(shown);
     // Otherwise the label's own text is what a screen reader reads.
     label->setAccessibleName(shown.size() == text.size() ? QString() : text);

@@ -1,6 +1,5 @@
 #include "WindowTitle.h"
 
-#include "InlineMarkdown.h"
 #include "MarqueeText.h"
 
 #include <QWidget>
@@ -15,7 +14,7 @@ QString WindowTitle::fromText(const QString& text)
 {
     // The window's frame, drawn by the desktop, lays the title out whole: a name as long as a
     // message is cut to more than a screen shows, on one line, without what draws nothing.
-    QString title = MarqueeText::oneLine(InlineMarkdown::withoutLeftOut(text));
+    QString title = MarqueeText::oneLineWhole(text);
     return title.replace(placeholder, QLatin1String("[*][*]"));
 }
 

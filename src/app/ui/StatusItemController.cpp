@@ -1,7 +1,6 @@
 #include "StatusItemController.h"
 
 #include "Clock.h"
-#include "InlineMarkdown.h"
 #include "MainWindowLifecycleDelegate.h"
 #include "MarqueeText.h"
 #include "NotificationCenter.h"
@@ -35,7 +34,7 @@ QString menuText(const QString &fullText, bool exportedOverDBus)
 {
     // A menu lays out its entries whole each time it opens, here or in the tray's host: a name as
     // long as a message is cut to more than any screen shows, and what draws nothing is left out.
-    const QString text = MarqueeText::bounded(InlineMarkdown::withoutLeftOut(fullText));
+    const QString text = MarqueeText::boundedWhole(fullText);
     QString result;
     result.reserve(text.size() * 2 + 2);
     bool hasAmpersand = false;
