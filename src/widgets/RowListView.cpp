@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
+#include <utility>
+
 RowListView::RowListView(QWidget* parent)
     : QListView(parent)
 {
@@ -38,11 +40,11 @@ void RowListView::setModel(QAbstractItemModel* model)
     if (model) {
         // Before the view's own handling, which may announce a row that moved (the current one) and
         // must find it under its new number.
-        connect(model, &QAbstractItemModel::rowsInserted, this, &RowListView::refileAccessibleRows);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &RowListView::refileAccessibleRows);
-        connect(model, &QAbstractItemModel::rowsMoved, this, &RowListView::refileAccessibleRows);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &RowListView::refileAccessibleRows);
-        connect(model, &QAbstractItemModel::modelReset, this, &RowListView::refileAccessibleRows);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &RowListView::markAccessibleRowsStale);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &RowListView::markAccessibleRowsStale);
+        connect(model, &QAbstractItemModel::rowsMoved, this, &RowListView::markAccessibleRowsStale);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &RowListView::markAccessibleRowsStale);
+        connect(model, &QAbstractItemModel::modelReset, this, &RowListView::markAccessibleRowsStale);
     }
     QListView::setModel(model);
     if (model) {
@@ -60,6 +62,7 @@ QAccessibleInterface* RowListView::accessibleRow(int row) const
 {
     if (row < 0 || row >= accessibleRowCount())
         return nullptr;
+    refileAccessibleRows();
     const auto it = m_accessibleRows.constFind(row);
     if (it != m_accessibleRows.cend()) {
         if (QAccessibleInterface* item = QAccessible::accessibleInterface(it.value()))
@@ -71,9 +74,9 @@ QAccessibleInterface* RowListView::accessibleRow(int row) const
     return item;
 }
 
-void RowListView::refileAccessibleRows()
+void RowListView::refileAccessibleRows() const
 {
-    if (m_accessibleRows.isEmpty())
+    if (!std::exchange(m_accessibleRowsStale, false) || m_accessibleRows.isEmpty())
         return;
     QHash<int, QAccessible::Id> refiled;
     refiled.reserve(m_accessibleRows.size());
@@ -93,6 +96,7 @@ int RowListView::accessibleRowIndex(const QAccessibleInterface* child) const
     const auto* item = dynamic_cast<const RowListItemAccessible*>(child);
     if (!item)
         return -1;
+    refileAccessibleRows();
     const auto it = m_accessibleRows.constFind(item->row());
     return it != m_accessibleRows.cend() && QAccessible::accessibleInterface(it.value()) == child ? item->row() : -1;
 }
@@ -102,6 +106,7 @@ void RowListView::forgetAccessibleRows()
     for (QAccessible::Id id : std::as_const(m_accessibleRows))
         QAccessible::deleteAccessibleInterface(id);
     m_accessibleRows.clear();
+    m_accessibleRowsStale = false;
 }
 
 void RowListView::openRow(const QModelIndex& index)
@@ -171,9 +176,29 @@ void RowListView::focusInEvent(QFocusEvent* event)
 
 void RowListView::rowsInserted(const QModelIndex& parent, int start, int end)
 {
+    // The list view lays every row out again after rows come or go.
     QListView::rowsInserted(parent, start, end);
+    m_layoutDue = true;
     if (hasFocus())
         takeFirstOpenableRow();
+}
+
+void RowListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    QListView::rowsAboutToBeRemoved(parent, start, end);
+    m_layoutDue = true;
+}
+
+void RowListView::doItemsLayout()
+{
+    m_layoutDue = false;
+    QListView::doItemsLayout();
+}
+
+void RowListView::scheduleLayout()
+{
+    scheduleDelayedItemsLayout();
+    m_layoutDue = true;
 }
 
 void RowListView::takeFirstOpenableRow()
@@ -234,6 +259,13 @@ void RowListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bot
     // differs costs a new layout, so a reload that changes a text costs one repaint.
     if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.parent() != rootIndex())
         return;
+    // A layout that is due measures this row with the others. Asking for the row's place now would
+    // run it at once: a reload that changes every other row would lay the whole list out once per
+    // changed row. Asking again keeps the layout due should the list view have dropped it.
+    if (m_layoutDue) {
+        scheduleLayout();
+        return;
+    }
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
@@ -241,7 +273,7 @@ void RowListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bot
         if (isRowHidden(row) || index.column() != modelColumn())
             continue;
         if (rectForIndex(index).height() != itemDelegateForIndex(index)->sizeHint(option, index).height()) {
-            scheduleDelayedItemsLayout();
+            scheduleLayout();
             return;
         }
     }

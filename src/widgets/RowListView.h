@@ -49,6 +49,9 @@ public:
     // nothing.
     void openRow(const QModelIndex& index);
 
+    // Lays the rows out; a layout that was due is done by it.
+    void doItemsLayout() override;
+
     int accessibleRowCount() const override;
     QAccessibleInterface* accessibleRow(int row) const override;
     int accessibleRowIndex(const QAccessibleInterface* child) const override;
@@ -62,6 +65,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     // Rows arriving in a focused list without a current row give it one, as entering it would.
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     // A changed row whose height the delegate now gives differently lays the rows out again.
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -71,8 +75,12 @@ private:
     // Tells a screen reader that the current row holds the focus, while the list holds it.
     void announceCurrentRow();
     // Files each row's interface under the row it stands for now, once rows came, went or moved;
-    // drops those whose row is gone.
-    void refileAccessibleRows();
+    // drops those whose row is gone. Done when a screen reader next asks, so a reload of many runs
+    // of rows refiles once, not once per run.
+    void refileAccessibleRows() const;
+    void markAccessibleRowsStale() { m_accessibleRowsStale = true; }
+    // Asks for a layout of every row (which measures each row) and remembers it is due.
+    void scheduleLayout();
     void forgetAccessibleRows();
     int rowOfKey(const QString& key) const;
     // The first openable row from `row` on, going `step` rows at a time; invalid when there is none.
@@ -85,6 +93,10 @@ private:
 
     // The interfaces of the rows a screen reader asked for, by the row each stands for.
     mutable QHash<int, QAccessible::Id> m_accessibleRows;
+    mutable bool m_accessibleRowsStale = false;
+    // A layout of every row is due: until it runs, a changed row need not be measured on its own
+    // (measuring it would run that layout at once, once per change).
+    bool m_layoutDue = false;
     QString m_keptCurrentKey;
     QString m_keptTopKey;
     int m_keptTopOffset = 0;

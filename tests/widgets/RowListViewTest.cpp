@@ -47,9 +47,11 @@ public:
     // A changed record ("*") takes a taller row.
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
+        ++measured;
         return {0, index.data().toString().endsWith(u'*') ? 50 : 30};
     }
     mutable QStringList painted;
+    mutable int measured = 0;
 };
 
 QList<Record> numbered(int count, int changedRow = -1)
@@ -270,6 +272,36 @@ private Q_SLOTS:
         // It changed height too: the rows are laid out again.
         QTRY_COMPARE(t.view.visualRect(model.index(2)).height(), 50);
         QCOMPARE(t.view.visualRect(model.index(3)).top(), t.view.visualRect(model.index(2)).bottom() + 1);
+    }
+
+    // A reload that changes every other row (a new record, or a kept one changed and taller) is
+    // many runs of rows: the list is measured once for all of them, not once per run.
+    void aReloadOfManyRunsMeasuresTheRowsOnce()
+    {
+        constexpr int rows = 400;
+        RecordModel model;
+        model.setItems(numbered(rows));
+        Fixture t(&model);
+        QList<Record> reloaded;
+        for (int i = 0; i < rows; ++i) {
+            if (i % 4 == 0)
+                reloaded.append({QStringLiteral("new%1").arg(i), QStringLiteral("new")});
+            else
+                reloaded.append({QStringLiteral("id%1").arg(i), QStringLiteral("%1%2").arg(i).arg(i % 4 == 1 ? "*" : "")});
+        }
+        QCoreApplication::processEvents();
+        t.delegate->measured = 0;
+
+        model.setItems(reloaded);
+        QCoreApplication::processEvents();
+
+        QVERIFY2(t.delegate->measured <= 4 * rows, qPrintable(QString::number(t.delegate->measured)));
+        for (int row = 0; row < rows; ++row) {
+            const QRect rect = t.view.visualRect(model.index(row));
+            QCOMPARE(rect.height(), row % 4 == 1 ? 50 : 30);
+            if (row > 0)
+                QCOMPARE(rect.top(), t.view.visualRect(model.index(row - 1)).bottom() + 1);
+        }
     }
 
     void aResetKeepsTheCurrentKeyAndTheTopRow()
