@@ -4,7 +4,12 @@
 // answer decoded to the rows on screen: the whole load minus the request and decoding alone,
 // which grows with the answer's size and is measured (and printed) apart. The same loads at one
 // screen's worth of items show that the tabs' share does not grow with the list.
+//
+// Then the Incidents tab's list alone, at 1,000 to 100,000 rows, taking a reload in which every
+// other incident is new and the others changed: many runs of rows inserted and removed, whose cost
+// must grow with the list only.
 #include "BenchSupport.h"
+#include "Incident.h"
 #include "IncidentListModel.h"
 #include "MaintenanceListModel.h"
 #include "NavigationStack.h"
@@ -179,6 +184,51 @@ void report(const char* name, const TabDriver& tab, FakeService& fake, StatusPag
                 screen.reload - screen.request);
 }
 
+QList<Incident> incidentRows(int count, const QString& prefix)
+{
+    QList<Incident> list;
+    list.reserve(count);
+    const QDateTime created = QDateTime::fromString(QStringLiteral("2026-12-01T08:30:00Z"), Qt::ISODate);
+    for (int i = 0; i < count; ++i) {
+        Incident incident;
+        // Every other row keeps its id across the two lists, with another title.
+        incident.id = i % 2 ? QStringLiteral("incident-%1").arg(i) : prefix + QString::number(i);
+        incident.title = prefix + QStringLiteral(" elevated error rates on the checkout API %1").arg(i);
+        incident.createdAt = created;
+        incident.severityName = QStringLiteral("minor");
+        list.append(incident);
+    }
+    return list;
+}
+
+// The reload's time: the model told, the rows laid out and the visible part painted.
+double reloadOfManyRuns(StatusPageAPI& api, int count)
+{
+    auto* view = new StatusPageIncidentsView(QStringLiteral("page-1"), &api);
+    NavigationStack stack(view); // takes the view
+    stack.resize(900, 700);
+    stack.show(); // loads the empty list the service has
+    QEventLoop settle;
+    QObject::connect(view->viewModel(), SIGNAL(changed()), &settle, SLOT(quit()));
+    while (view->viewModel()->isLoading())
+        settle.exec();
+    view->rowModel()->setItems(incidentRows(count, QStringLiteral("before")));
+    QApplication::processEvents();
+    (void)stack.grab();
+    const QList<Incident> reloaded = incidentRows(count, QStringLiteral("after"));
+    QElapsedTimer timer;
+    timer.start();
+    view->rowModel()->setItems(reloaded);
+    QApplication::processEvents();
+    (void)stack.grab();
+    const double ms = msSince(timer);
+    if (view->rowModel()->rowCount() != count || view->rowModel()->itemAt(1).title != reloaded.at(1).title) {
+        std::fprintf(stderr, "list tabs benchmark: the reload did not reach the rows\n");
+        std::exit(1);
+    }
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -231,5 +281,15 @@ int main(int argc, char* argv[])
     std::printf("list tabs: median of %d runs; the service answers at once\n", runs);
     report("incidents", incidentsTab, fake, api, 3000);
     report("maintenances", maintenancesTab, fake, api, 2000);
+
+    fake.on("GET", incidentsPath, answer({}));
+    std::printf("list incidents reload changing every other row:");
+    for (const int count : {1000, 10000, 100000}) {
+        std::vector<double> times;
+        for (int i = 0; i < 3; ++i)
+            times.push_back(reloadOfManyRuns(api, count));
+        std::printf("%s %d rows %.1f ms", count == 1000 ? "" : ",", count, median(times));
+    }
+    std::printf("\n");
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 // The role under which a keyed list model gives each row's key (its record's id). A subclass's own
@@ -26,35 +27,38 @@ inline constexpr int RowHeadingRole = Qt::UserRole + 0x101;
 // row and its selection through a reload, and a reload that changes one record costs the view one
 // repaint. Keys may repeat: the n-th row with a key matches the n-th record with it.
 //
-// The cost of setItems() is linear in the length of the lists, plus the cost of moving rows in
-// memory for each run of inserted rows.
+// The cost of setItems() is linear in the length of the lists, however many runs of rows change.
 template <typename T>
 class KeyedListModel : public QAbstractListModel
 {
 public:
     using QAbstractListModel::QAbstractListModel;
 
+    // The records shown (not while setItems() is telling the view of a change: use itemAt()).
     const QList<T>& items() const { return m_items; }
-    const T& itemAt(int row) const { return m_items.at(row); }
-    QString keyAt(int row) const { return keyOf(m_items.at(row)); }
+    const T& itemAt(int row) const { return rowAt(row); }
+    QString keyAt(int row) const { return keyOf(rowAt(row)); }
 
     // The first row with that key, or -1.
     int rowOfKey(const QString& key) const
     {
-        for (qsizetype row = 0; row < m_items.size(); ++row) {
-            if (keyOf(m_items.at(row)) == key)
+        for (qsizetype row = 0; row < rowCount(); ++row) {
+            if (keyOf(rowAt(row)) == key)
                 return int(row);
         }
         return -1;
     }
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_items.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_items.size() + m_rest.size());
+    }
 
     QVariant data(const QModelIndex& index, int role) const final
     {
         if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
             return {};
-        const T& item = m_items.at(index.row());
+        const T& item = rowAt(index.row());
         if (role == RowKeyRole)
             return keyOf(item);
         return itemData(item, role);
@@ -148,30 +152,42 @@ private:
             }
         }
 
-        // 1. Remove the rows that left, last run first so the earlier rows keep their numbers.
-        for (qsizetype row = m_items.size() - 1; row >= 0;) {
+        // The rows are walked from the top, each run of rows removed or inserted where the walk has
+        // got to: the rows above are done, the rows below wait in m_rest (last row first, so taking
+        // the next one is cheap). A list whose changes alternate with the rows kept thus costs its
+        // length, not its length for each run.
+
+        // 1. Remove the rows that left, run by run.
+        startWalk();
+        QList<int> staying;
+        staying.reserve(target.size());
+        for (qsizetype row = 0; row < target.size();) {
             if (target.at(row) >= 0) {
-                --row;
+                staying.append(target.at(row));
+                m_items.append(takeNextRow());
+                ++row;
                 continue;
             }
-            qsizetype first = row;
-            while (first > 0 && target.at(first - 1) < 0)
-                --first;
-            beginRemoveRows({}, int(first), int(row));
-            m_items.remove(first, row - first + 1);
-            target.remove(first, row - first + 1);
+            qsizetype last = row;
+            while (last + 1 < target.size() && target.at(last + 1) < 0)
+                ++last;
+            const int at = int(m_items.size());
+            beginRemoveRows({}, at, at + int(last - row));
+            m_rest.resize(m_rest.size() - (last - row + 1));
             endRemoveRows();
-            row = first - 1;
+            row = last + 1;
         }
 
         // 2. Put the staying rows in their new order, in one layout change that moves the view's
         // current row and selection along.
-        if (!std::is_sorted(target.cbegin(), target.cend()))
-            reorder(target);
+        if (!std::is_sorted(staying.cbegin(), staying.cend()))
+            reorder(staying);
 
         // 3. Insert the new rows, run by run; the rows before each run are in place by then.
+        startWalk();
         for (qsizetype row = 0; row < items.size();) {
             if (!isNew.at(row)) {
+                m_items.append(takeNextRow());
                 ++row;
                 continue;
             }
@@ -179,14 +195,35 @@ private:
             while (last + 1 < items.size() && isNew.at(last + 1))
                 ++last;
             beginInsertRows({}, int(row), int(last));
-            m_items.insert(row, last - row + 1, items.at(row));
-            std::copy(items.cbegin() + row, items.cbegin() + last + 1, m_items.begin() + row);
+            m_items.append(items.mid(row, last - row + 1));
             endInsertRows();
             row = last + 1;
         }
 
         // 4. Report the staying rows whose record changed.
         updateChanged(items, isNew);
+    }
+
+    // Moves every row to m_rest, last row first, for a walk from the top.
+    void startWalk()
+    {
+        m_rest.clear();
+        m_rest.reserve(m_items.size());
+        std::move(m_items.rbegin(), m_items.rend(), std::back_inserter(m_rest));
+        m_items.clear();
+    }
+
+    T takeNextRow()
+    {
+        T row = std::move(m_rest.last());
+        m_rest.removeLast();
+        return row;
+    }
+
+    // The row's record, during a walk as well.
+    const T& rowAt(qsizetype row) const
+    {
+        return row < m_items.size() ? m_items.at(row) : m_rest.at(m_rest.size() - 1 - (row - m_items.size()));
     }
 
     void reorder(const QList<int>& target)
@@ -212,5 +249,8 @@ private:
         Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
 
+    // The rows, in order: all of them, but during a walk (applyDiff) only those above where it
+    // has got to, m_rest holding the others.
     QList<T> m_items;
+    QList<T> m_rest;
 };

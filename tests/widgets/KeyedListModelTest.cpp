@@ -102,6 +102,61 @@ private Q_SLOTS:
         }
     }
 
+    // Each signal of a reload leaves the rows as the view was told they are: what the view has been
+    // told so far, replayed on the old list, gives the model's rows at every step.
+    void everyStepOfAReloadIsWhatTheViewWasTold_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+
+        QTest::newRow("every other row replaced") << "a b c d e f g h" << "a x c y e z g w";
+        QTest::newRow("every other row removed") << "a b c d e f g h" << "a c e g";
+        QTest::newRow("a row inserted after every row") << "a b c d" << "a w b x c y d z";
+        QTest::newRow("runs at both ends") << "a b c d e" << "x y b c d z";
+        QTest::newRow("reordered between runs") << "a b c d e f" << "x e y c z a";
+        QTest::newRow("repeated keys") << "a a' b a'' c" << "a x a' y a'' z";
+    }
+
+    void everyStepOfAReloadIsWhatTheViewWasTold()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        RecordModel model;
+        model.setItems(keyedByInitial(before));
+        QStringList told;
+        for (int row = 0; row < model.rowCount(); ++row)
+            told << model.index(row).data().toString();
+        auto rowsNow = [&model] {
+            QStringList rows;
+            for (int row = 0; row < model.rowCount(); ++row)
+                rows << model.index(row).data().toString();
+            return rows;
+        };
+        int steps = 0;
+        connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [&] {
+            QCOMPARE(rowsNow(), told);
+        });
+        connect(&model, &QAbstractItemModel::rowsRemoved, this, [&](const QModelIndex&, int first, int last) {
+            told.remove(first, last - first + 1);
+            QCOMPARE(rowsNow(), told);
+            ++steps;
+        });
+        connect(&model, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int first, int last) {
+            for (int row = first; row <= last; ++row)
+                told.insert(row, model.index(row).data().toString());
+            QCOMPARE(rowsNow(), told);
+            ++steps;
+        });
+        // A layout change tells no rows; the rows it moved are taken as they are now.
+        connect(&model, &QAbstractItemModel::layoutChanged, this, [&] { told = rowsNow(); });
+
+        model.setItems(keyedByInitial(after));
+
+        QVERIFY(steps > 1);
+        QCOMPARE(told, rowsNow());
+        QCOMPARE(model.items(), keyedByInitial(after));
+    }
+
     void rowsAnswerFromTheirRecord()
     {
         RecordModel model;
