@@ -174,12 +174,19 @@ QMenu *StatusItemController::buildMenu(const StatusMenuModel::Content &content)
     // A tray that shows the menu itself takes it over D-Bus through a platform menu.
     const bool exportedOverDBus = menu->platformMenu() != nullptr;
 
+    // Each entry is made whole before it goes in: a menu that is exported sends the desktop every
+    // change of an entry it holds (its icon encoded anew each time), so setting up entries already
+    // in the menu cost several messages an entry.
+    QList<QAction *> actions;
+    actions.reserve(content.entries.size());
     for (const StatusMenuModel::Entry &entry : content.entries) {
+        auto *action = new QAction(menu);
+        actions.append(action);
         if (entry.separator) {
-            menu->addSeparator();
+            action->setSeparator(true);
             continue;
         }
-        QAction *action = menu->addAction(menuText(entry.title, exportedOverDBus));
+        action->setText(menuText(entry.title, exportedOverDBus));
         action->setEnabled(entry.enabled);
         if (!entry.shortcutKey.isEmpty())
             action->setShortcut(QKeySequence(QStringLiteral("Ctrl+") + entry.shortcutKey));
@@ -195,6 +202,7 @@ QMenu *StatusItemController::buildMenu(const StatusMenuModel::Content &content)
             connect(action, &QAction::triggered, this, [this, which] { runCommand(which); });
         }
     }
+    menu->addActions(actions);
     return menu;
 }
 

@@ -42,6 +42,26 @@ QAction *actionNamed(const QMenu *menu, const QString &text)
     return nullptr;
 }
 
+// Counts the entries menus take in and the changes they are told of for entries they hold.
+class MenuEventCounter : public QObject
+{
+public:
+    int added = 0;
+    int changed = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (qobject_cast<QMenu *>(watched)) {
+            if (event->type() == QEvent::ActionAdded)
+                ++added;
+            else if (event->type() == QEvent::ActionChanged)
+                ++changed;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 class StatusItemControllerTest : public QObject
@@ -125,6 +145,26 @@ private Q_SLOTS:
         QTRY_COMPARE(posted.size(), 1);
         QCOMPARE(posted.first().first().toString(), QStringLiteral("rd"));
         QVERIFY(!window->isMinimized());
+    }
+
+    // A menu the desktop shows over D-Bus sends it every change of an entry it holds. Entries go in
+    // whole, so a rebuild sends each entry once, however many pages the account has.
+    void entriesGoInWhole()
+    {
+        for (int i = 0; i < 50; ++i)
+            snapshot.statusPages.append(page(QStringLiteral("page%1").arg(i), QStringLiteral("Page %1").arg(i)));
+        controller->setupMenuBar();
+        MenuEventCounter counter;
+        qApp->installEventFilter(&counter);
+        controller->updateMenuBar();
+        qApp->removeEventFilter(&counter);
+        QCOMPARE(counter.added, controller->menu()->actions().size());
+        QCOMPARE(counter.changed, 0);
+        QAction *web = actionNamed(controller->menu(), "Web");
+        QVERIFY(web);
+        QCOMPARE(web->data().toString(), QStringLiteral("p1"));
+        QVERIFY(!web->icon().isNull());
+        QVERIFY(web->isIconVisibleInMenu());
     }
 
     void aChangeIsDrawnOnTheNextTurn()
