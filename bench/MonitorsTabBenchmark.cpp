@@ -1,8 +1,11 @@
 // The Monitors tab with 500 monitors on one page: the first load (rows built, laid out and
 // painted) and a reload in which one monitor in view changed (rows reused), each timed from the
 // moment the service answers (so the answer's transfer and decoding count, the request's way
-// there does not) to the rows laid out and painted. The request alone is timed beside.
+// there does not) to the rows laid out and painted. The request alone is timed beside. Then a
+// metrics panel's latency chart at 1,000 to 1,000,000 samples: its paints must stop growing once
+// the samples outnumber the chart's pixel columns.
 #include "BenchSupport.h"
+#include "LatencyChartView.h"
 #include "MonitorListModel.h"
 #include "MonitorListView.h"
 #include "MonitorRowView.h"
@@ -24,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 using namespace BenchSupport;
@@ -108,6 +112,36 @@ LoadTimes load(StatusPageMonitorsView* view, NavigationStack& stack)
 
 } // namespace
 
+// A latency chart as wide as a metrics panel, showing `samples` noisy samples with a spike now
+// and then: the time to take the series and paint, and to paint again as a drag over it does.
+std::pair<double, double> chartTimes(int samples)
+{
+    QList<LatencyDataPoint> series;
+    series.reserve(samples);
+    quint32 noise = 12345;
+    for (int i = 0; i < samples; ++i) {
+        noise = noise * 1103515245u + 12345u;
+        series.append({i, 200 + qint64(noise >> 16) % 80 + (i % 997 == 0 ? 900 : 0), std::nullopt});
+    }
+    LatencyChartView chart;
+    chart.resize(560, chart.height());
+    chart.show();
+    QApplication::processEvents();
+    QElapsedTimer timer;
+    timer.start();
+    chart.setSeries(series);
+    (void)chart.grab();
+    const double first = msSince(timer);
+    std::vector<double> repaints;
+    for (int i = 0; i < 5; ++i) {
+        timer.restart();
+        chart.setSelectedIndex(samples * i / 5);
+        (void)chart.grab();
+        repaints.push_back(msSince(timer));
+    }
+    return {first, median(repaints)};
+}
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
@@ -188,5 +222,12 @@ int main(int argc, char* argv[])
     std::printf("monitors tab: with the request, first load %.1f ms, reload with one monitor changed %.1f ms\n",
                 median(firstTotal), median(reloadTotal));
     std::printf("monitors tab: scrolling, %.1f ms per screen built and painted (%d screens)\n", median(scroll), screens);
+
+    std::printf("latency chart, shown and painted / painted again with a new selection:");
+    for (const int samples : {1000, 10000, 100000, 1000000}) {
+        const auto [first, again] = chartTimes(samples);
+        std::printf("%s %d samples %.1f / %.1f ms", samples == 1000 ? "" : ",", samples, first, again);
+    }
+    std::printf("\n");
     return 0;
 }

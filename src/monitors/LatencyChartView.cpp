@@ -106,23 +106,44 @@ LatencyChartView::LatencyChartView(QWidget* parent)
     m_rule->hide();
     m_capsule->hide();
 
-    connect(c, &QChart::plotAreaChanged, this, &LatencyChartView::placeSelection);
+    connect(c, &QChart::plotAreaChanged, this, [this] {
+        if (plotColumns() != m_drawnColumns)
+            drawSeries();
+        placeSelection();
+    });
     setSeries({});
+}
+
+int LatencyChartView::plotColumns() const
+{
+    const QRectF plot = chart()->plotArea();
+    // Before the first layout, as wide as a wide window.
+    return plot.isEmpty() ? 2000 : int(std::ceil(plot.width() * devicePixelRatioF()));
+}
+
+void LatencyChartView::drawSeries()
+{
+    // Drawn as a line through every point, a long window cost the chart a few hundred
+    // milliseconds at every paint, and a paint comes with every move of a drag over it.
+    m_drawnColumns = plotColumns();
+    const QList<QPointF> points = MonitorMetricsPresentation::drawnLatencyPoints(m_series, m_drawnColumns);
+    m_line->replace(points);
+    m_areaLine->replace(points);
 }
 
 void LatencyChartView::setSeries(const QList<LatencyDataPoint>& series)
 {
     m_series = series;
-    QList<QPointF> points;
-    points.reserve(series.size());
-    for (const LatencyDataPoint& point : series)
-        points.append(QPointF(point.index, double(point.value)));
-    m_line->replace(points);
-    m_areaLine->replace(points);
+    drawSeries();
     const LatencyChartRanges ranges = MonitorMetricsPresentation::chartRanges(series);
     m_x->setRange(ranges.xMin, ranges.xMax);
     m_y->setRange(ranges.yMin, ranges.yMax);
     placeSelection();
+}
+
+QList<QPointF> LatencyChartView::drawnPoints() const
+{
+    return m_line->points();
 }
 
 void LatencyChartView::setSelectedIndex(std::optional<int> index)

@@ -33,6 +33,8 @@ public:
     void setSelectedIndex(std::optional<int> index);
 
     const QList<LatencyDataPoint>& series() const { return m_series; }
+    // The points the line is drawn through (see drawnLatencyPoints).
+    QList<QPointF> drawnPoints() const;
     std::optional<int> selectedIndex() const { return m_selectedIndex; }
     // The annotation's lines as shown; empty without a selection.
     QStringList annotationLines() const;
@@ -50,10 +52,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The plot's width in device pixels.
+    int plotColumns() const;
+    void drawSeries();
     void placeSelection();
     void report(const QPoint& viewPos);
 
     QList<LatencyDataPoint> m_series;
+    int m_drawnColumns = 0; // the plot's width the line was drawn for
     std::optional<int> m_selectedIndex;
     QLineSeries* m_line;
     QLineSeries* m_areaLine;

@@ -103,6 +103,45 @@ std::optional<int> nearestLatencyIndex(const QList<LatencyDataPoint>& series, do
     return candidate->index;
 }
 
+QList<QPointF> drawnLatencyPoints(const QList<LatencyDataPoint>& series, int columns)
+{
+    QList<QPointF> points;
+    const auto pointOf = [](const LatencyDataPoint& point) { return QPointF(point.index, double(point.value)); };
+    if (columns < 1 || series.size() <= 4 * qsizetype(columns)) {
+        points.reserve(series.size());
+        for (const LatencyDataPoint& point : series)
+            points.append(pointOf(point));
+        return points;
+    }
+    const double first = series.first().index;
+    const double span = std::max(1.0, double(series.last().index) - first);
+    points.reserve(4 * qsizetype(columns));
+    qsizetype start = 0;
+    while (start < series.size()) {
+        const int column = std::min(columns - 1, int((series.at(start).index - first) / span * columns));
+        qsizetype end = start + 1;
+        qsizetype lowest = start;
+        qsizetype highest = start;
+        for (; end < series.size(); ++end) {
+            if (std::min(columns - 1, int((series.at(end).index - first) / span * columns)) != column)
+                break;
+            if (series.at(end).value < series.at(lowest).value)
+                lowest = end;
+            if (series.at(end).value > series.at(highest).value)
+                highest = end;
+        }
+        qsizetype kept[] = {start, std::min(lowest, highest), std::max(lowest, highest), end - 1};
+        qsizetype last = -1;
+        for (qsizetype at : kept) {
+            if (at != last)
+                points.append(pointOf(series.at(at)));
+            last = at;
+        }
+        start = end;
+    }
+    return points;
+}
+
 LatencyChartRanges chartRanges(const QList<LatencyDataPoint>& series)
 {
     LatencyChartRanges ranges{0, 1, 0, 1};

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPointF>
 #include <QLocale>
 #include <QString>
 
@@ -103,6 +104,13 @@ std::optional<int> nearestLatencyIndex(const QList<LatencyDataPoint>& series, do
 // x from the first to the last index, y from 0 to 10 % above the largest value. A single point
 // and an all-zero series still get ranges of non-zero width.
 LatencyChartRanges chartRanges(const QList<LatencyDataPoint>& series);
+
+// The points to draw of `series` (in index order) across a plot `columns` pixels wide: all of
+// them when there are at most four a column; else, of the points in each column, the first, the
+// lowest, the highest and the last, in index order. A line through those covers the same pixels as
+// a line through every point, so a window of a hundred thousand samples draws as fast as one of a
+// few hundred.
+QList<QPointF> drawnLatencyPoints(const QList<LatencyDataPoint>& series, int columns);
 
 // The annotation's lines: "245 ms", and the local time ("Mar 5, 2:07 PM" in English).
 QString annotationValue(const LatencyDataPoint& point);

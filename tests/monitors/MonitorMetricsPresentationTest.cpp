@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 #include <clocale>
 
 using namespace MonitorMetricsPresentation;
@@ -273,6 +275,81 @@ private Q_SLOTS:
         QFETCH(double, x);
         QFETCH(std::optional<int>, index);
         QCOMPARE(nearestLatencyIndex(plainSeries(count), x), index);
+    }
+
+    // However long the window, the chart draws at most four points a pixel column, and those keep
+    // each column's first, lowest, highest and last sample, so the line covers the same pixels.
+    void drawnPointsKeepEveryColumnsExtremes_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("fewer points than columns") << 10 << 100;
+        QTest::newRow("four a column") << 400 << 100;
+        QTest::newRow("one more than four a column") << 401 << 100;
+        QTest::newRow("a day at ten seconds") << 8640 << 640;
+        QTest::newRow("a hundred thousand samples") << 100000 << 640;
+        QTest::newRow("a million samples") << 1000000 << 1280;
+        QTest::newRow("one column") << 5000 << 1;
+    }
+
+    void drawnPointsKeepEveryColumnsExtremes()
+    {
+        QFETCH(int, count);
+        QFETCH(int, columns);
+        QList<LatencyDataPoint> series;
+        quint32 noise = 12345;
+        for (int i = 0; i < count; ++i) {
+            noise = noise * 1103515245u + 12345u;
+            series.append({i, 200 + qint64(noise >> 16) % 80 + (i % 997 == 0 ? 900 : 0), std::nullopt});
+        }
+        const QList<QPointF> drawn = drawnLatencyPoints(series, columns);
+        if (count <= 4 * columns) {
+            QCOMPARE(drawn.size(), qsizetype(count));
+            for (int i = 0; i < count; ++i)
+                QCOMPARE(drawn.at(i), QPointF(i, double(series.at(i).value)));
+            return;
+        }
+        QVERIFY(drawn.size() <= 4 * qsizetype(columns));
+        QCOMPARE(drawn.first(), QPointF(0, double(series.first().value)));
+        QCOMPARE(drawn.last(), QPointF(count - 1, double(series.last().value)));
+        const auto columnOf = [&](double x) { return std::min(columns - 1, int(x / (count - 1) * columns)); };
+        // Each column's samples, against the points drawn in it.
+        QList<qint64> lowest(columns, std::numeric_limits<qint64>::max());
+        QList<qint64> highest(columns, std::numeric_limits<qint64>::min());
+        QList<int> firstIndex(columns, -1);
+        QList<int> lastIndex(columns, -1);
+        for (const LatencyDataPoint& point : series) {
+            const int column = columnOf(point.index);
+            lowest[column] = std::min(lowest.at(column), point.value);
+            highest[column] = std::max(highest.at(column), point.value);
+            if (firstIndex.at(column) < 0)
+                firstIndex[column] = point.index;
+            lastIndex[column] = point.index;
+        }
+        QList<QList<QPointF>> drawnIn(columns);
+        for (qsizetype i = 0; i < drawn.size(); ++i) {
+            if (i > 0)
+                QVERIFY(drawn.at(i).x() > drawn.at(i - 1).x());
+            QCOMPARE(drawn.at(i).y(), double(series.at(int(drawn.at(i).x())).value));
+            drawnIn[columnOf(drawn.at(i).x())].append(drawn.at(i));
+        }
+        for (int column = 0; column < columns; ++column) {
+            const QList<QPointF>& points = drawnIn.at(column);
+            if (firstIndex.at(column) < 0) {
+                QVERIFY(points.isEmpty());
+                continue;
+            }
+            QCOMPARE(points.first().x(), double(firstIndex.at(column)));
+            QCOMPARE(points.last().x(), double(lastIndex.at(column)));
+            double low = points.first().y();
+            double high = low;
+            for (const QPointF& point : points) {
+                low = std::min(low, point.y());
+                high = std::max(high, point.y());
+            }
+            QCOMPARE(low, double(lowest.at(column)));
+            QCOMPARE(high, double(highest.at(column)));
+        }
     }
 
     void chartRanges_data()

@@ -179,6 +179,34 @@ private Q_SLOTS:
         (void)chart->grab(); // paints without a fault
     }
 
+    // A long window draws through a few points a pixel column, and a press still selects the
+    // sample under it, with that sample's own value.
+    void aLongWindowDrawsAFewPointsAColumnAndSelectsAnySample()
+    {
+        constexpr int samples = 20000;
+        QJsonArray latency;
+        for (int i = 0; i < samples; ++i)
+            latency.append(100 + (i * 37) % 50 + (i == 12345 ? 900 : 0));
+        MonitorsFixture f;
+        OpenRow open(f, QJsonObject{{"latency", latency}});
+        LatencyChartView* chart = open.chart();
+        QVERIFY(chart && chart->isVisible());
+        QCOMPARE(chart->series().size(), samples);
+        const double columns = std::ceil(chart->chart()->plotArea().width() * chart->devicePixelRatioF());
+        const QList<QPointF> drawn = chart->drawnPoints();
+        QVERIFY2(drawn.size() <= 4 * columns, qPrintable(QString::number(drawn.size())));
+        // The highest sample stays in the drawing, so the line keeps its peak.
+        QVERIFY(drawn.contains(QPointF(12345, 100 + (12345 * 37) % 50 + 900)));
+
+        QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, open.pointAt(12345));
+        const std::optional<int> selected = open.row->controller()->selectedLatencyIndex();
+        QVERIFY(selected);
+        QVERIFY2(qAbs(*selected - 12345) <= samples / chart->chart()->plotArea().width() + 1,
+                 qPrintable(QString::number(*selected)));
+        QCOMPARE(chart->annotationLines().first(), QStringLiteral("%1 ms").arg(100 + (*selected * 37) % 50 + (*selected == 12345 ? 900 : 0)));
+        (void)chart->grab();
+    }
+
     void withoutSamplesThereIsNoChart()
     {
         MonitorsFixture f;
