@@ -210,6 +210,9 @@ int main(int argc, char* argv[])
             bar->setValue(y);
             list->viewport()->repaint();
             QApplication::processEvents(); // as the app's loop would between two scroll steps
+            // The rows dropped far away go as the app's loop deletes them; outside a loop they
+            // would stay, and every later scroll step would move them all.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             ++screens;
         }
         scroll.push_back(double(timer.nsecsElapsed()) / 1e6 / screens);
