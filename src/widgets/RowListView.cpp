@@ -176,29 +176,9 @@ void RowListView::focusInEvent(QFocusEvent* event)
 
 void RowListView::rowsInserted(const QModelIndex& parent, int start, int end)
 {
-    // The list view lays every row out again after rows come or go.
     QListView::rowsInserted(parent, start, end);
-    m_layoutDue = true;
     if (hasFocus())
         takeFirstOpenableRow();
-}
-
-void RowListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
-{
-    QListView::rowsAboutToBeRemoved(parent, start, end);
-    m_layoutDue = true;
-}
-
-void RowListView::doItemsLayout()
-{
-    m_layoutDue = false;
-    QListView::doItemsLayout();
-}
-
-void RowListView::scheduleLayout()
-{
-    scheduleDelayedItemsLayout();
-    m_layoutDue = true;
 }
 
 void RowListView::takeFirstOpenableRow()
@@ -250,33 +230,6 @@ QModelIndex RowListView::openableFrom(int row, int step) const
             return index;
     }
     return {};
-}
-
-void RowListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
-{
-    QListView::dataChanged(topLeft, bottomRight, roles);
-    // The list view keeps each row's height from its last layout; only a row whose height now
-    // differs costs a new layout, so a reload that changes a text costs one repaint.
-    if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.parent() != rootIndex())
-        return;
-    // A layout that is due measures this row with the others. Asking for the row's place now would
-    // run it at once: a reload that changes every other row would lay the whole list out once per
-    // changed row. Asking again keeps the layout due should the list view have dropped it.
-    if (m_layoutDue) {
-        scheduleLayout();
-        return;
-    }
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
-        const QModelIndex index = topLeft.siblingAtRow(row);
-        if (isRowHidden(row) || index.column() != modelColumn())
-            continue;
-        if (rectForIndex(index).height() != itemDelegateForIndex(index)->sizeHint(option, index).height()) {
-            scheduleLayout();
-            return;
-        }
-    }
 }
 
 int RowListView::rowOfKey(const QString& key) const

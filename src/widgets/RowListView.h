@@ -8,9 +8,11 @@
 #include <QString>
 
 // The list view of the app's long lists: one column of rows painted by a delegate, each opened by
-// a click or by Return on the current row, through one signal. Rows may differ in height (a row
-// whose data changed is measured again); they take the view's width, and a delegate returning a
-// width of 0 never causes sideways scrolling.
+// a click or by Return on the current row, through one signal. Rows may differ in height; they take
+// the view's width, and a delegate returning a width of 0 never causes sideways scrolling. After
+// rows change (data, insertions, removals) the list view measures every row again, once, on the
+// next turn of the event loop, so a row whose data changed gets its new height. Nothing here asks
+// for a row's place while rows change: that would run the whole layout at once for each change.
 //
 // A keyed model (RowKeyRole, see KeyedListModel) keeps the view's place through reloads by itself.
 // Should a model reset anyway, the view puts the current row back on the row with the same key and
@@ -49,9 +51,6 @@ public:
     // nothing.
     void openRow(const QModelIndex& index);
 
-    // Lays the rows out; a layout that was due is done by it.
-    void doItemsLayout() override;
-
     int accessibleRowCount() const override;
     QAccessibleInterface* accessibleRow(int row) const override;
     int accessibleRowIndex(const QAccessibleInterface* child) const override;
@@ -65,11 +64,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     // Rows arriving in a focused list without a current row give it one, as entering it would.
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
-    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
-    // A changed row whose height the delegate now gives differently lays the rows out again.
-    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                     const QList<int>& roles = QList<int>()) override;
 
 private:
     // Tells a screen reader that the current row holds the focus, while the list holds it.
@@ -79,8 +74,6 @@ private:
     // of rows refiles once, not once per run.
     void refileAccessibleRows() const;
     void markAccessibleRowsStale() { m_accessibleRowsStale = true; }
-    // Asks for a layout of every row (which measures each row) and remembers it is due.
-    void scheduleLayout();
     void forgetAccessibleRows();
     int rowOfKey(const QString& key) const;
     // The first openable row from `row` on, going `step` rows at a time; invalid when there is none.
@@ -94,9 +87,6 @@ private:
     // The interfaces of the rows a screen reader asked for, by the row each stands for.
     mutable QHash<int, QAccessible::Id> m_accessibleRows;
     mutable bool m_accessibleRowsStale = false;
-    // A layout of every row is due: until it runs, a changed row need not be measured on its own
-    // (measuring it would run that layout at once, once per change).
-    bool m_layoutDue = false;
     QString m_keptCurrentKey;
     QString m_keptTopKey;
     int m_keptTopOffset = 0;

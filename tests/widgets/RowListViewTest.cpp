@@ -274,20 +274,28 @@ private Q_SLOTS:
         QCOMPARE(t.view.visualRect(model.index(3)).top(), t.view.visualRect(model.index(2)).bottom() + 1);
     }
 
-    // A reload that changes every other row (a new record, or a kept one changed and taller) is
-    // many runs of rows: the list is measured once for all of them, not once per run.
+    // A reload that changes rows here and there is many runs of rows: the list is measured once
+    // for all of them, not once per run, and every changed row gets its new height.
+    void aReloadOfManyRunsMeasuresTheRowsOnce_data()
+    {
+        QTest::addColumn<bool>("withNewRows");
+        QTest::newRow("every other row taller") << false;
+        QTest::newRow("new rows between rows grown taller") << true;
+    }
+
     void aReloadOfManyRunsMeasuresTheRowsOnce()
     {
+        QFETCH(bool, withNewRows);
         constexpr int rows = 400;
         RecordModel model;
         model.setItems(numbered(rows));
         Fixture t(&model);
         QList<Record> reloaded;
         for (int i = 0; i < rows; ++i) {
-            if (i % 4 == 0)
+            if (withNewRows && i % 4 == 0)
                 reloaded.append({QStringLiteral("new%1").arg(i), QStringLiteral("new")});
             else
-                reloaded.append({QStringLiteral("id%1").arg(i), QStringLiteral("%1%2").arg(i).arg(i % 4 == 1 ? "*" : "")});
+                reloaded.append({QStringLiteral("id%1").arg(i), QStringLiteral("%1%2").arg(i).arg(i % 2 ? "*" : "")});
         }
         QCoreApplication::processEvents();
         t.delegate->measured = 0;
@@ -298,7 +306,7 @@ private Q_SLOTS:
         QVERIFY2(t.delegate->measured <= 4 * rows, qPrintable(QString::number(t.delegate->measured)));
         for (int row = 0; row < rows; ++row) {
             const QRect rect = t.view.visualRect(model.index(row));
-            QCOMPARE(rect.height(), row % 4 == 1 ? 50 : 30);
+            QCOMPARE(rect.height(), reloaded.at(row).text.endsWith(u'*') ? 50 : 30);
             if (row > 0)
                 QCOMPARE(rect.top(), t.view.visualRect(model.index(row - 1)).bottom() + 1);
         }
