@@ -64,6 +64,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     // Rows arriving in a focused list without a current row give it one, as entering it would.
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    // A changed row that holds a widget is laid out at once (see the .cpp).
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -310,6 +311,20 @@ private Q_SLOTS:
             if (row > 0)
                 QCOMPARE(rect.top(), t.view.visualRect(model.index(row - 1)).bottom() + 1);
         }
+    }
+
+    // A widget shown over a row takes the row's place at once, even while the rows wait for a
+    // layout, so it is never drawn where it does not belong.
+    void aRowsWidgetTakesItsPlaceAtOnce()
+    {
+        RecordModel model;
+        model.setItems(numbered(5));
+        Fixture t(&model);
+        model.setItems(numbered(8)); // rows came: the list is laid out again on the next turn
+        auto* widget = new QLabel(QStringLiteral("summary"));
+        t.view.setIndexWidget(model.index(6), widget);
+        const QRect placed = widget->geometry();
+        QCOMPARE(placed, t.view.visualRect(model.index(6)));
     }
 
     void aResetKeepsTheCurrentKeyAndTheTopRow()
