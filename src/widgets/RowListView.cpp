@@ -235,7 +235,7 @@ QModelIndex RowListView::openableFrom(int row, int step) const
 void RowListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
 {
     QListView::dataChanged(topLeft, bottomRight, roles);
-    // A row holding a widget (setIndexWidget, which reports its row changed) is laid out at once,
+    // A row holding an index widget (setting one reports its row changed) is laid out at once,
     // so the widget never shows at a place or size it no longer has, not even for one frame. The
     // other rows wait for the list view's own layout on the next turn: a layout for each changed
     // row would cost the list's length for every one of them.
