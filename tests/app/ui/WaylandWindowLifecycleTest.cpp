@@ -7,11 +7,53 @@
 #include "StatusItemController.h"
 #include "StatusPageDetailView.h"
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QMenu>
 #include <QProcess>
+#include <QSet>
 #include <QSystemTrayIcon>
+#include <QWindow>
 #include <QtTest>
+
+// Qt 6.4's Wayland client destroys a window's frame callback both on its frame thread, when the
+// compositor answers, and on the main thread, when the window is hidden or destroyed; the two can
+// meet and abort the process in libwayland (fixed in later Qt). So before a window goes away, wait
+// until the compositor has answered its last frame: a window's update request is delivered only
+// then, and swallowing it keeps the window from drawing (and asking for a frame) again.
+static void settleFrames()
+{
+    struct UpdateCatcher : QObject {
+        QSet<QObject *> pending;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() != QEvent::UpdateRequest || !pending.contains(watched))
+                return false;
+            pending.remove(watched);
+            watched->removeEventFilter(this);
+            return true;
+        }
+    } catcher;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        QWindow *window = widget->windowHandle();
+        if (!widget->isVisible() || !window || !window->isExposed())
+            continue;
+        catcher.pending.insert(window);
+        window->installEventFilter(&catcher);
+        window->requestUpdate();
+    }
+    // A compositor answers within a frame or two; a window it no longer shows may never be answered.
+    if (!QTest::qWaitFor([&] { return catcher.pending.isEmpty(); }, 2000)) {
+        for (QObject *window : std::as_const(catcher.pending))
+            window->removeEventFilter(&catcher);
+    }
+}
+
+// Settles the frames of every window when a test function ends, before its app is destroyed
+// (declared after the app, so it goes first).
+struct SettleFramesOnExit {
+    ~SettleFramesOnExit() { settleFrames(); }
+};
 
 // The three ways the user brings the dashboard back.
 enum class Way { openDashboard, pageEntry, secondLaunch };
@@ -73,6 +115,7 @@ private Q_SLOTS:
         MessageRecorder recorder;
         AppStateFixture f;
         SentrelApp app(&f.state);
+        SettleFramesOnExit settled;
         QTRY_VERIFY(app.statusItem() && app.statusItem()->menu());
         QTRY_VERIFY_WITH_TIMEOUT(isOnScreen(app.mainWindow()), 10000);
         QCOMPARE(recorder.messages(), QStringList());
@@ -97,6 +140,7 @@ private Q_SLOTS:
         f.fake.setAccount(R"({"pages": [{"id": "p1", "name": "Web", "status": "operational"},
                                         {"id": "p2", "name": "Mail", "status": "operational"}]})");
         SentrelApp app(&f.state);
+        SettleFramesOnExit settled;
         SingleInstance instance(QDBusConnection::sessionBus());
         QCOMPARE(instance.claim(), SingleInstance::Role::primary);
         connect(&instance, &SingleInstance::activationRequested, &app, &SentrelApp::reopen);
@@ -114,6 +158,7 @@ private Q_SLOTS:
         StatusPageDetailView *detail = dashboard->detailView();
         detail->selectTab(StatusPageDetailView::Tab::monitors);
 
+        settleFrames();
         QVERIFY(!dashboard->close());
         QTRY_VERIFY(!isOnScreen(dashboard));
 
@@ -154,10 +199,12 @@ private Q_SLOTS:
     {
         AppStateFixture f;
         SentrelApp app(&f.state);
+        SettleFramesOnExit settled;
         QWidget *window = app.mainWindow();
         QTRY_VERIFY_WITH_TIMEOUT(isOnScreen(window), 10000);
         QTRY_COMPARE(app.windowDelegate()->dashboardWindow(), window);
         for (int round = 0; round < 3; ++round) {
+            settleFrames();
             QVERIFY(!window->close());
             QTRY_VERIFY(!isOnScreen(window));
             app.reopen();
