@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // One block of a rendered message: a heading, a paragraph, a bullet or numbered list, a quote or a
 // table. Only the fields of its kind are filled. The numbers a numbered list was written with are
@@ -29,5 +30,9 @@ struct MarkdownBlock
 
     // A cell of a table's second line: once every white-space character is removed, at least
     // three characters, each "-" or ":".
-    static bool isTableDelimiterCell(const QString& cell);
+    static bool isTableDelimiterCell(QStringView cell);
 };
+
+// Its members move in memory as plain bytes, so a long message's list of blocks grows by moving
+// its memory rather than each block.
+Q_DECLARE_TYPEINFO(MarkdownBlock, Q_RELOCATABLE_TYPE);

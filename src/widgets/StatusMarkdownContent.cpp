@@ -12,7 +12,6 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -34,10 +33,26 @@ bool isLineBreak(QChar c)
     return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
-bool startsWithBullet(const QString& trimmed)
+bool startsWithBullet(QStringView trimmed)
 {
-    return trimmed.startsWith(QLatin1String("- ")) || trimmed.startsWith(QLatin1String("* "))
-        || trimmed.startsWith(QLatin1String("+ "));
+    return trimmed.startsWith(u"- ") || trimmed.startsWith(u"* ") || trimmed.startsWith(u"+ ");
+}
+
+// A table line's cells as views of it, trimmed of blanks; bars at either end open or close the
+// row and make no empty cell.
+QList<QStringView> tableCells(QStringView line)
+{
+    QStringView rest = trimBlanks(line);
+    qsizetype start = 0;
+    while (start < rest.size() && rest.at(start) == u'|')
+        ++start;
+    qsizetype end = rest.size();
+    while (end > start && rest.at(end - 1) == u'|')
+        --end;
+    QList<QStringView> cells = rest.sliced(start, end - start).split(u'|', Qt::KeepEmptyParts);
+    for (QStringView& cell : cells)
+        cell = trimBlanks(cell);
+    return cells;
 }
 
 } // namespace
@@ -72,7 +87,7 @@ MarkdownBlock MarkdownBlock::table(const QStringList& headers, const QList<QStri
     return {.kind = Kind::table, .headers = headers, .rows = rows};
 }
 
-bool MarkdownBlock::isTableDelimiterCell(const QString& cell)
+bool MarkdownBlock::isTableDelimiterCell(QStringView cell)
 {
     qsizetype length = 0;
     for (QChar c : cell) {
@@ -85,56 +100,57 @@ bool MarkdownBlock::isTableDelimiterCell(const QString& cell)
     return length >= 3;
 }
 
-QStringList StatusMarkdownContent::splitLines(const QString& source)
+QList<QStringView> StatusMarkdownContent::splitLines(QStringView source)
 {
-    QString text = source;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines;
+    QList<QStringView> lines;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isLineBreak(text.at(i))) {
-            lines << text.mid(start, i - start);
-            start = i + 1;
-        }
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        if (!isLineBreak(source.at(i)))
+            continue;
+        lines << source.sliced(start, i - start);
+        if (source.at(i) == u'\r' && i + 1 < source.size() && source.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
     }
-    lines << text.mid(start);
+    lines << source.sliced(start);
     return lines;
 }
 
 QList<MarkdownBlock> StatusMarkdownContent::parseBlocks(const QString& source)
 {
-    const QStringList lines = splitLines(source);
+    // Lines are read in place; only what a block keeps is copied.
+    const QList<QStringView> lines = splitLines(source);
     const qsizetype count = lines.size();
     QList<MarkdownBlock> blocks;
     qsizetype i = 0;
     while (i < count) {
-        const QString t = trimBlanks(lines.at(i));
+        const QStringView t = trimBlanks(lines.at(i));
         if (t.isEmpty()) {
             ++i;
             continue;
         }
-        if (const auto table = parseTable(i, lines)) {
-            blocks << table->table;
+        if (auto table = parseTable(i, lines)) {
+            blocks << std::move(table->table);
             i = table->nextLine;
             continue;
         }
-        if (const auto heading = parseHeading(t)) {
-            blocks << *heading;
+        if (auto heading = parseHeading(t)) {
+            blocks << std::move(*heading);
             ++i;
             continue;
         }
         if (t.startsWith(u'>')) {
-            blocks << MarkdownBlock::quote(trimBlanks(t.mid(1)));
+            blocks << MarkdownBlock::quote(trimBlanks(t.sliced(1)).toString());
             ++i;
             continue;
         }
         if (startsWithBullet(t)) {
             QStringList items;
             while (i < count) {
-                const QString item = trimBlanks(lines.at(i));
+                const QStringView item = trimBlanks(lines.at(i));
                 if (!startsWithBullet(item))
                     break;
-                items << item.mid(2);
+                items << item.sliced(2).toString();
                 ++i;
             }
             blocks << MarkdownBlock::unorderedList(items);
@@ -143,38 +159,39 @@ QList<MarkdownBlock> StatusMarkdownContent::parseBlocks(const QString& source)
         if (parseOrderedListItem(t)) {
             QStringList items;
             while (i < count) {
-                const auto item = parseOrderedListItem(trimBlanks(lines.at(i)));
+                auto item = parseOrderedListItem(trimBlanks(lines.at(i)));
                 if (!item)
                     break;
-                items << *item;
+                items << std::move(*item);
                 ++i;
             }
             blocks << MarkdownBlock::orderedList(items);
             continue;
         }
-        QStringList paragraph{lines.at(i)};
+        QString paragraph = lines.at(i).toString();
         ++i;
         while (i < count) {
-            const QString next = trimBlanks(lines.at(i));
+            const QStringView next = trimBlanks(lines.at(i));
             if (next.isEmpty() || parseHeading(next) || next.startsWith(u'>') || startsWithBullet(next)
                 || parseOrderedListItem(next) || parseTable(i, lines))
                 break;
-            paragraph << lines.at(i);
+            paragraph += u'\n';
+            paragraph += lines.at(i);
             ++i;
         }
-        blocks << MarkdownBlock::paragraph(paragraph.join(u'\n'));
+        blocks << MarkdownBlock::paragraph(paragraph);
     }
     return blocks;
 }
 
 std::optional<StatusMarkdownContent::TableMatch> StatusMarkdownContent::parseTable(qsizetype index,
-                                                                                   const QStringList& lines)
+                                                                                   const QList<QStringView>& lines)
 {
     if (index < 0 || index + 1 >= lines.size())
         return std::nullopt;
     if (!lines.at(index).contains(u'|'))
         return std::nullopt;
-    for (const QString& cell : splitTableCells(lines.at(index + 1))) {
+    for (QStringView cell : tableCells(lines.at(index + 1))) {
         if (!MarkdownBlock::isTableDelimiterCell(cell))
             return std::nullopt;
     }
@@ -187,48 +204,45 @@ std::optional<StatusMarkdownContent::TableMatch> StatusMarkdownContent::parseTab
     return TableMatch{MarkdownBlock::table(splitTableCells(lines.at(index)), rows), next};
 }
 
-QStringList StatusMarkdownContent::splitTableCells(const QString& line)
+QStringList StatusMarkdownContent::splitTableCells(QStringView line)
 {
-    QString rest = trimBlanks(line);
-    qsizetype start = 0;
-    while (start < rest.size() && rest.at(start) == u'|')
-        ++start;
-    qsizetype end = rest.size();
-    while (end > start && rest.at(end - 1) == u'|')
-        --end;
-    rest = rest.mid(start, end - start);
     QStringList cells;
-    for (const QString& piece : rest.split(u'|', Qt::KeepEmptyParts))
-        cells << trimBlanks(piece);
+    for (QStringView cell : tableCells(line))
+        cells << cell.toString();
     return cells;
 }
 
-std::optional<MarkdownBlock> StatusMarkdownContent::parseHeading(const QString& trimmed)
+std::optional<MarkdownBlock> StatusMarkdownContent::parseHeading(QStringView trimmed)
 {
     qsizetype n = 0;
     while (n < trimmed.size() && trimmed.at(n) == u'#')
         ++n;
     if (n < 1 || n > 6 || n >= trimmed.size() || trimmed.at(n) != u' ')
         return std::nullopt;
-    return MarkdownBlock::heading(int(n), trimBlanks(trimmed.mid(n + 1)));
+    return MarkdownBlock::heading(int(n), trimBlanks(trimmed.sliced(n + 1)).toString());
 }
 
-std::optional<QString> StatusMarkdownContent::parseOrderedListItem(const QString& trimmed)
+std::optional<QString> StatusMarkdownContent::parseOrderedListItem(QStringView trimmed)
 {
-    static const QRegularExpression number(QStringLiteral("\\A[+-]?[0-9]+\\z"));
     const qsizetype dot = trimmed.indexOf(u'.');
     if (dot < 0)
         return std::nullopt;
-    const QString digits = trimmed.left(dot);
-    bool fits = false;
-    if (!number.match(digits).hasMatch())
+    // An optional sign, then ASCII digits only, as many as a number holds.
+    const QStringView digits = trimmed.first(dot);
+    const qsizetype sign = !digits.isEmpty() && (digits.front() == u'+' || digits.front() == u'-') ? 1 : 0;
+    if (digits.size() == sign)
         return std::nullopt;
-    digits.toLongLong(&fits);
+    for (QChar c : digits.sliced(sign)) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    bool fits = false;
+    [[maybe_unused]] const qlonglong number = digits.toLongLong(&fits);
     if (!fits)
         return std::nullopt;
     if (dot + 1 >= trimmed.size() || trimmed.at(dot + 1) != u' ')
         return std::nullopt;
-    return trimmed.mid(dot + 2);
+    return trimmed.sliced(dot + 2).toString();
 }
 
 StatusMarkdownContent::StatusMarkdownContent(const QString& source, QWidget* parent)

@@ -59,15 +59,16 @@ public:
     };
 
     // The source cut at every line break (LF, VT, FF, CR, NEL, LS, PS; CR LF counts once),
-    // empty lines kept. An empty source is one empty line.
-    static QStringList splitLines(const QString& source);
+    // empty lines kept. An empty source is one empty line. The lines are views of the source: a
+    // long message is not copied line by line to be read.
+    static QList<QStringView> splitLines(QStringView source);
     static QList<MarkdownBlock> parseBlocks(const QString& source);
     // A table starting at `index`: its block and the index of the line after it.
-    static std::optional<TableMatch> parseTable(qsizetype index, const QStringList& lines);
-    static QStringList splitTableCells(const QString& line);
+    static std::optional<TableMatch> parseTable(qsizetype index, const QList<QStringView>& lines);
+    static QStringList splitTableCells(QStringView line);
     // `trimmed` is a line trimmed of blanks.
-    static std::optional<MarkdownBlock> parseHeading(const QString& trimmed);
-    static std::optional<QString> parseOrderedListItem(const QString& trimmed);
+    static std::optional<MarkdownBlock> parseHeading(QStringView trimmed);
+    static std::optional<QString> parseOrderedListItem(QStringView trimmed);
 
     explicit StatusMarkdownContent(const QString& source = QString(), QWidget* parent = nullptr);
 

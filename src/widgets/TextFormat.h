@@ -11,6 +11,7 @@ QString capitalizeWords(const QString& text);
 // Strips tabs and Unicode space separators (U+0020, NBSP, U+3000, ...) from both ends. Line breaks
 // stay: a value whose meaning includes its new lines keeps them, unlike QString::trimmed().
 QString trimBlanks(const QString& text);
+QStringView trimBlanks(QStringView text);
 
 // `value` with exactly `decimals` digits after a ".", rounded as printf rounds the binary value,
 // the same on every machine whatever its locale; the sign is printf's too: with `plusSign`, "+"

@@ -176,6 +176,10 @@ private Q_SLOTS:
         QTest::newRow("a decimal number is text") << "1.5 apples" << Blocks{B::paragraph("1.5 apples")};
         QTest::newRow("a number past 64 bits is text") << "99999999999999999999. a"
                                                        << Blocks{B::paragraph("99999999999999999999. a")};
+        QTest::newRow("a sign without digits is text") << "+. a\n. b" << Blocks{B::paragraph("+. a\n. b")};
+        QTest::newRow("digits of other scripts are text")
+            << QStringLiteral("\u0661. a\n\uff11. b") << Blocks{B::paragraph(QStringLiteral("\u0661. a\n\uff11. b"))};
+        QTest::newRow("a blank among the digits is text") << "1 2. a" << Blocks{B::paragraph("1 2. a")};
         QTest::newRow("a number line ends a paragraph")
             << "intro\n1. a" << Blocks{B::paragraph("intro"), B::orderedList({"a"})};
 
@@ -235,19 +239,26 @@ private Q_SLOTS:
 
     void lines()
     {
-        QCOMPARE(StatusMarkdownContent::splitLines(QString()), QStringList{QString()});
-        QCOMPARE(StatusMarkdownContent::splitLines("a\n\nb\u0085c\u2029"), (QStringList{"a", "", "b", "c", ""}));
-        QCOMPARE(StatusMarkdownContent::splitLines("a\r\r\nb"), (QStringList{"a", "", "b"}));
+        const auto split = [](QStringView source) {
+            QStringList lines;
+            for (QStringView line : StatusMarkdownContent::splitLines(source))
+                lines << line.toString();
+            return lines;
+        };
+        QCOMPARE(split(QString()), QStringList{QString()});
+        QCOMPARE(split(u"a\n\nb\u0085c\u2029"), (QStringList{"a", "", "b", "c", ""}));
+        QCOMPARE(split(u"a\r\r\nb"), (QStringList{"a", "", "b"}));
+        QCOMPARE(split(u"\r\n\n\r"), (QStringList{"", "", "", ""}));
     }
 
     void tableEndIndex()
     {
-        const QStringList lines{"A|B", "---|---", "1|2", "", "x"};
+        const QList<QStringView> lines{u"A|B", u"---|---", u"1|2", u"", u"x"};
         const auto table = StatusMarkdownContent::parseTable(0, lines);
         QVERIFY(table);
         QCOMPARE(table->nextLine, 3);
-        QCOMPARE(StatusMarkdownContent::parseTable(0, {"A|B", "---"})->nextLine, 2);
-        QVERIFY(!StatusMarkdownContent::parseTable(0, {"A|B"}));
+        QCOMPARE(StatusMarkdownContent::parseTable(0, {u"A|B", u"---"})->nextLine, 2);
+        QVERIFY(!StatusMarkdownContent::parseTable(0, {u"A|B"}));
     }
 
     // The widget: one text view per run of blocks between tables and one per table, 10 points
