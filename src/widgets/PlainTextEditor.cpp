@@ -102,11 +102,19 @@ QString PlainTextEditor::text() const
     QString out;
     out.reserve(m_shown.size() + m_breaks.size());
     qsizetype lineBreak = 0;
-    for (const QChar c : m_shown) {
-        if (c == u'\n')
-            out.append(m_breaks.at(lineBreak++));
-        else
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        const QChar c = m_shown.at(i);
+        if (c != u'\n') {
             out.append(c);
+            continue;
+        }
+        const QString& form = m_breaks.at(lineBreak++);
+        out.append(form);
+        // A lone CR that an edit left right before a line break written LF would make one CR LF
+        // line break with it: it is written CR LF itself, so the text keeps every line it shows.
+        if (form == u"\r" && i + 1 < m_shown.size() && m_shown.at(i + 1) == u'\n'
+            && m_breaks.at(lineBreak).startsWith(u'\n'))
+            out.append(u'\n');
     }
     return out;
 }

@@ -16,7 +16,8 @@ class QKeyEvent;
 // Every line break looks alike in the editor, so the editor cannot tell which one the user
 // removed by comparing texts: each change is taken from the document where it happens, and each
 // line break keeps its own form until it is deleted. Undo and redo bring back the forms that the
-// undone or redone change removed.
+// undone or redone change removed. One form gives way: a lone CR that an edit leaves right before
+// a line break written LF is written CR LF, as the two would otherwise read as one line break.
 //
 // A line break the user adds is written as CR LF when every line break of the loaded text is
 // CR LF, and as LF otherwise: a text kept in CR LF stays uniform, and any other text gets the

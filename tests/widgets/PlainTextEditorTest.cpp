@@ -39,6 +39,13 @@ private slots:
                                                          << QStringLiteral("onetwo");
         QTest::newRow("deleting one of two CR LFs keeps the other")
             << QStringLiteral("x\r\n\r\ny") << 1 << 1 << "" << QStringLiteral("x\r\ny");
+        // "\r" then "\n" would read as one CR LF line break.
+        QTest::newRow("a lone CR brought next to an LF keeps both lines")
+            << QStringLiteral("a\rb\nc") << 2 << 1 << "" << QStringLiteral("a\r\n\nc");
+        QTest::newRow("a line break typed after a lone CR keeps both lines")
+            << QStringLiteral("a\rb") << 2 << 0 << "\n" << QStringLiteral("a\r\n\nb");
+        QTest::newRow("a lone CR next to a CR LF stays as it was")
+            << QStringLiteral("a\rb\r\nc") << 2 << 1 << "" << QStringLiteral("a\r\r\nc");
         QTest::newRow("a no-break space typed stays one") << QString() << -1 << 0 << QStringLiteral("a\u00a0b")
                                                           << QStringLiteral("a\u00a0b");
         QTest::newRow("a new text gets LF line ends") << QString() << -1 << 0 << "a\nb" << "a\nb";
