@@ -6,10 +6,12 @@
 #include <QPaintEvent>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -123,7 +125,6 @@ void PlainTextEditor::onContentsChange(int position, int charsRemoved, int chars
 {
     if (m_loading)
         return;
-    const QString shown = shownText();
     const int undoCount = document()->availableUndoSteps();
     const bool newStep = std::exchange(m_newStepAt, -1) == undoCount;
 
@@ -136,6 +137,7 @@ void PlainTextEditor::onContentsChange(int position, int charsRemoved, int chars
                         && m_steps.at(m_applied).undoCountBefore == m_undoCount
                         && m_steps.at(m_applied).undoCountAfter == undoCount;
     if (undone || redone) {
+        const QString shown = shownText();
         const QString shownBefore = m_shown;
         const QStringList breaksBefore = m_breaks;
         const Step& step = m_steps.at(undone ? m_applied - 1 : m_applied);
@@ -156,24 +158,30 @@ void PlainTextEditor::onContentsChange(int position, int charsRemoved, int chars
     }
 
     // The document may report more than changed (a paste reports the lines around it as well),
-    // and on an undo that this editor cannot follow, only the whole content is certain.
+    // never less. An edit made forward (typing, a paste, a deletion) is read only where the
+    // document reports it, so a keystroke costs as little in a long text as in a short one. Any
+    // other change (an undo or a redo this editor cannot follow), and a report that does not add
+    // up, is read from the whole content.
+    const qsizetype length = document()->characterCount() - 1;
     const qsizetype removed = std::min<qsizetype>(charsRemoved, m_shown.size() - position);
-    const qsizetype added = std::min<qsizetype>(charsAdded, shown.size() - position);
-    const bool reportFits = position >= 0 && removed >= 0 && added >= 0
-                            && m_shown.size() - removed + added == shown.size()
-                            && QStringView(m_shown).left(position) == QStringView(shown).left(position)
-                            && QStringView(m_shown).mid(position + removed) == QStringView(shown).mid(position + added);
-    const Change change = reportFits ? userChange(shown, position, removed, added)
-                                     : userChange(shown, 0, m_shown.size(), shown.size());
-    apply(change);
+    const qsizetype added = std::min<qsizetype>(charsAdded, length - position);
+    const bool reportFits = position >= 0 && removed >= 0 && added >= 0 && m_shown.size() - removed + added == length;
+    std::optional<Change> reported;
+    if (reportFits && (newStep || undoCount == m_undoCount)) {
+        reported = userChange(shownText(position, position + added), position, removed);
+        if (!agreesWithDocument(*reported))
+            reported.reset();
+    }
+    const Change change = reported ? *std::move(reported) : userChange(shownText(), 0, m_shown.size());
+    replace(change.at, change.removed.size(), change.added, change.addedBreaks, change.breaksBefore);
 
     // A word grown past the longest, by typing or by an edit that joins two words, makes the text
     // wrap anywhere from the next turn: a layout now would come in the middle of the document's
     // change. Only the text around the change is read.
     if (wordWrapMode() != QTextOption::WrapAnywhere) {
-        const qsizetype from = std::clamp<qsizetype>(change.at - longestWord, 0, shown.size());
-        const qsizetype to = std::clamp<qsizetype>(change.at + change.added.size() + longestWord, from, shown.size());
-        if (holdsLongWord(QStringView(shown).sliced(from, to - from))) {
+        const qsizetype from = std::clamp<qsizetype>(change.at - longestWord, 0, m_shown.size());
+        const qsizetype to = std::clamp<qsizetype>(change.at + change.added.size() + longestWord, from, m_shown.size());
+        if (holdsLongWord(QStringView(m_shown).sliced(from, to - from))) {
             QMetaObject::invokeMethod(
                 this, [this] { setWordWrapMode(QTextOption::WrapAnywhere); }, Qt::QueuedConnection);
         }
@@ -194,47 +202,81 @@ void PlainTextEditor::onContentsChange(int position, int charsRemoved, int chars
     m_undoCount = undoCount;
 }
 
-PlainTextEditor::Change PlainTextEditor::userChange(const QString& shown, qsizetype position, qsizetype removed,
-                                                    qsizetype added) const
+PlainTextEditor::Change PlainTextEditor::userChange(QStringView shown, qsizetype position, qsizetype removed) const
 {
+    const qsizetype added = shown.size();
     qsizetype head = 0;
-    while (head < removed && head < added && m_shown.at(position + head) == shown.at(position + head))
+    while (head < removed && head < added && m_shown.at(position + head) == shown.at(head))
         ++head;
     qsizetype tail = 0;
     while (tail < removed - head && tail < added - head
-           && m_shown.at(position + removed - 1 - tail) == shown.at(position + added - 1 - tail))
+           && m_shown.at(position + removed - 1 - tail) == shown.at(added - 1 - tail))
         ++tail;
 
     Change change;
     change.at = position + head;
     change.removed = m_shown.mid(change.at, removed - head - tail);
-    const qsizetype firstBreak = lineBreaksIn(QStringView(m_shown).left(change.at));
-    change.removedBreaks = m_breaks.mid(firstBreak, lineBreaksIn(change.removed));
-    change.added = shown.mid(change.at, added - head - tail);
+    // The content before the change is the same in the document as here: the document's blocks
+    // before it are the line breaks before it.
+    change.breaksBefore = document()->findBlock(int(change.at)).blockNumber();
+    change.removedBreaks = m_breaks.mid(change.breaksBefore, lineBreaksIn(change.removed));
+    change.added = shown.sliced(head, added - head - tail).toString();
     for (qsizetype i = lineBreaksIn(change.added); i > 0; --i)
         change.addedBreaks.append(m_typedLineBreak);
     return change;
 }
 
+bool PlainTextEditor::agreesWithDocument(const Change& change) const
+{
+    // The content next to the change, and the number of lines, as the change leaves them.
+    const QTextDocument* doc = document();
+    const qsizetype after = change.at + change.removed.size();
+    const auto shownAt = [doc](qsizetype at) {
+        const QChar c = doc->characterAt(int(at));
+        return c == QChar::ParagraphSeparator ? QChar(u'\n') : c;
+    };
+    if (change.at > 0 && shownAt(change.at - 1) != m_shown.at(change.at - 1))
+        return false;
+    if (after < m_shown.size() && shownAt(change.at + change.added.size()) != m_shown.at(after))
+        return false;
+    return doc->blockCount() - 1 == m_breaks.size() - change.removedBreaks.size() + change.addedBreaks.size();
+}
+
 void PlainTextEditor::apply(const Change& change)
 {
-    replace(change.at, change.removed.size(), change.added, change.addedBreaks);
+    replace(change.at, change.removed.size(), change.added, change.addedBreaks,
+            lineBreaksIn(QStringView(m_shown).left(change.at)));
 }
 
 void PlainTextEditor::revert(const Change& change)
 {
-    replace(change.at, change.added.size(), change.removed, change.removedBreaks);
+    replace(change.at, change.added.size(), change.removed, change.removedBreaks,
+            lineBreaksIn(QStringView(m_shown).left(change.at)));
 }
 
-void PlainTextEditor::replace(qsizetype at, qsizetype length, const QString& shown, const QStringList& breaks)
+void PlainTextEditor::replace(qsizetype at, qsizetype length, const QString& shown, const QStringList& breaks,
+                              qsizetype firstBreak)
 {
-    const qsizetype firstBreak = lineBreaksIn(QStringView(m_shown).left(at));
     const qsizetype removedBreaks = lineBreaksIn(QStringView(m_shown).mid(at, length));
-    if (breaks.isEmpty())
-        m_breaks.remove(firstBreak, removedBreaks);
-    else
-        m_breaks = m_breaks.first(firstBreak) + breaks + m_breaks.sliced(firstBreak + removedBreaks);
+    m_breaks.remove(firstBreak, removedBreaks);
+    if (!breaks.isEmpty()) {
+        m_breaks.insert(firstBreak, breaks.size(), QString());
+        std::copy(breaks.cbegin(), breaks.cend(), m_breaks.begin() + firstBreak);
+    }
     m_shown.replace(at, length, shown);
+}
+
+QString PlainTextEditor::shownText(qsizetype from, qsizetype to) const
+{
+    if (to <= from)
+        return QString();
+    QTextCursor cursor(document());
+    cursor.setPosition(int(from));
+    cursor.setPosition(int(to), QTextCursor::KeepAnchor);
+    // The selection as stored: each line break a paragraph separator, every other character as is.
+    QString text = cursor.selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
 }
 
 QString PlainTextEditor::shownText() const

@@ -56,6 +56,7 @@ private:
     struct Change
     {
         qsizetype at = 0;
+        qsizetype breaksBefore = 0; // line breaks before `at`
         QString removed;
         QStringList removedBreaks;
         QString added;
@@ -71,15 +72,24 @@ private:
     };
 
     void onContentsChange(int position, int charsRemoved, int charsAdded);
-    // Takes the change between [position, position + removed) of the known content and
-    // [position, position + added) of `shown` as the user's, less what both ends share.
-    Change userChange(const QString& shown, qsizetype position, qsizetype removed, qsizetype added) const;
+    // Takes the change from [position, position + removed) of the known content to `shown`, what
+    // the document now holds there, as the user's, less what both ends share.
+    Change userChange(QStringView shown, qsizetype position, qsizetype removed) const;
+    // Whether the known content with `change` made agrees with the document next to the change and
+    // in its number of lines.
+    bool agreesWithDocument(const Change& change) const;
+    // Makes a recorded change again, or takes it back, in the known content.
     void apply(const Change& change);
     void revert(const Change& change);
-    void replace(qsizetype at, qsizetype length, const QString& shown, const QStringList& breaks);
+    // Replaces [at, at + length) of the known content with `shown`, its line breaks written as
+    // `breaks`; `firstBreak` is the number of line breaks before `at`.
+    void replace(qsizetype at, qsizetype length, const QString& shown, const QStringList& breaks,
+                 qsizetype firstBreak);
 
     // The editor's content, each line break as one LF and every other character as stored.
     QString shownText() const;
+    // The same of [from, to) alone.
+    QString shownText(qsizetype from, qsizetype to) const;
 
     // The editor's content as last seen, each line break an LF, and how each of those LFs is
     // written, in order.

@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 // The text the service wrote goes back as written wherever the user did not change it.
 class PlainTextEditorTest : public QObject
@@ -297,6 +300,93 @@ private slots:
         QTest::keySequence(&editor, QKeySequence::Paste);
         QCOMPARE(editor.wordWrapMode(), QTextOption::WrapAnywhere);
         QCOMPARE(editor.text(), QStringLiteral("key: ") + key);
+    }
+
+    // Many edits of every kind, anywhere in a text of every line break form, some undone and redone
+    // along the way: after each, the text holds the editor's content and as many line breaks;
+    // undoing them all gives back the text as loaded, and redoing them, the text they made.
+    void randomEditsKeepTheTextInStepWithTheEditor_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (const quint32 seed : {1u, 2u, 3u, 4u})
+            QTest::addRow("seed %u", seed) << seed;
+    }
+    void randomEditsKeepTheTextInStepWithTheEditor()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        const QStringList pieces{QStringLiteral("a"), QStringLiteral("word "), QStringLiteral("\u00a0"),
+                                 QStringLiteral("\u2028"), QStringLiteral("\r\n"), QStringLiteral("\n"),
+                                 QStringLiteral("\r"), QStringLiteral("\u2029"), QStringLiteral("\u05d0")};
+        const auto randomText = [&](int pieceCount) {
+            QString text;
+            for (int i = 0; i < pieceCount; ++i)
+                text += pieces.at(random.bounded(int(pieces.size())));
+            return text;
+        };
+        // The text with each line break form as the editor shows it: one line break.
+        const auto oneBreakForm = [](QString text) {
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            text.replace(u'\r', u'\n');
+            text.replace(QChar::ParagraphSeparator, u'\n');
+            return text;
+        };
+
+        const QString loaded = randomText(60);
+        PlainTextEditor editor;
+        editor.setText(loaded);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTextDocument* document = editor.document();
+        const auto content = [document] {
+            QStringList lines;
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+                lines << block.text();
+            return lines.join(u'\n');
+        };
+
+        for (int step = 0; step < 150; ++step) {
+            const int length = document->characterCount() - 1;
+            QTextCursor cursor = editor.textCursor();
+            cursor.setPosition(random.bounded(length + 1));
+            if (random.bounded(3) == 0)
+                cursor.setPosition(random.bounded(length + 1), QTextCursor::KeepAnchor);
+            editor.setTextCursor(cursor);
+            switch (random.bounded(8)) {
+            case 0:
+                QTest::keyClick(&editor, Qt::Key_Delete);
+                break;
+            case 1:
+                QTest::keyClick(&editor, Qt::Key_Backspace);
+                break;
+            case 2:
+                QTest::keyClick(&editor, Qt::Key_Return);
+                break;
+            case 3:
+                QApplication::clipboard()->setText(randomText(1 + random.bounded(6)));
+                QTest::keySequence(&editor, QKeySequence::Paste);
+                break;
+            case 4:
+                editor.undo();
+                break;
+            case 5:
+                editor.redo();
+                break;
+            default:
+                QTest::keyClicks(&editor, "xy z");
+                break;
+            }
+            QCOMPARE(oneBreakForm(editor.text()), content());
+        }
+
+        const QString edited = editor.text();
+        int undone = 0;
+        for (; document->isUndoAvailable(); ++undone)
+            editor.undo();
+        QCOMPARE(editor.text(), loaded);
+        for (int i = 0; i < undone; ++i)
+            editor.redo();
+        QCOMPARE(editor.text(), edited);
     }
 
     void aNewTextReplacesTheLoadedOne()
