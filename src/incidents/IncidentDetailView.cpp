@@ -421,7 +421,7 @@ void IncidentDetailView::updateEnabled()
     m_resolveButton->setEnabled(!closed && !busy);
     m_escalateButton->setEnabled(!busy);
     m_addUpdateButton->setEnabled(!busy);
-    m_saveUpdateButton->setEnabled(!busy && !editMessage().trimmed().isEmpty());
+    m_saveUpdateButton->setEnabled(!busy && !m_editor->isBlank());
     m_deleteAction->setEnabled(!busy);
 }
 

@@ -121,6 +121,21 @@ QString PlainTextEditor::text() const
     return out;
 }
 
+bool PlainTextEditor::isBlank() const
+{
+    const auto isSpace = [](QChar c) { return c.isSpace(); };
+    qsizetype lineBreak = 0;
+    for (const QChar c : m_shown) {
+        if (c != u'\n') {
+            if (!c.isSpace())
+                return false;
+        } else if (const QString& form = m_breaks.at(lineBreak++); !std::all_of(form.cbegin(), form.cend(), isSpace)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void PlainTextEditor::onContentsChange(int position, int charsRemoved, int charsAdded)
 {
     if (m_loading)

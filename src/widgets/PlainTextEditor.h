@@ -40,6 +40,9 @@ public:
     void setText(const QString& text);
     // The loaded text with the user's edits applied.
     QString text() const;
+    // Whether text() holds nothing but white space; read no further than its first other character,
+    // so that a check at every keystroke costs nothing however long the text.
+    bool isBlank() const;
 
     // The most characters between two places a line may break at, in a text that wraps only
     // between words; a few milliseconds of layout.

@@ -389,6 +389,34 @@ private slots:
         QCOMPARE(editor.text(), edited);
     }
 
+    // Blank as the text is: white space of every kind and line breaks of every form, and nothing else.
+    void isBlankWhenTheTextIsOnlyWhiteSpace_data()
+    {
+        QTest::addColumn<QString>("loaded");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("blank");
+        QTest::newRow("empty") << QString() << QString() << true;
+        QTest::newRow("spaces, tabs and every line break")
+            << QStringLiteral(" \t\r\n\r\n\u2029\u2028\u00a0 ") << QString() << true;
+        QTest::newRow("a letter after white space") << QStringLiteral(" \r\n ") << QStringLiteral("a") << false;
+        QTest::newRow("a letter first") << QStringLiteral("a   ") << QString() << false;
+        QTest::newRow("a frame mark read as a line break") << QStringLiteral(" \ufdd0 ") << QString() << false;
+        QTest::newRow("line breaks typed") << QString() << QStringLiteral("\n\n") << true;
+    }
+    void isBlankWhenTheTextIsOnlyWhiteSpace()
+    {
+        QFETCH(QString, loaded);
+        QFETCH(QString, typed);
+        QFETCH(bool, blank);
+
+        PlainTextEditor editor;
+        editor.setText(loaded);
+        editor.moveCursor(QTextCursor::End);
+        editor.insertPlainText(typed);
+        QCOMPARE(editor.isBlank(), blank);
+        QCOMPARE(editor.isBlank(), editor.text().trimmed().isEmpty());
+    }
+
     void aNewTextReplacesTheLoadedOne()
     {
         PlainTextEditor editor;
