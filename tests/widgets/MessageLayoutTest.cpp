@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QLayout>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -18,6 +19,9 @@
 #include <QTextLayout>
 
 #include <QtMath>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -454,6 +458,60 @@ private Q_SLOTS:
         QApplication::clipboard()->clear();
         view->copy();
         QCOMPARE(QApplication::clipboard()->text(), shown.mid(1, shown.size() - 2));
+    }
+
+    // Any part copied is the text shown there: the parts copied on either side of any point make up
+    // the part across it, and the whole is the text shown. Messages are drawn at random from pieces
+    // the document lays out apart from the text (long words, paragraphs long enough to be laid out
+    // in pieces, text isolated for its direction, entities, links, characters that draw nothing).
+    void copyingAnyPartGivesTheTextShownThere_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed = 1; seed <= 200; ++seed)
+            QTest::addRow("seed %u", seed) << seed;
+    }
+    void copyingAnyPartGivesTheTextShownThere()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        const QStringList pieces{
+            QStringLiteral("word "), QStringLiteral("**bold** "), QStringLiteral("`code` "),
+            QStringLiteral("[link](https://a.example/p) "), QStringLiteral("<a@b.example> "),
+            QStringLiteral("https://example.com/") + QString(90, u'x') + u' ', QString(120, u'7'),
+            QStringLiteral("\u200B"), QStringLiteral("\u00AD"), QStringLiteral("\u05D0\u05D1 "),
+            QStringLiteral("\u0627\u0644 "), QStringLiteral("&amp; "), QStringLiteral("e\u0301 "),
+            QStringLiteral("\U0001F600"), QStringLiteral("\n"), QStringLiteral("\n\n"), QStringLiteral("\n- "),
+            QStringLiteral("\n> "), QStringLiteral("\n1. "), QStringLiteral("\n# "), QStringLiteral("\t"),
+            QStringLiteral("a") + QString(80, QChar(0x301)) + u' ', QString(400, QChar(0x200B)),
+            QStringLiteral("\u200E\u00AD\u2060").repeated(100),
+            QStringLiteral("The gateway returned *errors* for some requests. ").repeated(120)};
+        QString source;
+        for (int i = 1 + random.bounded(30); i > 0; --i)
+            source += pieces.at(random.bounded(int(pieces.size())));
+        StatusMarkdownContent content(source);
+        content.resize(150 + random.bounded(450), 400);
+        content.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&content));
+
+        const auto copied = [](MessageTextView* view, int from, int to) {
+            QTextCursor cursor(view->document());
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            view->setTextCursor(cursor);
+            QApplication::clipboard()->clear();
+            view->copy();
+            return QApplication::clipboard()->text();
+        };
+        for (MessageTextView* view : content.findChildren<MessageTextView*>()) {
+            const int end = view->document()->characterCount() - 1;
+            QCOMPARE(copied(view, 0, end), view->shownText());
+            for (int trial = 0; trial < 8; ++trial) {
+                std::array<int, 3> at{int(random.bounded(end + 1)), int(random.bounded(end + 1)),
+                                      int(random.bounded(end + 1))};
+                std::sort(at.begin(), at.end());
+                QCOMPARE(copied(view, at[0], at[1]) + copied(view, at[1], at[2]), copied(view, at[0], at[2]));
+            }
+        }
     }
 };
 
