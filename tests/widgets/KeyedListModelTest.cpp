@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -108,20 +109,36 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("leastSteps"); // rows inserted or removed, told apart
 
-        QTest::newRow("every other row replaced") << "a b c d e f g h" << "a x c y e z g w";
-        QTest::newRow("every other row removed") << "a b c d e f g h" << "a c e g";
-        QTest::newRow("a row inserted after every row") << "a b c d" << "a w b x c y d z";
-        QTest::newRow("runs at both ends") << "a b c d e" << "x y b c d z";
-        QTest::newRow("reordered between runs") << "a b c d e f" << "x e y c z a";
-        QTest::newRow("repeated keys") << "a a' b a'' c" << "a x a' y a'' z";
+        QTest::newRow("every other row replaced") << "a b c d e f g h" << "a x c y e z g w" << 2;
+        QTest::newRow("every other row removed") << "a b c d e f g h" << "a c e g" << 2;
+        QTest::newRow("a row inserted after every row") << "a b c d" << "a w b x c y d z" << 2;
+        QTest::newRow("runs at both ends") << "a b c d e" << "x y b c d z" << 2;
+        QTest::newRow("reordered between runs") << "a b c d e f" << "x e y c z a" << 2;
+        QTest::newRow("repeated keys") << "a a' b a'' c" << "a x a' y a'' z" << 2;
+        // Lists drawn at random from a few keys, some repeated and some with a new text.
+        QRandomGenerator random(7);
+        const auto randomList = [&random] {
+            QStringList words;
+            for (int i = random.bounded(12); i > 0; --i)
+                words << QString(QChar(u'a' + random.bounded(8))) + QString(random.bounded(3), u'\'');
+            return words.join(u' ');
+        };
+        for (int i = 0; i < 300; ++i) {
+            const QString before = randomList();
+            const QString after = randomList();
+            QTest::addRow("%s -> %s", qPrintable(before), qPrintable(after)) << before << after << 0;
+        }
     }
 
     void everyStepOfAReloadIsWhatTheViewWasTold()
     {
         QFETCH(QString, before);
         QFETCH(QString, after);
+        QFETCH(int, leastSteps);
         RecordModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setItems(keyedByInitial(before));
         QStringList told;
         for (int row = 0; row < model.rowCount(); ++row)
@@ -149,10 +166,14 @@ private Q_SLOTS:
         });
         // A layout change tells no rows; the rows it moved are taken as they are now.
         connect(&model, &QAbstractItemModel::layoutChanged, this, [&] { told = rowsNow(); });
+        connect(&model, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& first, const QModelIndex& last) {
+            for (int row = first.row(); row <= last.row(); ++row)
+                told[row] = model.index(row).data().toString();
+        });
 
         model.setItems(keyedByInitial(after));
 
-        QVERIFY(steps > 1);
+        QVERIFY(steps >= leastSteps);
         QCOMPARE(told, rowsNow());
         QCOMPARE(model.items(), keyedByInitial(after));
     }
