@@ -188,7 +188,7 @@ void PlainTextEditor::onContentsChange(int position, int charsRemoved, int chars
             reported.reset();
     }
     const Change change = reported ? *std::move(reported) : userChange(shownText(), 0, m_shown.size());
-    replace(change.at, change.removed.size(), change.added, change.addedBreaks, change.breaksBefore);
+    replace(change.at, change.removed.size(), change.added, change.addedBreaks, breaksBefore(change.at));
 
     // A word grown past the longest, by typing or by an edit that joins two words, makes the text
     // wrap anywhere from the next turn: a layout now would come in the middle of the document's
@@ -231,14 +231,18 @@ PlainTextEditor::Change PlainTextEditor::userChange(QStringView shown, qsizetype
     Change change;
     change.at = position + head;
     change.removed = m_shown.mid(change.at, removed - head - tail);
-    // The content before the change is the same in the document as here: the document's blocks
-    // before it are the line breaks before it.
-    change.breaksBefore = document()->findBlock(int(change.at)).blockNumber();
-    change.removedBreaks = m_breaks.mid(change.breaksBefore, lineBreaksIn(change.removed));
+    change.removedBreaks = m_breaks.mid(breaksBefore(change.at), lineBreaksIn(change.removed));
     change.added = shown.sliced(head, added - head - tail).toString();
     for (qsizetype i = lineBreaksIn(change.added); i > 0; --i)
         change.addedBreaks.append(m_typedLineBreak);
     return change;
+}
+
+qsizetype PlainTextEditor::breaksBefore(qsizetype at) const
+{
+    // The content before a change is the same in the document as here: the document's blocks
+    // before it are the line breaks before it.
+    return document()->findBlock(int(at)).blockNumber();
 }
 
 bool PlainTextEditor::agreesWithDocument(const Change& change) const

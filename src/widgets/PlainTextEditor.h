@@ -59,7 +59,6 @@ private:
     struct Change
     {
         qsizetype at = 0;
-        qsizetype breaksBefore = 0; // line breaks before `at`
         QString removed;
         QStringList removedBreaks;
         QString added;
@@ -78,6 +77,9 @@ private:
     // Takes the change from [position, position + removed) of the known content to `shown`, what
     // the document now holds there, as the user's, less what both ends share.
     Change userChange(QStringView shown, qsizetype position, qsizetype removed) const;
+    // The number of line breaks before `at` in the known content, where that content before `at`
+    // is the document's.
+    qsizetype breaksBefore(qsizetype at) const;
     // Whether the known content with `change` made agrees with the document next to the change and
     // in its number of lines.
     bool agreesWithDocument(const Change& change) const;
