@@ -128,7 +128,7 @@ private Q_SLOTS:
         for (int i = 0; i < 300; ++i) {
             const QString before = randomList();
             const QString after = randomList();
-            QTest::addRow("%s -> %s", qPrintable(before), qPrintable(after)) << before << after << 0;
+            QTest::addRow("%d: %s -> %s", i, qPrintable(before), qPrintable(after)) << before << after << 0;
         }
     }
 

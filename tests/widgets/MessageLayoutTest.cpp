@@ -504,7 +504,7 @@ private Q_SLOTS:
         };
         for (MessageTextView* view : content.findChildren<MessageTextView*>()) {
             const int end = view->document()->characterCount() - 1;
-            QCOMPARE(copied(view, 0, end), view->shownText());
+            QCOMPARE(copiedAll(view), view->shownText());
             for (int trial = 0; trial < 8; ++trial) {
                 std::array<int, 3> at{int(random.bounded(end + 1)), int(random.bounded(end + 1)),
                                       int(random.bounded(end + 1))};
