@@ -155,7 +155,7 @@ void ComponentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
     const Look l = look(row.component);
     const Geometry g = geometry(option.rect, l, option.direction);
-    RowPainting::drawSymbol(painter, g.symbol, l.symbol, symbolSize, widget);
+    RowPainting::drawSymbol(painter, g.symbol, l.symbol, symbolSize, option);
     RowPainting::drawLine(painter, g.name, l.name, nameFont(), RowPainting::textColour(option), option.direction);
     if (l.description)
         RowPainting::drawLine(painter, g.description, *l.description, descriptionFont(),

@@ -96,7 +96,7 @@ void IncidentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(tintColor(parts.look.statusTint, widget));
+    painter->setBrush(RowPainting::symbolColour(parts.look.statusTint, option));
     painter->drawEllipse(QRectF(parts.dot));
     painter->restore();
 

@@ -94,7 +94,7 @@ void MaintenanceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(tintColor(parts.look.statusTint, widget));
+    painter->setBrush(RowPainting::symbolColour(parts.look.statusTint, option));
     painter->drawEllipse(QRectF(parts.dot));
     painter->restore();
 
@@ -105,7 +105,7 @@ void MaintenanceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         RowPainting::drawLine(painter, *parts.date, *parts.look.scheduledDate, m_dateFont,
                               RowPainting::secondaryColour(option), option.direction);
     RowPainting::drawSymbol(painter, parts.chevron, {chevronSymbol(option.direction), Tint::secondary}, chevronSize,
-                            widget);
+                            option);
     RowPainting::drawFocusFrame(painter, option);
 }
 

@@ -2,6 +2,7 @@
 
 #include "MarqueeText.h"
 #include "SymbolIcon.h"
+#include "SystemColor.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -13,26 +14,52 @@
 
 namespace RowPainting {
 
-QPixmap symbol(const SymbolStyle& style, int size, const QWidget* widget)
+namespace {
+
+QPixmap symbolIn(const QString& name, const QColor& colour, int size, const QWidget* widget)
 {
-    const QColor colour = tintColor(style.tint, widget);
     const qreal ratio = widget ? widget->devicePixelRatioF() : 1.0;
     const QString key = QStringLiteral("row-symbol:%1:%2:%3:%4")
-                            .arg(style.symbol, colour.name(QColor::HexArgb))
+                            .arg(name, colour.name(QColor::HexArgb))
                             .arg(size)
                             .arg(ratio);
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = SymbolIcon::pixmap(style.symbol, size, colour, ratio);
+        pixmap = SymbolIcon::pixmap(name, size, colour, ratio);
         QPixmapCache::insert(key, pixmap);
     }
     return pixmap;
 }
 
-void drawSymbol(QPainter* painter, const QRect& box, const SymbolStyle& style, int size, const QWidget* widget)
+// A symbol's strokes are thin: 3:1 is what it takes to make one out against its background.
+constexpr qreal symbolContrast = 3.0;
+
+} // namespace
+
+void drawSymbol(QPainter* painter, const QRect& box, const SymbolStyle& style, int size,
+                const QStyleOptionViewItem& option)
 {
     const QRect target(box.x() + (box.width() - size) / 2, box.y() + (box.height() - size) / 2, size, size);
-    painter->drawPixmap(target, symbol(style, size, widget));
+    painter->drawPixmap(target, symbolIn(style.symbol, symbolColour(style.tint, option), size, option.widget));
+}
+
+QColor symbolColour(Tint tint, const QStyleOptionViewItem& option)
+{
+    const QColor colour = tintColor(tint, option.widget);
+    if (!option.state.testFlag(QStyle::State_Selected))
+        return colour;
+    const QColor highlight = option.palette.color(QPalette::Highlight);
+    // A half-transparent tint (the secondary one) is measured as it lands on the highlight.
+    QColor landed = colour;
+    if (colour.alpha() < 255) {
+        const qreal a = colour.alphaF();
+        landed = QColor::fromRgbF(float(colour.redF() * a + highlight.redF() * (1 - a)),
+                                  float(colour.greenF() * a + highlight.greenF() * (1 - a)),
+                                  float(colour.blueF() * a + highlight.blueF() * (1 - a)));
+    }
+    if (SystemColor::contrast(landed, highlight) >= symbolContrast)
+        return colour;
+    return option.palette.color(QPalette::HighlightedText);
 }
 
 void drawLine(QPainter* painter, const QRect& box, const QString& text, const QFont& font, const QColor& colour,

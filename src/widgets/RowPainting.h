@@ -16,12 +16,16 @@ class QWidget;
 // these draw the pieces a row widget used to be made of, at the same sizes.
 namespace RowPainting {
 
-// The symbol drawn in its tint, `size` logical pixels square, from a cache shared by all rows:
+// Draws the symbol centred in `box` on a row, in symbolColour(), from a cache shared by all rows:
 // painting a screen of rows renders each symbol once, not once per row.
-QPixmap symbol(const SymbolStyle& style, int size, const QWidget* widget);
+void drawSymbol(QPainter* painter, const QRect& box, const SymbolStyle& style, int size,
+                const QStyleOptionViewItem& option);
 
-// Draws the symbol centred in `box`.
-void drawSymbol(QPainter* painter, const QRect& box, const SymbolStyle& style, int size, const QWidget* widget);
+// The colour a symbol or status dot of `tint` is drawn in on the row. The tints are chosen to
+// stand out from the window and the list's base; a selection's highlight can be as light or as
+// dark as they are, so on a selected row a tint that stands out less than 3:1 from the highlight
+// gives way to the highlighted-text colour.
+QColor symbolColour(Tint tint, const QStyleOptionViewItem& option);
 
 // Draws `text` on one line at the leading edge of `box` for a row laid out in `direction`,
 // vertically centred, cut at its end as a MarqueeText cuts it. The text keeps its own reading

@@ -1,4 +1,5 @@
 // What an Incidents tab row shows, decided from the incident alone; the row's delegate paints it.
+#include "Contrast.h"
 #include "IncidentListModel.h"
 #include "IncidentRowDelegate.h"
 #include "IncidentRowLook.h"
@@ -166,6 +167,36 @@ private Q_SLOTS:
             QVERIFY2(RowProbe::near(selected.pixelColor(fill), plain.pixelColor(fill)),
                      qPrintable(selected.pixelColor(fill).name() + u' ' + plain.pixelColor(fill).name()));
         }
+    }
+
+    // The status dot stays visible on a selected row: a theme's selection can be the same
+    // lightness as the dot's colour (a mid blue under a red or green dot).
+    void theDotStandsOutFromTheSelection_data()
+    {
+        QTest::addColumn<Status>("status");
+        QTest::newRow("an active incident's red dot") << Status::active;
+        QTest::newRow("a resolved incident's green dot") << Status::resolved;
+        QTest::newRow("an acknowledged incident's orange dot") << Status::acknowledged;
+    }
+
+    void theDotStandsOutFromTheSelection()
+    {
+        QFETCH(Status, status);
+        IncidentListModel model;
+        model.setItems({incident(status, std::nullopt)});
+        IncidentRowDelegate delegate(&model);
+        QListView view;
+        QPalette palette = RowProbe::palette();
+        // A light theme's mid-blue selection with white text on it.
+        palette.setColor(QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
+        palette.setColor(QPalette::HighlightedText, Qt::white);
+        view.setPalette(palette);
+        const QStyleOptionViewItem option = RowProbe::option(&view, {500, 60}, QStyle::State_Selected);
+        const IncidentRowDelegate::Layout parts = delegate.layout(model.index(0), option.rect, &view);
+        const QImage image = RowProbe::paint(&delegate, option, model.index(0));
+        const QColor highlight = palette.color(QPalette::Highlight);
+        const QColor dot = image.pixelColor(parts.dot.center());
+        QVERIFY2(Contrast::ratio(dot, highlight) >= 3.0, qPrintable(dot.name() + u' ' + highlight.name()));
     }
 };
 

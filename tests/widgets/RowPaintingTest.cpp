@@ -1,6 +1,7 @@
 // The pieces every painted row is drawn with: lines of text in a mirrored row, a badge and the
 // texts on a selected row, the focus frame, and fonts scaled from the application font.
 #include "BadgeLook.h"
+#include "Contrast.h"
 #include "RowPainting.h"
 #include "RowProbe.h"
 #include "TextStyle.h"
@@ -48,6 +49,21 @@ QImage line(const QString& text, int width, Qt::LayoutDirection rowDirection, Qt
     painter.setLayoutDirection(painterDirection);
     RowPainting::drawLine(&painter, image.rect(), text, font, Qt::black, rowDirection);
     return image;
+}
+
+// A list's colours under one theme: its base, its selection and the selection's text.
+QPalette listPalette(const char* base, const char* text, const char* highlight, const char* highlightedText)
+{
+    QPalette p = QApplication::palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Base, QColor(base));
+        p.setColor(group, QPalette::Window, QColor(base));
+        p.setColor(group, QPalette::Text, QColor(text));
+        p.setColor(group, QPalette::WindowText, QColor(text));
+        p.setColor(group, QPalette::Highlight, QColor(highlight));
+        p.setColor(group, QPalette::HighlightedText, QColor(highlightedText));
+    }
+    return p;
 }
 
 } // namespace
@@ -150,6 +166,37 @@ private Q_SLOTS:
                  qPrintable(images[0].pixelColor(fill).name()));
         QVERIFY2(RowProbe::near(images[1].pixelColor(fill), expected, 3),
                  qPrintable(images[1].pixelColor(fill).name()));
+    }
+
+    // A row's status symbols stand out at 3:1 from a selected row's highlight in every tint,
+    // whatever colour the theme gives the selection, and keep their tint on rows not selected.
+    void aSymbolStandsOutFromTheSelection_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("light, mid-blue selection") << listPalette("#ffffff", "#000000", "#308cc6", "#ffffff");
+        QTest::newRow("dark, blue selection") << listPalette("#2a2a2a", "#ffffff", "#2a82da", "#ffffff");
+        QTest::newRow("dark, pale selection") << listPalette("#1e1e1e", "#eeeeee", "#a0c4ff", "#000000");
+        QTest::newRow("high contrast, white on black, cyan selection")
+            << listPalette("#000000", "#ffffff", "#1aebff", "#000000");
+        QTest::newRow("high contrast, black on white, violet selection")
+            << listPalette("#ffffff", "#000000", "#37006e", "#ffffff");
+        QTest::newRow("a yellow selection") << listPalette("#ffffff", "#000000", "#ffff00", "#000000");
+    }
+
+    void aSymbolStandsOutFromTheSelection()
+    {
+        QFETCH(QPalette, palette);
+        QListView view;
+        view.setPalette(palette);
+        const QStyleOptionViewItem selected = RowProbe::option(&view, {200, 40}, QStyle::State_Selected);
+        const QStyleOptionViewItem plain = RowProbe::option(&view, {200, 40}, QStyle::State_None);
+        const QColor highlight = palette.color(QPalette::Highlight);
+        for (Tint tint : {Tint::green, Tint::yellow, Tint::orange, Tint::red, Tint::blue, Tint::gray, Tint::secondary}) {
+            const QColor drawn = Contrast::over(RowPainting::symbolColour(tint, selected), highlight);
+            QVERIFY2(Contrast::ratio(drawn, highlight) >= 3.0,
+                     qPrintable(QStringLiteral("tint %1: %2 on %3").arg(int(tint)).arg(drawn.name(), highlight.name())));
+            QCOMPARE(RowPainting::symbolColour(tint, plain), tintColor(tint, &view));
+        }
     }
 
     // The current row of a focused view is framed by the style, and only that row.

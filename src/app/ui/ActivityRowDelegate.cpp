@@ -71,7 +71,7 @@ void ActivityRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     RowPainting::drawBackground(painter, background);
 
     const Geometry g = geometry(option.rect, option.direction);
-    RowPainting::drawSymbol(painter, g.symbol, row.symbol, symbolSize(), option.widget);
+    RowPainting::drawSymbol(painter, g.symbol, row.symbol, symbolSize(), option);
     RowPainting::drawLine(painter, g.title, row.title, titleFont(), RowPainting::textColour(option), option.direction);
     RowPainting::drawLine(painter, g.caption, row.caption, captionFont(), RowPainting::secondaryColour(option),
                           option.direction);

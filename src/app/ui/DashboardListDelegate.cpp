@@ -74,7 +74,7 @@ void DashboardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 
     const StatusPageRow::Style style = StatusPageRow::style(row.page.status);
     const StatusPageRow::Geometry g = StatusPageRow::geometry(option.rect, style, option.direction);
-    RowPainting::drawSymbol(painter, g.symbol, style.symbol, StatusPageRow::symbolSize, widget);
+    RowPainting::drawSymbol(painter, g.symbol, style.symbol, StatusPageRow::symbolSize, option);
     RowPainting::drawLine(painter, g.name, row.page.name, StatusPageRow::nameFont(), RowPainting::textColour(option),
                           option.direction);
     RowPainting::drawBadge(painter, StatusPageRow::badge(style, widget), g.badge, StatusPageRow::badgeFont(), option);
