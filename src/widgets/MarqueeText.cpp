@@ -1,9 +1,9 @@
 #include "MarqueeText.h"
 
 #include "InlineMarkdown.h"
+#include "RowPainting.h"
 
 #include <QPainter>
-#include <QStyle>
 
 MarqueeText::MarqueeText(const QString& text, int height, QWidget* parent)
     : QWidget(parent)
@@ -97,7 +97,9 @@ QSize MarqueeText::minimumSizeHint() const
 void MarqueeText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(palette().color(foregroundRole()));
-    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading | Qt::AlignVCenter);
-    painter.drawText(contentsRect(), int(align) | Qt::TextSingleLine, shownText());
+    // The window's direction puts the title at its leading edge; the title's own letters decide in
+    // which order its parts read and at which end it is cut: a Hebrew title in an English window
+    // keeps its closing bracket and its ellipsis where a Hebrew reader expects them.
+    RowPainting::drawLine(&painter, contentsRect(), m_text, font(), palette().color(foregroundRole()),
+                          layoutDirection());
 }

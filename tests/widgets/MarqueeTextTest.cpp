@@ -2,7 +2,69 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
+
+namespace {
+
+// The columns of `image` that hold anything but its first pixel's colour, cut out: where the
+// text sits no longer counts, only what it looks like.
+QImage inked(const QImage& image)
+{
+    const QRgb background = image.pixel(0, 0);
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixel(x, y) != background) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return first < 0 ? image : image.copy(first, 0, last - first + 1, image.height());
+}
+
+// Whole-pixel advances, so the same text draws the same pixels at either edge.
+QFont wholePixelFont()
+{
+    QFont font = QApplication::font();
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setStyleStrategy(QFont::NoSubpixelAntialias);
+    return font;
+}
+
+QImage drawn(const QString& text, int width, Qt::LayoutDirection direction)
+{
+    MarqueeText title(text, 22);
+    title.setFont(wholePixelFont());
+    title.setLayoutDirection(direction);
+    title.setAutoFillBackground(true);
+    title.resize(width, 22);
+    return title.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// What the title shows, set as a paragraph of its own direction.
+QImage inItsOwnDirection(const QString& text, int width)
+{
+    MarqueeText title(text, 22);
+    title.setFont(wholePixelFont());
+    title.resize(width, 22);
+    QImage image(width, 22, QImage::Format_RGB32);
+    image.fill(title.palette().color(QPalette::Window));
+    QPainter painter(&image);
+    painter.setFont(wholePixelFont());
+    painter.setPen(title.palette().color(QPalette::WindowText));
+    painter.setLayoutDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    painter.drawText(image.rect(), Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     title.shownText());
+    return image;
+}
+
+} // namespace
 
 class MarqueeTextTest : public QObject
 {
@@ -134,6 +196,39 @@ private Q_SLOTS:
         const QString shown = MarqueeText::shownText(text, metrics, 300, Qt::ElideMiddle);
         QVERIFY(metrics.horizontalAdvance(shown) <= 300);
         QVERIFY(shown.contains(QChar(0x2026)));
+    }
+
+    // A title reads in its own direction whatever the window's: a Hebrew title in a left-to-right
+    // window, cut or whole, looks as it does in a right-to-left one (its brackets and its ellipsis
+    // at the ends a Hebrew reader expects), and a Latin one in a mirrored window as in a plain one.
+    void aTitleReadsInItsOwnDirection_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("mirroredApplication");
+        const QString hebrew = QStringLiteral("\u05E9\u05E8\u05EA \u05E8\u05D0\u05E9\u05D9 (\u05D2\u05D9\u05D1\u05D5\u05D9)");
+        const QString cut = hebrew + QStringLiteral(" \u05D1\u05D0\u05D9\u05E8\u05D5\u05E4\u05D4");
+        const QString arabic = QStringLiteral("\u062E\u0627\u062F\u0645 api.example.com!");
+        const QString latin = QStringLiteral("Checkout errors (eu-west)!");
+        QTest::newRow("a Hebrew title ending in a bracket") << hebrew << 400 << false;
+        QTest::newRow("a Hebrew title cut short") << cut << 90 << false;
+        QTest::newRow("a Hebrew title cut short, mirrored application") << cut << 90 << true;
+        QTest::newRow("an Arabic name with a Latin address") << arabic << 400 << false;
+        QTest::newRow("a Latin title ending in a mark, mirrored application") << latin << 400 << true;
+        QTest::newRow("a Latin title cut short, mirrored application")
+            << QStringLiteral("Database failover (eu-west) in progress") << 90 << true;
+    }
+
+    void aTitleReadsInItsOwnDirection()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(bool, mirroredApplication);
+        QApplication::setLayoutDirection(mirroredApplication ? Qt::RightToLeft : Qt::LeftToRight);
+        const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+        const QImage expected = inked(inItsOwnDirection(text, width));
+        QCOMPARE(inked(drawn(text, width, Qt::LeftToRight)), expected);
+        QCOMPARE(inked(drawn(text, width, Qt::RightToLeft)), expected);
     }
 
     void showsOneLineAndNoMarkup()
