@@ -3,8 +3,7 @@
 #include "APIKeyStore.h"
 #include "Alerts.h"
 #include "PlainLabel.h"
-#include "SymbolIcon.h"
-#include "SystemColor.h"
+#include "TintFollower.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,25 +26,18 @@ void scaleFont(QWidget *widget, qreal factor, bool semibold = false)
     widget->setFont(font);
 }
 
-void setTextColor(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
 // `meaning` is what a screen reader reads for the symbol.
-QLabel *symbolLabel(const QString &symbol, const QString &meaning, int size, const QColor &color, QWidget *parent)
+QLabel *symbolLabel(const QString &symbol, const QString &meaning, int size, Tint tint, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QStringLiteral("symbol"));
-    label->setPixmap(SymbolIcon::pixmap(symbol, size, color, parent->devicePixelRatioF()));
+    TintFollower::setSymbolTint(label, {symbol, tint}, size);
     label->setAccessibleName(meaning);
     return label;
 }
 
-// A symbol followed by a text, both in one colour.
-QWidget *symbolRow(const QString &symbol, const QString &meaning, const QString &text, const QColor &color,
+// A symbol followed by a text, both in one tint, readable on the theme's window.
+QWidget *symbolRow(const QString &symbol, const QString &meaning, const QString &text, Tint tint,
                    qreal fontScale, QWidget *parent, QLabel **textLabel = nullptr)
 {
     auto *row = new QWidget(parent);
@@ -54,10 +46,10 @@ QWidget *symbolRow(const QString &symbol, const QString &meaning, const QString 
     layout->setSpacing(6);
     auto *label = plainLabel(text, row);
     scaleFont(label, fontScale);
-    setTextColor(label, color);
+    TintFollower::setTextTint(label, tint);
     label->setWordWrap(true);
     const int iconSize = qRound(label->fontMetrics().height() * 0.9);
-    layout->addWidget(symbolLabel(symbol, meaning, iconSize, color, row), 0, Qt::AlignTop);
+    layout->addWidget(symbolLabel(symbol, meaning, iconSize, tint, row), 0, Qt::AlignTop);
     layout->addWidget(label, 1);
     if (textLabel)
         *textLabel = label;
@@ -148,7 +140,7 @@ void SettingsView::buildUi()
     scaleFont(title, 1.5, true);
     auto *subtitle = plainLabel(QStringLiteral("Connect to your Orvanta account"), this);
     scaleFont(subtitle, 0.92);
-    setTextColor(subtitle, SystemColor::secondary());
+    TintFollower::setTextTint(subtitle, Tint::secondary);
     header->addWidget(title);
     header->addWidget(subtitle);
     layout->addLayout(header);
@@ -164,10 +156,10 @@ void SettingsView::buildUi()
     auto *storedLayout = new QHBoxLayout(m_storedRow);
     storedLayout->setContentsMargins(0, 0, 0, 0);
     storedLayout->addWidget(symbolRow(QStringLiteral("key.fill"), QStringLiteral("Key"), QStringLiteral("API key saved"),
-                                      SystemColor::secondary(), 1.0, m_storedRow));
+                                      Tint::secondary, 1.0, m_storedRow));
     storedLayout->addStretch(1);
     auto *connected = symbolRow(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Connected"), QStringLiteral("Connected"),
-                                SystemColor::green(), 0.85, m_storedRow);
+                                Tint::green, 0.85, m_storedRow);
     connected->layout()->setSpacing(4);
     storedLayout->addWidget(connected);
     keyLayout->addWidget(m_storedRow);
@@ -193,14 +185,14 @@ void SettingsView::buildUi()
 
     // The message of a failed verification, save or delete; shown in either mode.
     m_messageRow = symbolRow(QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Warning"), QString(),
-                             SystemColor::orange(), 0.95,
+                             Tint::orange, 0.95,
                              keyBox, &m_messageLabel);
     m_messageLabel->setObjectName(QStringLiteral("messageLabel"));
     keyLayout->addWidget(m_messageRow);
 
     m_noteRow = symbolRow(QStringLiteral("lock.shield"), QStringLiteral("Secure"),
                           QStringLiteral("Your API key is stored securely in the Keychain."),
-                          SystemColor::secondary(), 0.85, keyBox);
+                          Tint::secondary, 0.85, keyBox);
     keyLayout->addWidget(m_noteRow);
 
     auto *buttons = new QHBoxLayout;
@@ -212,10 +204,7 @@ void SettingsView::buildUi()
     });
     m_deleteButton = button(QStringLiteral("Delete API Key"), keyBox);
     m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
-    setTextColor(m_deleteButton, SystemColor::red());
-    QPalette deletePalette = m_deleteButton->palette();
-    deletePalette.setColor(QPalette::ButtonText, SystemColor::red());
-    m_deleteButton->setPalette(deletePalette);
+    TintFollower::setTextTint(m_deleteButton, Tint::red);
     connect(m_deleteButton, &QPushButton::clicked, this, &SettingsView::confirmDelete);
     m_doneButton = button(QStringLiteral("Done"), keyBox);
     m_doneButton->setObjectName(QStringLiteral("doneButton"));
@@ -238,7 +227,7 @@ void SettingsView::buildUi()
                                  aboutBox);
     aboutHint->setWordWrap(true);
     scaleFont(aboutHint, 0.85);
-    setTextColor(aboutHint, SystemColor::secondary());
+    TintFollower::setTextTint(aboutHint, Tint::secondary);
     aboutLayout->addWidget(aboutLine);
     aboutLayout->addWidget(aboutHint);
     layout->addWidget(aboutBox);

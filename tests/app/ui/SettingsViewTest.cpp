@@ -1,12 +1,15 @@
 #include "AccessibleNames.h"
+#include "Contrast.h"
 #include "InMemoryKeyStore.h"
 #include "SettingsView.h"
 
+#include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 // Answers key checks as a test scripts them; while holding, each check waits until the test
@@ -98,6 +101,68 @@ private:
     std::optional<QString> m_key;
     int m_heldLoads = 0;
 };
+
+namespace {
+
+QPalette themePalette(const char *window, const char *base, const char *text)
+{
+    QPalette palette = QApplication::palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+            palette.setColor(group, role, QColor(window));
+        palette.setColor(group, QPalette::Base, QColor(base));
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(group, role, QColor(text));
+    }
+    return palette;
+}
+
+// The most opaque pixel of a symbol, as it lands on `background`.
+QColor symbolInk(const QLabel *label, const QColor &background)
+{
+    const QImage image = label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    QColor ink = background;
+    int alpha = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor c = image.pixelColor(x, y); c.alpha() > alpha) {
+                alpha = c.alpha();
+                ink = c;
+            }
+    return Contrast::over(ink, background);
+}
+
+// The texts and symbols of `sheet` (its hidden ones too) that stand out from the window less than
+// 4.5:1 (texts) or 3:1 (symbols), and the enabled buttons whose text stands out less than 4.5:1.
+QStringList unreadable(QWidget *sheet)
+{
+    QStringList found;
+    const QColor window = sheet->palette().color(QPalette::Window);
+    for (const QLabel *label : sheet->findChildren<QLabel *>()) {
+        if (!label->pixmap().isNull()) {
+            const double ratio = Contrast::ratio(symbolInk(label, window), window);
+            if (ratio < 3.0)
+                found << QStringLiteral("symbol %1 at %2:1").arg(label->accessibleName()).arg(ratio, 0, 'f', 2);
+        } else {
+            const QColor text = Contrast::over(label->palette().color(QPalette::WindowText), window);
+            const double ratio = Contrast::ratio(text, window);
+            if (ratio < 4.5)
+                found << QStringLiteral("text \"%1\" at %2:1").arg(label->text()).arg(ratio, 0, 'f', 2);
+        }
+    }
+    // A disabled button is faint on purpose.
+    for (const QPushButton *button : sheet->findChildren<QPushButton *>()) {
+        if (!button->isEnabled())
+            continue;
+        const QColor face = button->palette().color(QPalette::Button);
+        const double ratio = Contrast::ratio(Contrast::over(button->palette().color(QPalette::ButtonText), face), face);
+        if (ratio < 4.5)
+            found << QStringLiteral("button \"%1\" at %2:1").arg(button->text()).arg(ratio, 0, 'f', 2);
+    }
+    return found;
+}
+
+} // namespace
 
 class SettingsViewTest : public QObject
 {
@@ -205,6 +270,34 @@ private Q_SLOTS:
         QVERIFY(deleteButton()->isVisible());
         QVERIFY(sheet->findChild<QWidget *>("storedRow")->isVisible());
         QVERIFY(!message()->isVisible());
+    }
+
+    // The sheet's coloured texts (the verification's message, "Connected", the delete button) and
+    // its symbols read on a light and a dark window alike, and still do after the theme switched
+    // while the sheet was open.
+    void everyTextReadsInLightAndDarkThemes_data()
+    {
+        QTest::addColumn<QPalette>("opened");
+        QTest::addColumn<QPalette>("switchedTo");
+        const QPalette light = themePalette("#efefef", "#ffffff", "#000000");
+        const QPalette dark = themePalette("#353535", "#2a2a2a", "#ffffff");
+        QTest::newRow("light") << light << light;
+        QTest::newRow("dark") << dark << dark;
+        QTest::newRow("opened light, switched to dark") << light << dark;
+        QTest::newRow("opened dark, switched to light") << dark << light;
+    }
+    void everyTextReadsInLightAndDarkThemes()
+    {
+        QFETCH(QPalette, opened);
+        QFETCH(QPalette, switchedTo);
+        const QPalette original = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+        QApplication::setPalette(opened);
+        open(QStringLiteral("sk-old"));
+        QApplication::setPalette(switchedTo);
+        QCoreApplication::processEvents();
+        const QStringList problems = unreadable(sheet);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
     void everySymbolAndButtonHasAnAccessibleName()
