@@ -50,6 +50,12 @@ QPushButton* button(const QString& text, QWidget* parent, bool prominent)
     return b;
 }
 
+// Back points to where reading starts: to the right in a right-to-left layout.
+QString backSymbol(Qt::LayoutDirection direction)
+{
+    return direction == Qt::RightToLeft ? QStringLiteral("chevron.right") : QStringLiteral("chevron.left");
+}
+
 } // namespace
 
 DashboardView::Content DashboardView::contentFor(const DashboardSnapshot& s)
@@ -139,7 +145,7 @@ void DashboardView::buildToolbar()
     bar->setIconSize(QSize(18, 18));
     setContextMenuPolicy(Qt::NoContextMenu);
 
-    m_backAction = bar->addAction(symbolIcon(QStringLiteral("chevron.left")), QStringLiteral("Back"));
+    m_backAction = bar->addAction(symbolIcon(backSymbol(layoutDirection())), QStringLiteral("Back"));
     m_backAction->setObjectName(QStringLiteral("back"));
     m_backAction->setToolTip(QStringLiteral("Back"));
     m_backAction->setShortcut(QKeySequence::Back);
@@ -590,6 +596,8 @@ void DashboardView::tintSymbol(QLabel* label, const SymbolStyle& style, int size
 void DashboardView::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange && m_backAction)
+        m_backAction->setIcon(symbolIcon(backSymbol(layoutDirection())));
     if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange)
         return;
     // Colours set on a text stay as set; after a switch between light and dark they are set anew.

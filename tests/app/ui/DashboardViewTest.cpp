@@ -18,6 +18,7 @@
 #include "StatusPageDetailView.h"
 #include "StatusPageIncidentsView.h"
 #include "StatusPageRow.h"
+#include "Tint.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -30,6 +31,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -475,6 +477,27 @@ private Q_SLOTS:
         QVERIFY(!view->selectedPageId());
         QVERIFY(!toolbarAction("back")->isVisible());
         QCOMPARE(view->windowTitle(), QStringLiteral("Orvanta"));
+    }
+
+    // Back points to where reading starts, also after the application's direction changes while
+    // the window is open.
+    void backPointsToWhereReadingStarts_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("left to right") << int(Qt::LeftToRight) << QStringLiteral("chevron.left");
+        QTest::newRow("right to left") << int(Qt::RightToLeft) << QStringLiteral("chevron.right");
+    }
+
+    void backPointsToWhereReadingStarts()
+    {
+        QFETCH(int, direction);
+        QFETCH(QString, symbol);
+        makeView();
+        const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+        QApplication::setLayoutDirection(Qt::LayoutDirection(direction));
+        const QImage shown = toolbarAction("back")->icon().pixmap(18).toImage();
+        QCOMPARE(shown, symbolIcon(symbol).pixmap(18).toImage());
     }
 
     void aPollKeepsTheShownTabsListModel()
