@@ -11,6 +11,7 @@
 #include "RowListView.h"
 #include "StatusPageRow.h"
 #include "TextStyle.h"
+#include "TintFollower.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -34,7 +35,7 @@ QLabel* tintedLabel(const QString& text, QWidget* parent, Tint tint = Tint::prim
     auto* label = new QLabel(parent);
     setPlainText(label, text);
     if (tint != Tint::primary)
-        setTextColour(label, tintColor(tint, parent));
+        TintFollower::setTextTint(label, tint);
     return label;
 }
 
@@ -44,7 +45,7 @@ QLabel* symbolLabel(const SymbolStyle& style, int size, const QString& meaning, 
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("symbol"));
     label->setProperty("symbolName", style.symbol);
-    label->setPixmap(symbolPixmap(style, size, parent));
+    TintFollower::setSymbolTint(label, style, size);
     label->setAccessibleName(meaning);
     return label;
 }

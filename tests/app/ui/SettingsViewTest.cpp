@@ -1,7 +1,7 @@
 #include "AccessibleNames.h"
-#include "Contrast.h"
 #include "InMemoryKeyStore.h"
 #include "SettingsView.h"
+#include "ThemeReadability.h"
 
 #include <QApplication>
 #include <QCoro/QCoroSignal>
@@ -101,68 +101,6 @@ private:
     std::optional<QString> m_key;
     int m_heldLoads = 0;
 };
-
-namespace {
-
-QPalette themePalette(const char *window, const char *base, const char *text)
-{
-    QPalette palette = QApplication::palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
-            palette.setColor(group, role, QColor(window));
-        palette.setColor(group, QPalette::Base, QColor(base));
-        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            palette.setColor(group, role, QColor(text));
-    }
-    return palette;
-}
-
-// The most opaque pixel of a symbol, as it lands on `background`.
-QColor symbolInk(const QLabel *label, const QColor &background)
-{
-    const QImage image = label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-    QColor ink = background;
-    int alpha = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (const QColor c = image.pixelColor(x, y); c.alpha() > alpha) {
-                alpha = c.alpha();
-                ink = c;
-            }
-    return Contrast::over(ink, background);
-}
-
-// The texts and symbols of `sheet` (its hidden ones too) that stand out from the window less than
-// 4.5:1 (texts) or 3:1 (symbols), and the enabled buttons whose text stands out less than 4.5:1.
-QStringList unreadable(QWidget *sheet)
-{
-    QStringList found;
-    const QColor window = sheet->palette().color(QPalette::Window);
-    for (const QLabel *label : sheet->findChildren<QLabel *>()) {
-        if (!label->pixmap().isNull()) {
-            const double ratio = Contrast::ratio(symbolInk(label, window), window);
-            if (ratio < 3.0)
-                found << QStringLiteral("symbol %1 at %2:1").arg(label->accessibleName()).arg(ratio, 0, 'f', 2);
-        } else {
-            const QColor text = Contrast::over(label->palette().color(QPalette::WindowText), window);
-            const double ratio = Contrast::ratio(text, window);
-            if (ratio < 4.5)
-                found << QStringLiteral("text \"%1\" at %2:1").arg(label->text()).arg(ratio, 0, 'f', 2);
-        }
-    }
-    // A disabled button is faint on purpose.
-    for (const QPushButton *button : sheet->findChildren<QPushButton *>()) {
-        if (!button->isEnabled())
-            continue;
-        const QColor face = button->palette().color(QPalette::Button);
-        const double ratio = Contrast::ratio(Contrast::over(button->palette().color(QPalette::ButtonText), face), face);
-        if (ratio < 4.5)
-            found << QStringLiteral("button \"%1\" at %2:1").arg(button->text()).arg(ratio, 0, 'f', 2);
-    }
-    return found;
-}
-
-} // namespace
 
 class SettingsViewTest : public QObject
 {
@@ -279,8 +217,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QPalette>("opened");
         QTest::addColumn<QPalette>("switchedTo");
-        const QPalette light = themePalette("#efefef", "#ffffff", "#000000");
-        const QPalette dark = themePalette("#353535", "#2a2a2a", "#ffffff");
+        const QPalette light = ThemeReadability::light();
+        const QPalette dark = ThemeReadability::dark();
         QTest::newRow("light") << light << light;
         QTest::newRow("dark") << dark << dark;
         QTest::newRow("opened light, switched to dark") << light << dark;
@@ -296,7 +234,7 @@ private Q_SLOTS:
         open(QStringLiteral("sk-old"));
         QApplication::setPalette(switchedTo);
         QCoreApplication::processEvents();
-        const QStringList problems = unreadable(sheet);
+        const QStringList problems = ThemeReadability::unreadable(sheet);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 

@@ -8,12 +8,15 @@
 #include "JsonParser.h"
 #include "RowListView.h"
 #include "StatusPageOverviewView.h"
+#include "ThemeReadability.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -332,6 +335,38 @@ private Q_SLOTS:
                 rowLabels << label->text();
         }
         QCOMPARE(rowLabels, (QStringList{"Public URL", "Last Updated", "Created"}));
+    }
+
+    // Every section's texts and symbols read on the window after the theme switched between light
+    // and dark while the page was open, the "no activity" line that outlives redraws too.
+    void everyTextReadsAfterAThemeSwitch_data()
+    {
+        QTest::addColumn<QPalette>("opened");
+        QTest::addColumn<QPalette>("switchedTo");
+        QTest::newRow("light to dark") << ThemeReadability::light() << ThemeReadability::dark();
+        QTest::newRow("dark to light") << ThemeReadability::dark() << ThemeReadability::light();
+    }
+
+    void everyTextReadsAfterAThemeSwitch()
+    {
+        QFETCH(QPalette, opened);
+        QFETCH(QPalette, switchedTo);
+        const QPalette original = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+        QApplication::setPalette(opened);
+        StatusPage p = page();
+        p.status = PageStatus::degraded;
+        p.url = QUrl("https://status.example.com");
+        p.updatedAt = QDateTime::currentDateTimeUtc().addSecs(-120);
+        p.createdAt = QDateTime(QDate(2024, 5, 6), QTime(12, 0), Qt::UTC);
+        p.description = QStringLiteral("Payments");
+        p.metrics = QList<StatusPageMetric>{{"24h", 97.5, 3}, {"7d", std::nullopt, 0}};
+        StatusPageOverviewView view(p, nullptr);
+        QVERIFY(showSettled(view));
+        QApplication::setPalette(switchedTo);
+        QCoreApplication::processEvents();
+        const QStringList problems = ThemeReadability::unreadable(&view);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
     void aScreenReaderReadsEverySymbolAndActivityRow()

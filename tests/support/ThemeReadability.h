@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Contrast.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QStringList>
+
+// Whether what a screen shows reads on its theme: from the colours its labels and buttons are set
+// to draw with, under a light or a dark palette, before or after a switch between them.
+namespace ThemeReadability {
+
+// A plain desktop theme: the window (buttons alike), the lists' base and one text colour.
+inline QPalette palette(const char *window, const char *base, const char *text)
+{
+    QPalette palette = QApplication::palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+            palette.setColor(group, role, QColor(window));
+        palette.setColor(group, QPalette::Base, QColor(base));
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(group, role, QColor(text));
+    }
+    return palette;
+}
+
+inline QPalette light() { return palette("#efefef", "#ffffff", "#000000"); }
+inline QPalette dark() { return palette("#353535", "#2a2a2a", "#ffffff"); }
+
+// The most opaque pixel of a label's symbol, as it lands on `background`.
+inline QColor symbolInk(const QLabel *label, const QColor &background)
+{
+    const QImage image = label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    QColor ink = background;
+    int alpha = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor c = image.pixelColor(x, y); c.alpha() > alpha) {
+                alpha = c.alpha();
+                ink = c;
+            }
+    return Contrast::over(ink, background);
+}
+
+// The labels of `screen` (hidden ones too) whose text stands out from the window less than 4.5:1
+// or whose symbol less than 3:1, and the enabled buttons whose text stands out from the button
+// less than 4.5:1 (a disabled one is faint on purpose).
+inline QStringList unreadable(const QWidget *screen)
+{
+    QStringList found;
+    const QColor window = screen->palette().color(QPalette::Window);
+    for (const QLabel *label : screen->findChildren<QLabel *>()) {
+        if (!label->pixmap().isNull()) {
+            const double ratio = Contrast::ratio(symbolInk(label, window), window);
+            if (ratio < 3.0)
+                found << QStringLiteral("symbol %1 at %2:1").arg(label->accessibleName()).arg(ratio, 0, 'f', 2);
+        } else {
+            const QColor text = Contrast::over(label->palette().color(QPalette::WindowText), window);
+            const double ratio = Contrast::ratio(text, window);
+            if (ratio < 4.5)
+                found << QStringLiteral("text \"%1\" at %2:1").arg(label->text()).arg(ratio, 0, 'f', 2);
+        }
+    }
+    for (const QPushButton *button : screen->findChildren<QPushButton *>()) {
+        if (!button->isEnabled())
+            continue;
+        const QColor face = button->palette().color(QPalette::Button);
+        const double ratio = Contrast::ratio(Contrast::over(button->palette().color(QPalette::ButtonText), face), face);
+        if (ratio < 4.5)
+            found << QStringLiteral("button \"%1\" at %2:1").arg(button->text()).arg(ratio, 0, 'f', 2);
+    }
+    return found;
+}
+
+} // namespace ThemeReadability
