@@ -17,6 +17,7 @@
 #include "SystemColor.h"
 #include "TextStyle.h"
 #include "Tint.h"
+#include "TintFollower.h"
 #include "WindowTitle.h"
 
 #include <QAction>
@@ -46,12 +47,12 @@ QLabel* styledLabel(const QString& text, QWidget* parent, TextStyle style = Text
     return label;
 }
 
-QLabel* symbolLabel(const QString& symbol, const QColor& colour, int size, const QString& name, QWidget* parent)
+QLabel* symbolLabel(const QString& symbol, Tint tint, int size, const QString& name, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("symbol"));
     label->setProperty("symbolName", symbol);
-    label->setPixmap(SymbolIcon::pixmap(symbol, size, colour, parent->devicePixelRatioF()));
+    TintFollower::setSymbolTint(label, {symbol, tint}, size);
     label->setAccessibleName(name);
     return label;
 }
@@ -79,7 +80,7 @@ QGroupBox* titledBox(const QString& symbol, const QString& title, const QString&
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
     if (!symbol.isEmpty())
-        titleRow->addWidget(symbolLabel(symbol, SymbolIcon::defaultColor(), 16, title, box));
+        titleRow->addWidget(symbolLabel(symbol, Tint::primary, 16, title, box));
     QLabel* titleLabel = styledLabel(title, box, TextStyle::headline, true);
     titleLabel->setObjectName(QStringLiteral("boxTitle"));
     titleRow->addWidget(titleLabel);
@@ -88,19 +89,28 @@ QGroupBox* titledBox(const QString& symbol, const QString& title, const QString&
     return box;
 }
 
+// A button's symbol: in the text colour, or in `tint` as it reads on `widget`'s theme.
+QIcon buttonIcon(const QString& symbol, std::optional<Tint> tint, const QWidget* widget)
+{
+    return SymbolIcon::icon(symbol, tint ? tintColor(*tint, widget) : QColor());
+}
+
 // A button with a symbol that calls `onClick`; `prominent` draws it as the default button.
 QPushButton* actionButton(const QString& symbol, const QString& text, const QString& objectName, QWidget* parent,
-                          std::function<void()> onClick, bool prominent = false, const QColor& tint = QColor())
+                          std::function<void()> onClick, bool prominent = false, std::optional<Tint> tint = {})
 {
-    auto* button = new QPushButton(SymbolIcon::icon(symbol, tint), text, parent);
+    auto* button = new QPushButton(buttonIcon(symbol, tint, parent), text, parent);
     button->setObjectName(objectName);
     button->setAutoDefault(false);
     button->setDefault(prominent);
-    if (tint.isValid())
-        setTextColour(button, tint);
+    if (tint)
+        TintFollower::setTextTint(button, *tint);
     QObject::connect(button, &QPushButton::clicked, button, std::move(onClick));
     return button;
 }
+
+const QString resolveSymbol = QStringLiteral("checkmark.seal");
+constexpr Tint resolveTint = Tint::green;
 
 // A row of buttons in `parent`, without margins.
 QHBoxLayout* buttonRow(QWidget* parent)
@@ -247,9 +257,9 @@ QWidget* IncidentDetailView::actionsContent()
     m_acknowledgeButton = actionButton(QStringLiteral("eye"), QStringLiteral("Acknowledge"),
                                        QStringLiteral("acknowledgeButton"), m_viewingActions,
                                        [this] { performAction(DetailAction::acknowledge); });
-    m_resolveButton = actionButton(QStringLiteral("checkmark.seal"), QStringLiteral("Resolve"),
-                                   QStringLiteral("resolveButton"), m_viewingActions,
-                                   [this] { performAction(DetailAction::resolve); }, false, SystemColor::green());
+    m_resolveButton = actionButton(resolveSymbol, QStringLiteral("Resolve"), QStringLiteral("resolveButton"),
+                                   m_viewingActions, [this] { performAction(DetailAction::resolve); }, false,
+                                   resolveTint);
     m_escalateButton = actionButton(QStringLiteral("arrow.up.doc"), QStringLiteral("Escalate"),
                                     QStringLiteral("escalateButton"), m_viewingActions,
                                     [this] { performAction(DetailAction::escalate); });
@@ -344,7 +354,6 @@ void IncidentDetailView::rebuildTimeline()
 {
     auto* layout = static_cast<QVBoxLayout*>(m_timeline->layout());
     clearLayout(layout);
-    const QColor secondary = SystemColor::secondary();
     const int symbolSize = QFontMetrics(textStyleFont(TextStyle::caption)).height();
 
     auto addTimeRow = [&](const QString& symbol, const QString& label, const QDateTime& when) {
@@ -354,12 +363,12 @@ void IncidentDetailView::rebuildTimeline()
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(8);
-        QLabel* icon = symbolLabel(symbol, secondary, symbolSize, label, row);
+        QLabel* icon = symbolLabel(symbol, Tint::secondary, symbolSize, label, row);
         icon->setFixedWidth(16);
         icon->setAlignment(Qt::AlignCenter);
         h->addWidget(icon);
         QLabel* name = styledLabel(label, row, TextStyle::subheadline);
-        setTextColour(name, secondary);
+        TintFollower::setTextTint(name, Tint::secondary);
         h->addWidget(name);
         h->addStretch(1);
         const QDateTime local = when.toLocalTime();
@@ -368,7 +377,7 @@ void IncidentDetailView::rebuildTimeline()
         h->addWidget(date);
         QLabel* time = styledLabel(QLocale().toString(local.time(), QLocale::ShortFormat), row, TextStyle::subheadline);
         time->setObjectName(QStringLiteral("time"));
-        setTextColour(time, secondary);
+        TintFollower::setTextTint(time, Tint::secondary);
         h->addWidget(time);
         layout->addWidget(row);
     };
@@ -385,9 +394,10 @@ void IncidentDetailView::rebuildTimeline()
 
     auto* duration = new QHBoxLayout;
     duration->setSpacing(6);
-    duration->addWidget(symbolLabel(QStringLiteral("timer"), secondary, symbolSize, QStringLiteral("Duration"), m_timeline));
+    duration->addWidget(
+        symbolLabel(QStringLiteral("timer"), Tint::secondary, symbolSize, QStringLiteral("Duration"), m_timeline));
     QLabel* durationLabel = styledLabel(QStringLiteral("Duration"), m_timeline, TextStyle::subheadline);
-    setTextColour(durationLabel, secondary);
+    TintFollower::setTextTint(durationLabel, Tint::secondary);
     duration->addWidget(durationLabel);
     duration->addStretch(1);
     // Drawn once per build: an unresolved incident's duration is as of when the screen was built.
@@ -397,6 +407,24 @@ void IncidentDetailView::rebuildTimeline()
     durationText->setObjectName(QStringLiteral("duration"));
     duration->addWidget(durationText);
     layout->addLayout(duration);
+}
+
+void IncidentDetailView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange || m_repaintPending)
+        return;
+    // The badges and the resolve symbol were coloured for the theme they were made in. They are
+    // made again on a later turn: widgets must not go while the palette change is being sent.
+    m_repaintPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_repaintPending = false;
+            rebuildHeader();
+            m_resolveButton->setIcon(buttonIcon(resolveSymbol, resolveTint, this));
+        },
+        Qt::QueuedConnection);
 }
 
 void IncidentDetailView::updateEditing()

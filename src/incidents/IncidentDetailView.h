@@ -77,6 +77,9 @@ Q_SIGNALS:
     // After every change of the screen's own state (busy, editing, error).
     void stateChanged();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     // The actions in DetailAction's order, then posting an update.
     enum class Request { acknowledge, resolve, escalate, deleteIncident, appendUpdate };
@@ -103,6 +106,7 @@ private:
     std::optional<QString> m_actionError;
     bool m_showDeleteConfirmation = false;
     bool m_isEditing = false;
+    bool m_repaintPending = false;
 
     QToolBar* m_toolbar;
     QAction* m_closeAction;

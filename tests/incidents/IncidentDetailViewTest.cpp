@@ -10,15 +10,18 @@
 #include "NavigationStack.h"
 #include "StatusMarkdownContent.h"
 #include "SymbolBadge.h"
+#include "ThemeReadability.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolBar>
@@ -181,6 +184,37 @@ private Q_SLOTS:
         plain.severityName.reset();
         s.view->setIncident(plain);
         QVERIFY(!s.view->findChild<QLabel*>("severityBadge"));
+    }
+
+    // The badges, the timeline, the boxes' symbols and the Resolve button read on a light and a
+    // dark window, and still do after the theme switched while the screen was open.
+    void everyTextReadsInLightAndDarkThemes_data()
+    {
+        QTest::addColumn<QPalette>("opened");
+        QTest::addColumn<QPalette>("switchedTo");
+        QTest::newRow("light") << ThemeReadability::light() << ThemeReadability::light();
+        QTest::newRow("dark") << ThemeReadability::dark() << ThemeReadability::dark();
+        QTest::newRow("light to dark") << ThemeReadability::light() << ThemeReadability::dark();
+        QTest::newRow("dark to light") << ThemeReadability::dark() << ThemeReadability::light();
+    }
+
+    void everyTextReadsInLightAndDarkThemes()
+    {
+        QFETCH(QPalette, opened);
+        QFETCH(QPalette, switchedTo);
+        const QPalette original = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+        QApplication::setPalette(opened);
+        IncidentsFixture f;
+        Incident shown = incident(Status::active, true);
+        shown.updatedAt = at("2025-03-01T11:00:00Z");
+        Screen s(&f.api, shown);
+        QVERIFY(QTest::qWaitForWindowExposed(&s.stack));
+        QApplication::setPalette(switchedTo);
+        // The badges are made again on a later turn.
+        (void)QTest::qWaitFor([&] { return ThemeReadability::unreadable(s.view).isEmpty(); }, 1000);
+        const QStringList problems = ThemeReadability::unreadable(s.view);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
     void serviceTextIsPlain()
