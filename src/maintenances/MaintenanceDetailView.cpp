@@ -17,6 +17,7 @@
 #include "TextField.h"
 #include "TextStyle.h"
 #include "Tint.h"
+#include "TintFollower.h"
 #include "WindowTitle.h"
 
 #include <QAction>
@@ -43,7 +44,7 @@ QVBoxLayout* addSection(QVBoxLayout* into, const QString& title, const QString& 
     layout->setSpacing(8);
 
     auto* icon = new QLabel(box);
-    icon->setPixmap(symbolPixmap({symbol, Tint::primary}, 16, owner));
+    TintFollower::setSymbolTint(icon, {symbol, Tint::primary}, 16);
     icon->setAccessibleName(title);
     auto* label = new QLabel(title, box);
     label->setTextFormat(Qt::PlainText);
@@ -202,8 +203,9 @@ void MaintenanceDetailView::rebuildReadOnly()
     auto* title = new MarqueeText(m_current.title, 34, m_readOnly);
     title->setFont(textStyleFont(TextStyle::title2, true));
     auto* badge = new Badge(m_readOnly);
-    badge->setBadge(maintenanceStatusLabel(m_current.status), tintColor(tint, this), 0.15, 10, 5, 12,
-                    TextStyle::subheadline, true);
+    TintFollower::follow(badge, [badge, tint, text = maintenanceStatusLabel(m_current.status)] {
+        badge->setBadge(text, tintColor(tint, badge), 0.15, 10, 5, 12, TextStyle::subheadline, true);
+    });
     auto* header = new QVBoxLayout;
     header->setSpacing(8);
     header->addWidget(title);
@@ -225,16 +227,16 @@ void MaintenanceDetailView::rebuildReadOnly()
         rowWidget->setAccessibleName(QStringLiteral("%1: %2 %3").arg(row.label, date, time));
         auto* symbol = new QLabel(rowWidget);
         symbol->setFixedWidth(16);
-        symbol->setPixmap(symbolPixmap({row.symbol, Tint::secondary}, 12, this));
+        TintFollower::setSymbolTint(symbol, {row.symbol, Tint::secondary}, 12);
         symbol->setAccessibleName(row.label);
         auto* label = plainLabel(row.label, rowWidget);
         label->setFont(textStyleFont(TextStyle::subheadline));
-        setTextColour(label, tintColor(Tint::secondary, this));
+        TintFollower::setTextTint(label, Tint::secondary);
         auto* dateLabel = plainLabel(date, rowWidget);
         dateLabel->setFont(textStyleFont(TextStyle::subheadline));
         auto* timeLabel = plainLabel(time, rowWidget);
         timeLabel->setFont(textStyleFont(TextStyle::subheadline));
-        setTextColour(timeLabel, tintColor(Tint::secondary, this));
+        TintFollower::setTextTint(timeLabel, Tint::secondary);
         auto* h = new QHBoxLayout(rowWidget);
         h->setContentsMargins(0, 0, 0, 0);
         h->addWidget(symbol);
@@ -278,7 +280,7 @@ void MaintenanceDetailView::rebuildReadOnly()
     divider->setFrameShadow(QFrame::Sunken);
     actions->addWidget(divider);
     m_deleteButton = actionButton(QStringLiteral("Delete Maintenance"), QStringLiteral("trash"), m_readOnly);
-    setTextColour(m_deleteButton, tintColor(Tint::red, this));
+    TintFollower::setTextTint(m_deleteButton, Tint::red);
     connect(m_deleteButton, &QPushButton::clicked, this, &MaintenanceDetailView::confirmDelete);
     actions->addWidget(m_deleteButton);
     layout->addLayout(actions);

@@ -5,8 +5,6 @@
 #include <QLabel>
 #include <QWidget>
 
-#include <functional>
-
 namespace {
 
 // Applies a colour to the widget it belongs to whenever that widget's palette changes. One of each
@@ -50,6 +48,11 @@ private:
 } // namespace
 
 namespace TintFollower {
+
+void follow(QWidget* widget, std::function<void()> apply)
+{
+    PaletteFollower::follow(widget, QStringLiteral("colours"), std::move(apply));
+}
 
 void setTextTint(QWidget* widget, Tint tint)
 {

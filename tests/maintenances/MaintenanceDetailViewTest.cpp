@@ -10,6 +10,7 @@
 #include "NavigationStack.h"
 #include "PlainTextEditor.h"
 #include "StatusMarkdownContent.h"
+#include "ThemeReadability.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 #include <QTextCursor>
@@ -139,6 +141,30 @@ private slots:
         if (complete)
             QCOMPARE(s.view->completeButton()->text(), QStringLiteral("Complete Maintenance"));
         QCOMPARE(s.stack.title(), QStringLiteral("Database upgrade"));
+    }
+
+    // The status badge, the timeline and the delete button read on the window after the theme
+    // switched between light and dark while the screen was open.
+    void everyTextReadsAfterAThemeSwitch_data()
+    {
+        QTest::addColumn<QPalette>("opened");
+        QTest::addColumn<QPalette>("switchedTo");
+        QTest::newRow("light to dark") << ThemeReadability::light() << ThemeReadability::dark();
+        QTest::newRow("dark to light") << ThemeReadability::dark() << ThemeReadability::light();
+    }
+
+    void everyTextReadsAfterAThemeSwitch()
+    {
+        QFETCH(QPalette, opened);
+        QFETCH(QPalette, switchedTo);
+        const QPalette original = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+        QApplication::setPalette(opened);
+        Screen s(windowWith(QStringLiteral("scheduled")));
+        QApplication::setPalette(switchedTo);
+        QCoreApplication::processEvents();
+        const QStringList problems = ThemeReadability::unreadable(s.view);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
     // Where the screen is a window of its own, its title is the window's title as typed ("[*]" is
