@@ -13,6 +13,7 @@
 #include "SymbolIcon.h"
 #include "TextStyle.h"
 #include "Tint.h"
+#include "TintFollower.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -34,7 +35,7 @@ QLabel* subheadline(const QString& text, QWidget* parent, Tint tint = Tint::prim
     label->setTextFormat(Qt::PlainText);
     label->setFont(textStyleFont(TextStyle::subheadline));
     if (tint != Tint::primary)
-        setTextColour(label, tintColor(tint, parent));
+        TintFollower::setTextTint(label, tint);
     return label;
 }
 
@@ -110,8 +111,8 @@ MonitorDetailView::MonitorDetailView(const Monitor& monitor, StatusPageAPI* api,
     auto* label = new QHBoxLayout;
     label->setSpacing(6);
     auto* labelSymbol = new QLabel(m_details);
-    labelSymbol->setPixmap(symbolPixmap({QStringLiteral("info.circle"), Tint::primary},
-                                        QFontMetrics(textStyleFont(TextStyle::body)).height(), this));
+    TintFollower::setSymbolTint(labelSymbol, {QStringLiteral("info.circle"), Tint::primary},
+                                QFontMetrics(textStyleFont(TextStyle::body)).height());
     labelSymbol->setAccessibleName(QStringLiteral("Info"));
     auto* labelText = new QLabel(QStringLiteral("Details"), m_details);
     labelText->setObjectName(QStringLiteral("detailsLabel"));
@@ -204,10 +205,14 @@ void MonitorDetailView::render()
 
     const Tint statusTint = monitorStatusColor(m.status);
     // The status symbol and word together on the status colour made faint.
-    m_statusBadge->setBadge(monitorStatusSymbol(m.status), monitorStatusWord(m.status), tintColor(statusTint, this), 0.15,
-                            10, 5, 6, textStyleFont(TextStyle::subheadline));
-    m_typeBadge->setBadge(monitorTypeBadgeText(m.type), tintColor(Tint::secondary, this), 0.15, 10, 5, 6,
-                          TextStyle::subheadline);
+    TintFollower::follow(m_statusBadge, [badge = m_statusBadge, statusTint, symbol = monitorStatusSymbol(m.status),
+                                         word = monitorStatusWord(m.status)] {
+        badge->setBadge(symbol, word, tintColor(statusTint, badge), 0.15, 10, 5, 6,
+                        textStyleFont(TextStyle::subheadline));
+    });
+    TintFollower::follow(m_typeBadge, [badge = m_typeBadge, text = monitorTypeBadgeText(m.type)] {
+        badge->setBadge(text, tintColor(Tint::secondary, badge), 0.15, 10, 5, 6, TextStyle::subheadline);
+    });
 
     while (m_detailRows->rowCount() > 0)
         m_detailRows->removeRow(0);

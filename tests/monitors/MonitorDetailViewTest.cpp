@@ -9,14 +9,17 @@
 #include "NavigationStack.h"
 #include "SymbolBadge.h"
 #include "TextStyle.h"
+#include "ThemeReadability.h"
 #include "Tint.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextDocument>
 
@@ -79,6 +82,35 @@ private Q_SLOTS:
         QCOMPARE(view.runCheckButton()->text(), QStringLiteral("Run Check"));
         QCOMPARE(view.closeButton()->text(), QStringLiteral("Close"));
         QVERIFY(view.minimumSizeHint().width() >= 400);
+    }
+
+    // The badges, the details' names and the box's symbol read on the window after the theme
+    // switched between light and dark while the screen was open.
+    void everyTextReadsAfterAThemeSwitch_data()
+    {
+        QTest::addColumn<QPalette>("opened");
+        QTest::addColumn<QPalette>("switchedTo");
+        QTest::newRow("light to dark") << ThemeReadability::light() << ThemeReadability::dark();
+        QTest::newRow("dark to light") << ThemeReadability::dark() << ThemeReadability::light();
+    }
+
+    void everyTextReadsAfterAThemeSwitch()
+    {
+        QFETCH(QPalette, opened);
+        QFETCH(QPalette, switchedTo);
+        const QPalette original = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+        QApplication::setPalette(opened);
+        Monitor m = monitor();
+        m.url = "db.internal:5432";
+        m.intervalSeconds = 60;
+        MonitorDetailView view(m, nullptr, {});
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QApplication::setPalette(switchedTo);
+        QCoreApplication::processEvents();
+        const QStringList problems = ThemeReadability::unreadable(&view);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
     void theDetailsBoxShowsOnlyWhatTheMonitorHas()
