@@ -17,6 +17,7 @@
 #include "TextField.h"
 #include "TextStyle.h"
 #include "Tint.h"
+#include "TintFollower.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -56,7 +57,7 @@ QHBoxLayout* detailRow(const QString& name, QWidget* value, QWidget* parent)
     row->setSpacing(16);
     QLabel* label = plainLabel(name, parent);
     label->setFont(textStyleFont(TextStyle::subheadline));
-    setTextColour(label, tintColor(Tint::secondary, parent));
+    TintFollower::setTextTint(label, Tint::secondary);
     row->addWidget(label, 0, Qt::AlignTop);
     row->addSpacing(12);
     row->addStretch(1);
@@ -277,8 +278,8 @@ void ComponentDetailView::rebuildReading()
             auto* folder = new QLabel(value);
             folder->setObjectName(QStringLiteral("folderSymbol"));
             folder->setAccessibleName(QStringLiteral("Group"));
-            folder->setPixmap(symbolPixmap({QStringLiteral("folder"), Tint::primary},
-                                           QFontMetrics(textStyleFont(TextStyle::subheadline)).height(), this));
+            TintFollower::setSymbolTint(folder, {QStringLiteral("folder"), Tint::primary},
+                                        QFontMetrics(textStyleFont(TextStyle::subheadline)).height());
             valueRow->addWidget(folder);
             QLabel* groupName = plainLabel(MarqueeText::shownText(*details.groupName,
                                                                    QFontMetrics(textStyleFont(TextStyle::subheadline)),

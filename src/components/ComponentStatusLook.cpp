@@ -3,6 +3,7 @@
 #include "Badge.h"
 #include "TextFormat.h"
 #include "TextStyle.h"
+#include "TintFollower.h"
 
 #include <QFontMetrics>
 
@@ -75,10 +76,12 @@ Badge* ComponentStatusLook::badge(const QString& status, int verticalInset, QWid
     auto* badge = new Badge(parent);
     badge->setObjectName(QStringLiteral("statusBadge"));
     const int capsuleRadius = (QFontMetrics(textStyleFont(TextStyle::caption)).height() + 2 * verticalInset) / 2;
-    badge->setBadge(badgeText(status), tintColor(color(status), parent), 0.15, 8, verticalInset, capsuleRadius,
-                    TextStyle::caption);
-    QFont font = badge->font();
-    font.setWeight(QFont::Medium);
-    badge->setFont(font);
+    TintFollower::follow(badge, [badge, status, verticalInset, capsuleRadius] {
+        badge->setBadge(badgeText(status), tintColor(color(status), badge), 0.15, 8, verticalInset, capsuleRadius,
+                        TextStyle::caption);
+        QFont font = badge->font();
+        font.setWeight(QFont::Medium);
+        badge->setFont(font);
+    });
     return badge;
 }

@@ -3,6 +3,7 @@
 #include "ComponentDetailView.h"
 #include "ComponentViewFixture.h"
 #include "PlainLabel.h"
+#include "ThemeReadability.h"
 
 #include <QAccessible>
 #include <QButtonGroup>
@@ -142,6 +143,31 @@ private Q_SLOTS:
         QCOMPARE(f.child<QLabel>("urlLink")->accessibleName(), QStringLiteral("https://api.example.com/health"));
         QCOMPARE(f.child<QPushButton>("deleteButton")->accessibleName(), QStringLiteral("Delete"));
         QVERIFY(f.child<QPushButton>("deleteButton")->text().isEmpty());
+    }
+
+    // The status badge, the details' names and the group's symbol read on the window after the
+    // theme switched between light and dark while the screen was open.
+    void everyTextReadsAfterAThemeSwitch_data()
+    {
+        QTest::addColumn<QPalette>("opened");
+        QTest::addColumn<QPalette>("switchedTo");
+        QTest::newRow("light to dark") << ThemeReadability::light() << ThemeReadability::dark();
+        QTest::newRow("dark to light") << ThemeReadability::dark() << ThemeReadability::light();
+    }
+
+    void everyTextReadsAfterAThemeSwitch()
+    {
+        QFETCH(QPalette, opened);
+        QFETCH(QPalette, switchedTo);
+        const QPalette original = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+        QApplication::setPalette(opened);
+        DetailFixture f;
+        QVERIFY(f.groupsLoaded());
+        QApplication::setPalette(switchedTo);
+        QCoreApplication::processEvents();
+        const QStringList problems = ThemeReadability::unreadable(f.detail);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
     void everySymbolAndButtonHasAName()
