@@ -6,6 +6,7 @@
 #include "PlainLabel.h"
 #include "SymbolIcon.h"
 #include "SystemColor.h"
+#include "TintFollower.h"
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -27,16 +28,13 @@ void setPointSize(QLabel *label, qreal factor, bool semibold = false)
 
 void setSecondary(QLabel *label)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, SystemColor::secondary());
-    label->setPalette(palette);
+    TintFollower::setTextTint(label, Tint::secondary);
 }
 
 // `meaning` is what a screen reader reads for the symbol, rather than the symbol's file name.
-QLabel *symbolLabel(const QString &symbol, const QString &meaning, int size, const QColor &color, QWidget *parent)
+QLabel *symbolLabel(const QString &meaning, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setPixmap(SymbolIcon::pixmap(symbol, size, color, parent->devicePixelRatioF()));
     label->setAlignment(Qt::AlignCenter);
     label->setAccessibleName(meaning);
     return label;
@@ -56,7 +54,14 @@ QPushButton *linkRow(const AboutStatusPageView::Link &link, QWidget *parent)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(14, 11, 14, 11);
     layout->setSpacing(12);
-    auto *symbol = symbolLabel(link.symbol, link.title, 20, row->palette().color(QPalette::Highlight), row);
+    auto *symbol = symbolLabel(link.title, row);
+    // In the theme's accent colour, as far as it reads on the window (the rows' own background is
+    // a faint wash over it).
+    TintFollower::follow(symbol, [symbol, name = link.symbol] {
+        const QColor colour = SystemColor::readableOn(symbol->palette().color(QPalette::Highlight),
+                                                      symbol->window()->palette().color(QPalette::Window));
+        symbol->setPixmap(SymbolIcon::pixmap(name, 20, colour, symbol->devicePixelRatioF()));
+    });
     symbol->setFixedWidth(22);
     layout->addWidget(symbol);
 
@@ -70,8 +75,9 @@ QPushButton *linkRow(const AboutStatusPageView::Link &link, QWidget *parent)
     texts->addWidget(subtitle);
     layout->addLayout(texts);
     layout->addStretch(1);
-    layout->addWidget(symbolLabel(QStringLiteral("arrow.up.right"), QStringLiteral("Opens in the browser"), 12,
-                                  SystemColor::gray(), row));
+    auto *opens = symbolLabel(QStringLiteral("Opens in the browser"), row);
+    TintFollower::setSymbolTint(opens, {QStringLiteral("arrow.up.right"), Tint::gray}, 12);
+    layout->addWidget(opens);
 
     for (QLabel *label : row->findChildren<QLabel *>())
         label->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -1,7 +1,9 @@
 #include "UrlRecorder.h"
 #include "AccessibleNames.h"
 #include "AboutStatusPageView.h"
+#include "ThemeReadability.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
@@ -73,6 +75,36 @@ private Q_SLOTS:
         // Symbols read as what they stand for, not as their file names.
         for (QLabel *label : view.findChildren<QLabel *>())
             QVERIFY2(!label->accessibleName().contains(u'.'), qPrintable(label->accessibleName()));
+    }
+
+    // The secondary texts and the links' symbols read on a light and a dark window, and still do
+    // after the theme switched while the sheet was open.
+    void everyTextReadsInLightAndDarkThemes_data()
+    {
+        QTest::addColumn<QPalette>("opened");
+        QTest::addColumn<QPalette>("switchedTo");
+        QTest::newRow("light") << ThemeReadability::light() << ThemeReadability::light();
+        QTest::newRow("dark") << ThemeReadability::dark() << ThemeReadability::dark();
+        QTest::newRow("light to dark") << ThemeReadability::light() << ThemeReadability::dark();
+        QTest::newRow("dark to light") << ThemeReadability::dark() << ThemeReadability::light();
+    }
+
+    void everyTextReadsInLightAndDarkThemes()
+    {
+        QFETCH(QPalette, opened);
+        QFETCH(QPalette, switchedTo);
+        const QPalette original = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+        QApplication::setPalette(opened);
+        AboutStatusPageView view;
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QApplication::setPalette(switchedTo);
+        QCoreApplication::processEvents();
+        QStringList problems = ThemeReadability::unreadable(&view);
+        // The application's icon brings its own background.
+        problems.removeIf([](const QString &problem) { return problem.startsWith(QStringLiteral("symbol Sentrel ")); });
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
     void returnClosesTheSheet()
