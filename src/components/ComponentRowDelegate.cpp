@@ -103,7 +103,10 @@ ComponentRowDelegate::Geometry ComponentRowDelegate::geometry(const QRect& row, 
     const QRect content = row.adjusted(hMargin, vMargin, -hMargin, -vMargin);
     g.symbol = QRect(content.left(), content.top() + (content.height() - symbolSize) / 2, symbolSize, symbolSize);
 
-    const QSize badgeSize = badge(look).size(badgeFont());
+    // The status is the service's own word: one wider than half the row is cut, so the name keeps
+    // its place.
+    QSize badgeSize = badge(look).size(badgeFont());
+    badgeSize.setWidth(qMin(badgeSize.width(), content.width() / 2));
     g.badge = QRect(content.right() + 1 - badgeSize.width(), content.top() + (content.height() - badgeSize.height()) / 2,
                     badgeSize.width(), badgeSize.height());
 

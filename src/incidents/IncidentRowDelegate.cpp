@@ -71,7 +71,10 @@ IncidentRowDelegate::Layout IncidentRowDelegate::layout(const QModelIndex& index
     const QRect band(left, out.title.bottom() + 1 + columnSpacing, width, line);
     int x = left;
     if (severity) {
-        out.severityBadge = RowPainting::centredIn(band, x, severity->size(m_severityFont));
+        // The severity is the service's own word: one wider than the line is cut to it.
+        QSize size = severity->size(m_severityFont);
+        size.setWidth(qMin(size.width(), width));
+        out.severityBadge = RowPainting::centredIn(band, x, size);
         x = out.severityBadge->right() + 1 + lineSpacing;
     }
     out.date = RowPainting::centredIn(band, x, {qMax(0, band.right() + 1 - x), m_dateHeight});

@@ -1,5 +1,7 @@
 #include "BadgeLook.h"
 
+#include "MarqueeText.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,7 +23,11 @@ void BadgeLook::paint(QPainter* painter, const QRect& rect, const QFont& font) c
     painter->fillPath(path, fill);
     painter->setFont(font);
     painter->setPen(colour);
-    painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
+    // A text from the service reads in its own direction, and one longer than the row gives the
+    // badge is cut rather than drawn over its neighbours.
+    painter->setLayoutDirection(Qt::LayoutDirectionAuto);
+    painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine,
+                      MarqueeText::shownText(text, QFontMetrics(font), qMax(0, rect.width() - 2 * hInset)));
     painter->restore();
 }
 

@@ -12,8 +12,9 @@ class QPainter;
 
 // A badge as a delegate paints it in a row: a short text in a colour, over the same colour made
 // faint, on a rectangle with rounded corners; the look of the Badge widget for rows that are
-// painted instead of built. The text is drawn as plain text on one line and never cut: a row gives
-// its badges their full size and squeezes its title instead.
+// painted instead of built. The text is drawn as plain text on one line: a row gives its badges
+// their full size and squeezes its title instead, and cuts a badge's text only where the text (from
+// the service) is wider than the row can give.
 struct BadgeLook
 {
     QString text;

@@ -400,6 +400,42 @@ private Q_SLOTS:
         QCOMPARE(rtl.badge.size(), ltr.badge.size());
     }
 
+    // A status word longer than the row can give is cut within its badge, in a mirrored row too: the
+    // name keeps its room, and nothing is drawn outside the row's pieces.
+    void aLongStatusStaysInItsBadge_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::newRow("left to right") << int(Qt::LeftToRight);
+        QTest::newRow("right to left") << int(Qt::RightToLeft);
+    }
+
+    void aLongStatusStaysInItsBadge()
+    {
+        QFETCH(int, direction);
+        Component c;
+        c.id = QStringLiteral("c1");
+        c.name = QStringLiteral("API Gateway");
+        c.status = QStringLiteral("partial degradation across every region of the platform while the upstream provider recovers");
+        ComponentSection::Row row;
+        row.key = QStringLiteral("c1");
+        row.title = c.name;
+        row.component = c;
+        ComponentListModel model;
+        model.setItems({row});
+        ComponentRowDelegate delegate;
+        QListView view;
+        view.setPalette(RowProbe::palette());
+        const QStyleOptionViewItem option = RowProbe::option(&view, {400, ComponentRowDelegate::rowHeight(false)},
+                                                             QStyle::State_None, Qt::LayoutDirection(direction));
+        const auto g = ComponentRowDelegate::geometry(option.rect, ComponentRowDelegate::look(c),
+                                                      Qt::LayoutDirection(direction));
+        QVERIFY(option.rect.contains(g.badge));
+        QVERIFY(!g.badge.intersects(g.name) && !g.badge.intersects(g.symbol));
+        QVERIFY2(g.name.width() >= 100, qPrintable(QString::number(g.name.width())));
+        const QImage image = RowProbe::paint(&delegate, option, model.index(0));
+        QCOMPARE(RowProbe::strayInk(image, {g.symbol, g.name, g.badge}, RowProbe::palette().color(QPalette::Base)), 0);
+    }
+
     // A selected row is readable: its name in the highlighted-text colour, its badge on the colour
     // it has on an unselected row.
     void aSelectedRowIsDrawnInHighlightedText()

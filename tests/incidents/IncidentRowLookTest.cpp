@@ -169,6 +169,36 @@ private Q_SLOTS:
         }
     }
 
+    // A severity name longer than the row can give is cut within its line, in a mirrored row too:
+    // it never runs over the status badge, and nothing is drawn outside the row's pieces.
+    void aLongSeverityStaysInItsLine_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::newRow("left to right") << int(Qt::LeftToRight);
+        QTest::newRow("right to left") << int(Qt::RightToLeft);
+    }
+
+    void aLongSeverityStaysInItsLine()
+    {
+        QFETCH(int, direction);
+        IncidentListModel model;
+        model.setItems({incident(Status::active, QStringLiteral("major degradation across every region of the platform while the upstream provider recovers"))});
+        IncidentRowDelegate delegate(&model);
+        QListView view;
+        view.setPalette(RowProbe::palette());
+        const QStyleOptionViewItem option =
+            RowProbe::option(&view, {400, 60}, QStyle::State_None, Qt::LayoutDirection(direction));
+        const IncidentRowDelegate::Layout parts =
+            delegate.layout(model.index(0), option.rect, &view, Qt::LayoutDirection(direction));
+        QVERIFY(parts.severityBadge);
+        QVERIFY2(!parts.severityBadge->intersects(parts.statusBadge), "the severity runs over the status badge");
+        QVERIFY(option.rect.contains(*parts.severityBadge));
+        const QImage image = RowProbe::paint(&delegate, option, model.index(0));
+        QCOMPARE(RowProbe::strayInk(image, {parts.dot, parts.title, *parts.severityBadge, parts.date, parts.statusBadge},
+                                    RowProbe::palette().color(QPalette::Base)),
+                 0);
+    }
+
     // The status dot stays visible on a selected row: a theme's selection can be the same
     // lightness as the dot's colour (a mid blue under a red or green dot).
     void theDotStandsOutFromTheSelection_data()

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+
 // How the list tests look at a painted row: the row painted alone into an image, under a palette
 // whose roles have colours nothing else paints, so a sampled pixel says which role drew it.
 namespace RowProbe {
@@ -87,6 +89,20 @@ inline QColor strongestInk(const QImage& image, const QRect& area, const QColor&
             }
         }
     return strongest;
+}
+
+// How many pixels of `image` outside every one of `parts` differ from `background`: ink a row
+// drew where none of its pieces is.
+inline int strayInk(const QImage& image, const QList<QRect>& parts, const QColor& background)
+{
+    int found = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QPoint at(x, y);
+            if (std::none_of(parts.begin(), parts.end(), [at](const QRect& part) { return part.contains(at); }))
+                found += image.pixelColor(at).rgb() == background.rgb() ? 0 : 1;
+        }
+    return found;
 }
 
 // Whether two colours differ by at most `tolerance` in each channel.
