@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -496,8 +497,10 @@ void DashboardView::positionToast()
         return;
     const int margin = 16;
     const QSize size = m_toast->sizeHint().boundedTo(m_listPage->size() - QSize(2 * margin, 2 * margin));
-    m_toast->setGeometry(m_listPage->width() - margin - size.width(), m_listPage->height() - margin - size.height(),
+    // At the trailing bottom corner: the left one in a right-to-left layout.
+    const QRect trailing(m_listPage->width() - margin - size.width(), m_listPage->height() - margin - size.height(),
                          size.width(), size.height());
+    m_toast->setGeometry(QStyle::visualRect(layoutDirection(), m_listPage->rect(), trailing));
     m_toast->raise();
 }
 

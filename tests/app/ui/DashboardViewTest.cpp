@@ -376,6 +376,34 @@ private Q_SLOTS:
         QTRY_VERIFY(state->lastRefresh() != before);
     }
 
+    // The failure toast sits at the list's trailing bottom corner: the left one when mirrored.
+    void theToastSitsAtTheTrailingCorner_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::newRow("left to right") << int(Qt::LeftToRight);
+        QTest::newRow("right to left") << int(Qt::RightToLeft);
+    }
+
+    void theToastSitsAtTheTrailingCorner()
+    {
+        QFETCH(int, direction);
+        const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+        QApplication::setLayoutDirection(Qt::LayoutDirection(direction));
+        makeView();
+        refreshAndWait();
+        fake->on("GET", pagesPath, FakeService::Reply::json(R"({"error": "boom"})", 500));
+        refreshAndWait();
+        QWidget* toast = view->findChild<QWidget*>("refreshToast");
+        QTRY_VERIFY(toast->isVisible());
+        const QRect page = toast->parentWidget()->rect();
+        const QRect placed = toast->geometry();
+        QCOMPARE(page.bottom() - placed.bottom(), 16);
+        if (direction == Qt::RightToLeft)
+            QCOMPARE(placed.left() - page.left(), 16);
+        else
+            QCOMPARE(page.right() - placed.right(), 16);
+    }
+
     void theIntervalMenuRestartsPollingOneFullIntervalLater()
     {
         state->setPollTimeScale(20); // one second of interval lasts 20 ms: 30 seconds, 600 ms
