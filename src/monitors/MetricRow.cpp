@@ -1,7 +1,7 @@
 #include "MetricRow.h"
 
 #include "TextStyle.h"
-#include "Tint.h"
+#include "TintFollower.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,11 +14,11 @@ MetricRow::MetricRow(const MetricRowContent& content, QWidget* parent)
     auto* label = new QLabel(content.label, this);
     label->setTextFormat(Qt::PlainText);
     label->setFont(textStyleFont(TextStyle::subheadline));
-    setTextColour(label, tintColor(Tint::secondary, this));
+    TintFollower::setTextTint(label, Tint::secondary);
     m_value->setTextFormat(Qt::PlainText);
     m_value->setFont(textStyleFont(TextStyle::subheadline, true));
     if (content.valueColour != Tint::primary)
-        setTextColour(m_value, tintColor(content.valueColour, this));
+        TintFollower::setTextTint(m_value, content.valueColour);
     setAccessibleName(content.label + QStringLiteral(": ") + content.value);
 
     auto* line = new QHBoxLayout(this);

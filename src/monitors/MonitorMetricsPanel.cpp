@@ -9,6 +9,7 @@
 #include "StatusDot.h"
 #include "TextStyle.h"
 #include "Tint.h"
+#include "TintFollower.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -28,7 +29,7 @@ QFrame* divider(QWidget* parent)
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    setTextColour(line, tintColor(Tint::secondary, parent));
+    TintFollower::setTextTint(line, Tint::secondary);
     return line;
 }
 
@@ -39,7 +40,7 @@ QLabel* captionLabel(const QString& text, QWidget* parent, bool secondary)
     setPlainText(label, text);
     label->setFont(textStyleFont(TextStyle::caption));
     if (secondary)
-        setTextColour(label, tintColor(Tint::secondary, parent));
+        TintFollower::setTextTint(label, Tint::secondary);
     return label;
 }
 
@@ -71,7 +72,7 @@ MonitorMetricsPanel::MonitorMetricsPanel(MonitorRowController* row, QWidget* par
     auto* message = new QHBoxLayout;
     message->addStretch(1);
     const int symbolSize = QFontMetrics(textStyleFont(TextStyle::caption)).height();
-    m_noDataSymbol->setPixmap(symbolPixmap({QStringLiteral("chart.xyaxis.line"), Tint::secondary}, symbolSize, this));
+    TintFollower::setSymbolTint(m_noDataSymbol, {QStringLiteral("chart.xyaxis.line"), Tint::secondary}, symbolSize);
     m_noDataSymbol->setAccessibleName(QStringLiteral("Chart"));
     message->addWidget(m_noDataSymbol, 0, Qt::AlignTop);
     m_noDataLabel->setWordWrap(true);
@@ -166,7 +167,7 @@ void MonitorMetricsPanel::renderWindow(const MonitorMetricsWindow& window)
             layout->setContentsMargins(0, 0, 0, 0);
             layout->setSpacing(8);
             auto* dot = new StatusDot(8, line);
-            dot->setColour(tintColor(region.dotColour, this));
+            TintFollower::follow(dot, [dot, tint = region.dotColour] { dot->setColour(tintColor(tint, dot)); });
             layout->addWidget(dot);
             auto* name = captionLabel(region.name, line, false);
             layout->addWidget(name, 1);

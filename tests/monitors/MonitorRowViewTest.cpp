@@ -9,7 +9,9 @@
 #include "MonitorRowView.h"
 #include "MonitorsFixture.h"
 #include "PlainLabel.h"
+#include "StatusDot.h"
 #include "TextStyle.h"
+#include "ThemeReadability.h"
 #include "Tint.h"
 
 #include <QAccessible>
@@ -17,6 +19,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -249,6 +252,39 @@ private Q_SLOTS:
         QVERIFY(shown != labels.cend());
         QCOMPARE((*shown)->text(), name.left(longestLabel) + QChar(0x2026));
         QCOMPARE((*shown)->accessibleName(), name);
+    }
+
+    // The open panel's figures, region lines and their dots read on the window after the theme
+    // switched between light and dark.
+    void theMetricsFollowAThemeSwitch_data()
+    {
+        QTest::addColumn<QPalette>("opened");
+        QTest::addColumn<QPalette>("switchedTo");
+        QTest::newRow("light to dark") << ThemeReadability::light() << ThemeReadability::dark();
+        QTest::newRow("dark to light") << ThemeReadability::dark() << ThemeReadability::light();
+    }
+
+    void theMetricsFollowAThemeSwitch()
+    {
+        QFETCH(QPalette, opened);
+        QFETCH(QPalette, switchedTo);
+        const QPalette original = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+        QApplication::setPalette(opened);
+        MonitorsFixture f;
+        OpenRow open(f, timedWindow);
+        QApplication::setPalette(switchedTo);
+        QCoreApplication::processEvents();
+        const QWidget* panel = open.row->metricsPanel();
+        QStringList problems = ThemeReadability::unreadable(panel);
+        const QColor window = panel->palette().color(QPalette::Window);
+        for (const StatusDot* dot : panel->findChildren<StatusDot*>()) {
+            const double ratio = Contrast::ratio(dot->colour(), window);
+            if (ratio < 3.0)
+                problems << QStringLiteral("dot at %1:1").arg(ratio, 0, 'f', 2);
+        }
+        QVERIFY(!panel->findChildren<StatusDot*>().isEmpty());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
     void theHeaderSymbolsFollowAThemeChange()
