@@ -331,8 +331,7 @@ QWidget* DashboardView::buildListPage()
     m_toast = new QFrame(m_listPage);
     m_toast->setObjectName(QStringLiteral("refreshToast"));
     m_toast->setAttribute(Qt::WA_StyledBackground);
-    m_toast->setStyleSheet(QStringLiteral("#refreshToast { background: palette(window); border: 1px solid "
-                                          "palette(midlight); border-radius: 8px; }"));
+    restyleToast();
     auto* shadow = new QGraphicsDropShadowEffect(m_toast);
     shadow->setColor(QColor(0, 0, 0, 26));
     shadow->setBlurRadius(4);
@@ -596,6 +595,15 @@ void DashboardView::tintSymbol(QLabel* label, const SymbolStyle& style, int size
     label->setPixmap(symbolPixmap(style, size, this));
 }
 
+void DashboardView::restyleToast()
+{
+    // The style sheet takes its colours from the palette when it is set, and keeps its subtree
+    // out of later palette changes: it is set anew after each.
+    m_toast->setStyleSheet(QString());
+    m_toast->setStyleSheet(QStringLiteral("#refreshToast { background: palette(window); border: 1px solid "
+                                          "palette(midlight); border-radius: 8px; }"));
+}
+
 void DashboardView::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
@@ -614,6 +622,9 @@ void DashboardView::changeEvent(QEvent* event)
     }
     if (m_statusText)
         redrawRefreshStatus();
+    // On a later turn: the palette change is still on its way through the window's widgets.
+    if (m_toast)
+        QMetaObject::invokeMethod(this, &DashboardView::restyleToast, Qt::QueuedConnection);
 }
 
 bool DashboardView::eventFilter(QObject* watched, QEvent* event)

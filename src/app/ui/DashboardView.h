@@ -112,6 +112,7 @@ private:
     void tintSymbol(QLabel* label, const SymbolStyle& style, int size);
 
     void changeEvent(QEvent* event) override;
+    void restyleToast();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QPointer<AppStateManager> m_appState;

@@ -18,6 +18,7 @@
 #include "StatusPageDetailView.h"
 #include "StatusPageIncidentsView.h"
 #include "StatusPageRow.h"
+#include "ThemeReadability.h"
 #include "Tint.h"
 
 #include <QAccessible>
@@ -402,6 +403,36 @@ private Q_SLOTS:
             QCOMPARE(placed.left() - page.left(), 16);
         else
             QCOMPARE(page.right() - placed.right(), 16);
+    }
+
+    // The failure toast follows a switch between light and dark: its background, its text and its
+    // symbol all in the new theme, so they still read on each other.
+    void theToastFollowsAThemeSwitch_data()
+    {
+        QTest::addColumn<QPalette>("opened");
+        QTest::addColumn<QPalette>("switchedTo");
+        QTest::newRow("light to dark") << ThemeReadability::light() << ThemeReadability::dark();
+        QTest::newRow("dark to light") << ThemeReadability::dark() << ThemeReadability::light();
+    }
+
+    void theToastFollowsAThemeSwitch()
+    {
+        QFETCH(QPalette, opened);
+        QFETCH(QPalette, switchedTo);
+        const QPalette original = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+        QApplication::setPalette(opened);
+        makeView();
+        refreshAndWait();
+        fake->on("GET", pagesPath, FakeService::Reply::json(R"({"error": "boom"})", 500));
+        refreshAndWait();
+        QWidget* toast = view->findChild<QWidget*>("refreshToast");
+        QTRY_VERIFY(toast->isVisible());
+        QApplication::setPalette(switchedTo);
+        const QColor window = switchedTo.color(QPalette::Window);
+        QTRY_COMPARE(toast->grab().toImage().pixelColor(toast->width() / 2, 3), window);
+        const QStringList problems = ThemeReadability::unreadable(toast);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
     void theIntervalMenuRestartsPollingOneFullIntervalLater()
