@@ -12,7 +12,7 @@
 #include "OptionPicker.h"
 #include "PlainTextEditor.h"
 #include "StatusPageAPI.h"
-#include "SystemColor.h"
+#include "TintFollower.h"
 #include "TextField.h"
 #include "TextFormat.h"
 #include "TextStyle.h"
@@ -39,7 +39,7 @@ QLabel *captionLabel(const QString &text, QWidget *parent)
     QLabel *label = plainLabel(text, parent);
     label->setWordWrap(true);
     applyTextStyle(label, TextStyle::caption);
-    setTextColour(label, SystemColor::secondary());
+    TintFollower::setTextTint(label, Tint::secondary);
     return label;
 }
 

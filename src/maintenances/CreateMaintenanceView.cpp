@@ -17,6 +17,7 @@
 #include "TextField.h"
 #include "TextStyle.h"
 #include "Tint.h"
+#include "TintFollower.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -143,7 +144,7 @@ QWidget* CreateMaintenanceView::buildComponentChoice()
     m_hintLabel = plainLabel(QString(), choice);
     m_hintLabel->setWordWrap(true);
     m_hintLabel->setFont(textStyleFont(TextStyle::caption));
-    setTextColour(m_hintLabel, tintColor(Tint::secondary, this));
+    TintFollower::setTextTint(m_hintLabel, Tint::secondary);
     layout->addWidget(m_hintLabel);
 
     connect(m_groupPicker, &OptionPicker::tagChosen, this, &CreateMaintenanceView::groupChosen);

@@ -11,9 +11,11 @@
 #include "StatusPageAPI.h"
 #include "StatusPageIncidentsView.h"
 #include "NavigationStack.h"
+#include "ThemeReadability.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QJsonArray>
@@ -25,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <chrono>
@@ -139,6 +142,30 @@ private slots:
         api.reset();
         store.reset();
         fake.reset();
+    }
+
+    // The sheet's captions and hints read on the window after the theme switched between light
+    // and dark while it was open.
+    void theCaptionsFollowAThemeSwitch_data()
+    {
+        QTest::addColumn<QPalette>("opened");
+        QTest::addColumn<QPalette>("switchedTo");
+        QTest::newRow("light to dark") << ThemeReadability::light() << ThemeReadability::dark();
+        QTest::newRow("dark to light") << ThemeReadability::dark() << ThemeReadability::light();
+    }
+
+    void theCaptionsFollowAThemeSwitch()
+    {
+        QFETCH(QPalette, opened);
+        QFETCH(QPalette, switchedTo);
+        const QPalette original = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+        QApplication::setPalette(opened);
+        QVERIFY(openLoaded());
+        QApplication::setPalette(switchedTo);
+        QCoreApplication::processEvents();
+        const QStringList problems = ThemeReadability::unreadable(sheet);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
     void everyFieldAndPickerIsNamed()

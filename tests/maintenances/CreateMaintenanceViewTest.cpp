@@ -10,6 +10,7 @@
 #include "OptionPicker.h"
 #include "PickerDriver.h"
 #include "PlainTextEditor.h"
+#include "ThemeReadability.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -116,6 +118,31 @@ private slots:
     {
         Clock::reset();
         QTest::qWait(0);
+    }
+
+    // The sheet's captions and hints read on the window after the theme switched between light
+    // and dark while it was open.
+    void theCaptionsFollowAThemeSwitch_data()
+    {
+        QTest::addColumn<QPalette>("opened");
+        QTest::addColumn<QPalette>("switchedTo");
+        QTest::newRow("light to dark") << ThemeReadability::light() << ThemeReadability::dark();
+        QTest::newRow("dark to light") << ThemeReadability::dark() << ThemeReadability::light();
+    }
+
+    void theCaptionsFollowAThemeSwitch()
+    {
+        QFETCH(QPalette, opened);
+        QFETCH(QPalette, switchedTo);
+        const QPalette original = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+        QApplication::setPalette(opened);
+        Sheet s;
+        QVERIFY(QTest::qWaitForWindowExposed(s.view));
+        QApplication::setPalette(switchedTo);
+        QCoreApplication::processEvents();
+        const QStringList problems = ThemeReadability::unreadable(s.view);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
     void opensWindowModalWithAnHourFromNow()
