@@ -7,6 +7,7 @@
 #include "ComponentChoiceLoader.h"
 #include "CreateMaintenanceView.h"
 #include "DateTimePicker.h"
+#include "LargeComponentGroup.h"
 #include "OptionPicker.h"
 #include "PickerDriver.h"
 #include "PlainTextEditor.h"
@@ -65,6 +66,16 @@ struct Sheet
     explicit Sheet(const char* account = componentAccount)
     {
         f.fake.setAccount(account);
+        present();
+    }
+    explicit Sheet(const QJsonObject& account)
+    {
+        f.fake.setAccount(account);
+        present();
+    }
+
+    void present()
+    {
         window.resize(700, 800);
         window.show();
         view = CreateMaintenanceView::present(QStringLiteral("p1"), &f.api,
@@ -321,6 +332,34 @@ private slots:
         QVERIFY(s.view->loader()->componentMonitors().isEmpty());
         QVERIFY(!s.view->monitorPicker()->isVisibleTo(s.view));
         QCOMPARE(s.view->affectedComponents(), std::nullopt);
+    }
+
+    // The title and the dates decide only whether Save is enabled. The pickers are not worked out
+    // anew at each key: that sorted the chosen group's components again for every key typed, so a
+    // title typed over a group of thousands lagged behind the keyboard.
+    void typingATitleOverALargeGroupLeavesThePickersAsTheyAre()
+    {
+        constexpr int components = 3000;
+        Sheet s(largeComponentGroupAccount(components));
+        QTRY_VERIFY(!s.view->loader()->isLoadingComponents());
+        choose(s.view->groupPicker(), QStringLiteral("g1"));
+        const QList<PickerOption> options = s.view->componentPicker()->options();
+        QCOMPARE(options.size(), components + 1);
+        QCOMPARE(options.at(1).tag, QStringLiteral("c%1").arg(components - 1));
+
+        QTest::keyClicks(s.view->titleField(), QString(2000, u'x'));
+        QVERIFY(!s.view->saveButton()->isEnabled()); // no component yet
+        choose(s.view->componentPicker(), QStringLiteral("c7"));
+        QTRY_VERIFY(!s.view->loader()->isLoadingMonitors());
+        QVERIFY(s.view->saveButton()->isEnabled());
+        s.view->titleField()->clear();
+        QVERIFY(!s.view->saveButton()->isEnabled());
+        QTest::keyClicks(s.view->titleField(), QStringLiteral("K"));
+        QVERIFY(s.view->saveButton()->isEnabled());
+        s.view->endPicker()->setDateTime(s.view->startPicker()->dateTime().addSecs(-60));
+        QVERIFY(!s.view->saveButton()->isEnabled());
+        QCOMPARE(s.view->componentPicker()->options(), options);
+        QCOMPARE(s.view->componentPicker()->currentTag(), QStringLiteral("c7"));
     }
 
     void aFailedComponentsLoadIsReportedAndThePageStillWorks()
