@@ -1,6 +1,7 @@
 #include "ComponentFixtures.h"
 #include "ComponentSection.h"
 #include "ComponentStatusLook.h"
+#include "MarqueeText.h"
 
 #include <QtTest>
 
@@ -162,6 +163,9 @@ private Q_SLOTS:
         QTest::newRow("run-together words stay one word") << "partialoutage" << "Partialoutage";
         QTest::newRow("the rest is lowered") << "OPERATIONAL" << "Operational";
         QTest::newRow("each word") << "partial OUTAGE" << "Partial Outage";
+        // A row measures and draws its badge at every paint.
+        QTest::newRow("a status as long as a message is cut")
+            << QString(200000, u'x') << QString(u'X' + QString(MarqueeText::longestLine - 1, u'x') + QChar(0x2026));
     }
     void badgeCapitalisesEachWord()
     {
