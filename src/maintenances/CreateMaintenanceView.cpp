@@ -207,7 +207,10 @@ MaintenanceDraft CreateMaintenanceView::draft() const
 
 bool CreateMaintenanceView::canSave() const
 {
-    return !m_isCreating && draft().isSaveableNew() && isComponentSelectionValid();
+    // Asked at every keystroke in the title: the message has no say, and reading it whole each
+    // time would cost its length per key.
+    const MaintenanceDraft values{m_titleField->text(), QString(), m_startPicker->dateTime(), m_endPicker->dateTime()};
+    return !m_isCreating && values.isSaveableNew() && isComponentSelectionValid();
 }
 
 void CreateMaintenanceView::updateControls()

@@ -362,6 +362,22 @@ private slots:
         QCOMPARE(s.view->componentPicker()->currentTag(), QStringLiteral("c7"));
     }
 
+    // Each keystroke in the title decides whether Save is enabled, without reading the message:
+    // reading it whole cost its length at every key, so typing beside a long one lagged.
+    void typingATitleBesideALongMessageDecidesSaveAlone()
+    {
+        Sheet s;
+        QTRY_VERIFY(!s.view->loader()->isLoadingComponents());
+        const QString message = QStringLiteral("word ").repeated(200000);
+        s.view->messageEditor()->setText(message);
+        QVERIFY(!s.view->saveButton()->isEnabled());
+        QTest::keyClicks(s.view->titleField(), QString(1000, u'x'));
+        QVERIFY(s.view->saveButton()->isEnabled());
+        s.view->endPicker()->setDateTime(s.view->startPicker()->dateTime());
+        QVERIFY(!s.view->saveButton()->isEnabled());
+        QCOMPARE(s.view->draft().message, message);
+    }
+
     void aFailedComponentsLoadIsReportedAndThePageStillWorks()
     {
         Sheet s;
