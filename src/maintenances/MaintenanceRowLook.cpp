@@ -2,7 +2,6 @@
 
 #include "MaintenanceStatusStyle.h"
 #include "MaintenanceTimeline.h"
-#include "MarqueeText.h"
 
 #include <QStringList>
 
@@ -10,9 +9,7 @@ MaintenanceRowLook MaintenanceRowLook::of(const Maintenance& m)
 {
     MaintenanceRowLook look;
     look.statusTint = maintenanceStatusColor(m.status);
-    // The row measures and draws its badge at every paint: a status as long as a message is cut
-    // first to what one line can show (the statuses it names are short).
-    look.statusLabel = maintenanceStatusLabel(MarqueeText::bounded(m.status));
+    look.statusLabel = maintenanceStatusLabel(m.status);
     look.title = m.title;
     if (m.scheduledFor)
         look.scheduledDate = maintenanceDateText(*m.scheduledFor);
