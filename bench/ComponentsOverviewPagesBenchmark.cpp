@@ -9,11 +9,16 @@
 // a state that already holds the incidents, as choosing the page does. Beside each pair of wall
 // times goes the main thread's own processor time over the same spans: on a busy machine the wall
 // times include waiting for a processor, the stall a user would feel on an idle one does not.
+//
+// Then the Components tab's sections alone for an answer that lists one group again and again,
+// at 1,000 to 100,000 listings and components; and the tray menu for 1,000 to 100,000 pages.
 #include "BenchSupport.h"
 #include "AppStateManager.h"
+#include "ComponentSection.h"
 #include "DashboardView.h"
 #include "NavigationStack.h"
 #include "RowListView.h"
+#include "StatusItemController.h"
 #include "StatusPageComponentsView.h"
 #include "StatusPageDetailView.h"
 #include "StatusPageOverviewView.h"
@@ -36,6 +41,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -356,6 +362,70 @@ int benchPages(FakeService& fake)
     return 0;
 }
 
+// The Components tab's sections and rows from an answer that lists one group `count` times and
+// gives it `count` components: their cost must follow the answer's length, not the product.
+void benchRepeatedGroup()
+{
+    std::printf("components sections, one group listed n times with n components:");
+    for (const int count : {1000, 10000, 100000}) {
+        QList<ComponentGroup> groups;
+        QList<Component> components;
+        for (int i = 0; i < count; ++i) {
+            groups.append(ComponentGroup{QStringLiteral("g1"), QStringLiteral("Core"), std::nullopt});
+            Component component;
+            component.id = QStringLiteral("c%1").arg(i);
+            component.name = component.id;
+            component.groupId = QStringLiteral("g1");
+            components.append(component);
+        }
+        std::vector<double> times;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const QList<ComponentSection::Row> rows =
+                ComponentSection::rows(ComponentSection::build(components, groups));
+            times.push_back(msSince(timer));
+            if (rows.size() != 2 * count) {
+                std::fprintf(stderr, "lists benchmark: %lld section rows instead of %d\n", qlonglong(rows.size()),
+                             2 * count);
+                std::exit(1);
+            }
+        }
+        std::printf("%s n=%d %.1f ms", count == 1000 ? "" : ",", count, median(times));
+    }
+    std::printf("\n");
+}
+
+// The tray menu rebuilt for an account of 1,000 to 100,000 pages (one entry each), as after every
+// change and every 10 seconds. Qt adds each entry to a menu by looking through the entries it
+// already holds, so past some ten thousand pages this grows with the square of their number.
+void benchTrayMenu()
+{
+    std::printf("tray menu rebuild:");
+    for (const int count : {1000, 10000, 100000}) {
+        StatusMenuModel::Snapshot snapshot;
+        for (int i = 0; i < count; ++i) {
+            StatusPage page;
+            page.id = QStringLiteral("page-%1").arg(i);
+            page.name = QStringLiteral("Status page %1").arg(i);
+            snapshot.statusPages.append(page);
+        }
+        StatusItemController controller([&snapshot] { return snapshot; });
+        controller.setupMenuBar();
+        QElapsedTimer timer;
+        timer.start();
+        controller.updateMenuBar();
+        const double ms = msSince(timer);
+        if (controller.menu()->actions().size() < count) {
+            std::fprintf(stderr, "lists benchmark: the tray menu has fewer entries than %d pages\n", count);
+            std::exit(1);
+        }
+        std::printf("%s %d pages %.1f ms", count == 1000 ? "" : ",", count, ms);
+        std::fflush(stdout);
+    }
+    std::printf("\n");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -368,5 +438,9 @@ int main(int argc, char* argv[])
         return failed;
     if (const int failed = benchOverview(fake))
         return failed;
-    return benchPages(fake);
+    if (const int failed = benchPages(fake))
+        return failed;
+    benchRepeatedGroup();
+    benchTrayMenu();
+    return 0;
 }

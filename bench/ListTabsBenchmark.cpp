@@ -7,7 +7,8 @@
 //
 // Then the Incidents tab's list alone, at 1,000 to 100,000 rows, taking a reload in which every
 // other incident is new and the others changed: many runs of rows inserted and removed, whose cost
-// must grow with the list only.
+// must grow with the list only. Last, a repaint of a screen of incidents whose severity names are
+// 10,000 to 1,000,000 characters long, which must not grow with the names.
 #include "BenchSupport.h"
 #include "Incident.h"
 #include "IncidentListModel.h"
@@ -229,6 +230,36 @@ double reloadOfManyRuns(StatusPageAPI& api, int count)
     return ms;
 }
 
+// One repaint of a screen of incident rows whose severity names are `length` characters long.
+double repaintWithLongSeverity(FakeService& fake, StatusPageAPI& api, int length)
+{
+    QJsonArray list = incidents(20); // a screenful, and within the largest answer read
+    for (QJsonValueRef incident : list) {
+        QJsonObject record = incident.toObject();
+        record["severity_name"] = QString(length, u'x');
+        incident = record;
+    }
+    fake.on("GET", incidentsPath, answer(list));
+    auto* view = new StatusPageIncidentsView(QStringLiteral("page-1"), &api);
+    NavigationStack stack(view); // takes the view
+    stack.resize(900, 700);
+    stack.show();
+    QEventLoop settle;
+    QObject::connect(view->viewModel(), SIGNAL(changed()), &settle, SLOT(quit()));
+    while (view->viewModel()->isLoading())
+        settle.exec();
+    if (view->content() != StatusPageIncidentsView::Content::list || view->rowModel()->rowCount() != 20) {
+        std::fprintf(stderr, "list tabs benchmark: the incidents with long severities are not listed\n");
+        std::exit(1);
+    }
+    QApplication::processEvents();
+    (void)stack.grab();
+    QElapsedTimer timer;
+    timer.start();
+    (void)stack.grab();
+    return msSince(timer);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -289,6 +320,16 @@ int main(int argc, char* argv[])
         for (int i = 0; i < 3; ++i)
             times.push_back(reloadOfManyRuns(api, count));
         std::printf("%s %d rows %.1f ms", count == 1000 ? "" : ",", count, median(times));
+    }
+    std::printf("\n");
+
+    // The badges are measured and drawn at every paint: their cost must not follow the name's length.
+    std::printf("list incidents repaint, severity names of:");
+    for (const int length : {10000, 100000, 1000000}) {
+        std::vector<double> times;
+        for (int i = 0; i < 3; ++i)
+            times.push_back(repaintWithLongSeverity(fake, api, length));
+        std::printf("%s %d characters %.1f ms", length == 10000 ? "" : ",", length, median(times));
     }
     std::printf("\n");
     return 0;

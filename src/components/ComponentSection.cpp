@@ -17,10 +17,15 @@ QList<ComponentSection> ComponentSection::build(const QList<Component>& componen
     sections.reserve(groups.size() + 2);
     QSet<QString> knownGroupIds;
     for (const ComponentGroup& group : groups) {
-        knownGroupIds.insert(group.id);
         ComponentSection section{Kind::group, group.id, group.name, {}};
-        for (qsizetype i : byGroup.value(group.id))
-            section.components << components.at(i);
+        // A group listed again keeps its header but not a second copy of its components: copies
+        // under every listing would cost the listings times the components.
+        const bool listedBefore = knownGroupIds.contains(group.id);
+        knownGroupIds.insert(group.id);
+        if (!listedBefore) {
+            for (qsizetype i : byGroup.value(group.id))
+                section.components << components.at(i);
+        }
         sections << section;
     }
 

@@ -23,7 +23,8 @@ struct ComponentSection
     // The sections in the order they show: every group in the service's order (with its header
     // even when it has no components), then "Ungrouped" and "Other Components", each only when
     // it has a component. Components keep the service's order inside a section. Group ids are
-    // compared as exact text; a group listed twice shows its components under both.
+    // compared as exact text; a group listed twice shows its components under its first listing
+    // only, the later one keeping just its header.
     static QList<ComponentSection> build(const QList<Component>& components,
                                          const QList<ComponentGroup>& groups);
 

@@ -1,6 +1,7 @@
 #include "ComponentStatusLook.h"
 
 #include "Badge.h"
+#include "MarqueeText.h"
 #include "TextFormat.h"
 #include "TextStyle.h"
 #include "TintFollower.h"
@@ -13,16 +14,18 @@ enum class Kind { up, degraded, partialOutage, down, maintenance, other };
 
 Kind kindOf(const QString& status)
 {
-    const QString s = status.toLower();
-    if (s == u"up" || s == u"operational")
+    // Compared in place, ignoring case: a row asks at every paint, and a status as long as a
+    // message costs no lowered copy of it.
+    const auto is = [&status](QStringView word) { return status.compare(word, Qt::CaseInsensitive) == 0; };
+    if (is(u"up") || is(u"operational"))
         return Kind::up;
-    if (s == u"degradedperformance" || s == u"degraded")
+    if (is(u"degradedperformance") || is(u"degraded"))
         return Kind::degraded;
-    if (s == u"partialoutage")
+    if (is(u"partialoutage"))
         return Kind::partialOutage;
-    if (s == u"down" || s == u"majoroutage")
+    if (is(u"down") || is(u"majoroutage"))
         return Kind::down;
-    if (s == u"undermaintenance")
+    if (is(u"undermaintenance"))
         return Kind::maintenance;
     return Kind::other;
 }
@@ -68,7 +71,9 @@ QString ComponentStatusLook::symbol(const QString& status)
 
 QString ComponentStatusLook::badgeText(const QString& status)
 {
-    return capitalizeWords(status);
+    // A badge is measured and drawn whole, a row's at every paint: a status as long as a message
+    // is cut first to what one line can show.
+    return capitalizeWords(MarqueeText::bounded(status));
 }
 
 Badge* ComponentStatusLook::badge(const QString& status, int verticalInset, QWidget* parent)

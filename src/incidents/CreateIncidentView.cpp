@@ -115,7 +115,9 @@ void CreateIncidentView::buildUi()
     m_titleField->setAccessibleName(QStringLiteral("Incident Title"));
     titleLayout->addWidget(m_titleField);
     layout->addWidget(titleBox);
-    connect(m_titleField, &QLineEdit::textChanged, this, &CreateIncidentView::updateUi);
+    // A keystroke in the title decides only whether the sheet can save: rebuilding the pickers
+    // for each one would sort the page's components again at every key.
+    connect(m_titleField, &QLineEdit::textChanged, this, &CreateIncidentView::updateSaveButton);
 
     auto *messageBox = new QGroupBox(QStringLiteral("Message (Optional)"), this);
     auto *messageLayout = new QVBoxLayout(messageBox);
@@ -242,6 +244,11 @@ void CreateIncidentView::updateUi()
                              : QStringLiteral("Choose a group only when the incident is limited to it."));
 
     m_cancelButton->setEnabled(!m_isCreating);
+    updateSaveButton();
+}
+
+void CreateIncidentView::updateSaveButton()
+{
     m_saveButton->setEnabled(canSave());
 }
 

@@ -79,6 +79,7 @@ protected:
 private:
     void buildUi();
     void updateUi();
+    void updateSaveButton();
     void groupChosen(const QString &groupId);
     void componentChosen(const QString &componentId);
     void showError(const QString &message);

@@ -1,5 +1,6 @@
 #include "IncidentLook.h"
 
+#include "MarqueeText.h"
 #include "TextFormat.h"
 
 using Status = Incident::IncidentStatus;
@@ -54,5 +55,7 @@ Tint severityColor(const QString& severityName)
 
 QString severityLabel(const QString& severityName)
 {
-    return capitalizeWords(severityName);
+    // Shown in a badge, measured and drawn whole: a name as long as a message is cut first to
+    // what one line can show.
+    return capitalizeWords(MarqueeText::bounded(severityName));
 }

@@ -1,6 +1,7 @@
 #include "IncidentRowLook.h"
 
 #include "IncidentLook.h"
+#include "MarqueeText.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -12,8 +13,12 @@ IncidentRowLook IncidentRowLook::of(const Incident& incident)
     look.statusLabel = incidentStatusLabel(incident.status);
     look.title = incident.title;
     if (incident.severityName) {
-        look.severityLabel = ::severityLabel(*incident.severityName);
-        look.severityTint = severityColor(*incident.severityName);
+        // The row measures and draws its badge at every paint: a name as long as a message is cut
+        // first to what one line can show. Its colour comes from a short name, so the cut one
+        // gets the same colour.
+        const QString name = MarqueeText::bounded(*incident.severityName);
+        look.severityLabel = ::severityLabel(name);
+        look.severityTint = severityColor(name);
     }
     look.createdDate = QLocale().toString(incident.createdAt.toLocalTime().date(), QLocale::ShortFormat);
     return look;

@@ -111,9 +111,11 @@ CreateMaintenanceView::CreateMaintenanceView(const QString& pageId, StatusPageAP
     connect(m_loader, &ComponentChoiceLoader::monitorsLoadFailed, this, [this](const QString& description) {
         showError(QStringLiteral("Could not load monitors for this component: ") + description);
     });
-    connect(m_titleField, &QLineEdit::textChanged, this, &CreateMaintenanceView::updateControls);
-    connect(m_startPicker, &DateTimePicker::dateTimeChanged, this, &CreateMaintenanceView::updateControls);
-    connect(m_endPicker, &DateTimePicker::dateTimeChanged, this, &CreateMaintenanceView::updateControls);
+    // The title and the dates decide only whether the sheet can save: rebuilding the pickers for
+    // each keystroke would sort the page's components again at every key.
+    connect(m_titleField, &QLineEdit::textChanged, this, &CreateMaintenanceView::updateSaveButton);
+    connect(m_startPicker, &DateTimePicker::dateTimeChanged, this, &CreateMaintenanceView::updateSaveButton);
+    connect(m_endPicker, &DateTimePicker::dateTimeChanged, this, &CreateMaintenanceView::updateSaveButton);
     updateControls();
 }
 
@@ -206,7 +208,10 @@ MaintenanceDraft CreateMaintenanceView::draft() const
 
 bool CreateMaintenanceView::canSave() const
 {
-    return !m_isCreating && draft().isSaveableNew() && isComponentSelectionValid();
+    // Asked at every keystroke in the title: the message has no say, and reading it whole each
+    // time would cost its length per key.
+    const MaintenanceDraft values{m_titleField->text(), QString(), m_startPicker->dateTime(), m_endPicker->dateTime()};
+    return !m_isCreating && values.isSaveableNew() && isComponentSelectionValid();
 }
 
 void CreateMaintenanceView::updateControls()
@@ -236,8 +241,13 @@ void CreateMaintenanceView::updateControls()
                              ? QStringLiteral("Choose the affected component and, optionally, one monitor.")
                              : QStringLiteral("Leave this as Entire status page for page-wide maintenance."));
 
-    m_saveButton->setEnabled(canSave());
+    updateSaveButton();
     m_cancelButton->setEnabled(!m_isCreating);
+}
+
+void CreateMaintenanceView::updateSaveButton()
+{
+    m_saveButton->setEnabled(canSave());
 }
 
 void CreateMaintenanceView::setCreating(bool creating)

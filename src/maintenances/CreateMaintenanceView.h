@@ -87,6 +87,7 @@ private:
     void groupChosen(const QString& groupId);
     void componentChosen(const QString& componentId);
     void updateControls();
+    void updateSaveButton();
     void setCreating(bool creating);
     void showError(const QString& message);
     QCoro::Task<> send(MaintenanceDraft values, std::optional<QStringList> componentIds,

@@ -314,7 +314,9 @@ void MaintenanceDetailView::updateControls()
     m_readOnly->setVisible(!m_isEditing);
     m_editForm->setVisible(m_isEditing);
 
-    const MaintenanceDraft values = draft();
+    // Asked at every keystroke in the title: the message has no say, and reading it whole each
+    // time would cost its length per key.
+    const MaintenanceDraft values{m_titleField->text(), QString(), m_startPicker->dateTime(), m_endPicker->dateTime()};
     m_saveButton->setEnabled(!m_isPerformingAction && values.isSaveableEdit());
     m_editAction->setEnabled(!m_isPerformingAction);
     m_deleteAction->setEnabled(!m_isPerformingAction);

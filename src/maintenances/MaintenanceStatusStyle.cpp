@@ -1,6 +1,7 @@
 #include "MaintenanceStatusStyle.h"
 
 #include "Maintenance.h"
+#include "MarqueeText.h"
 #include "TextFormat.h"
 
 QString maintenanceStatusLabel(const QString& status)
@@ -11,7 +12,9 @@ QString maintenanceStatusLabel(const QString& status)
         return QStringLiteral("In Progress");
     if (status == Maintenance::completedStatus)
         return QStringLiteral("Completed");
-    return capitalizeWords(status);
+    // Shown in a badge, measured and drawn whole: a status as long as a message is cut first to
+    // what one line can show.
+    return capitalizeWords(MarqueeText::bounded(status));
 }
 
 Tint maintenanceStatusColor(const QString& status)

@@ -1,6 +1,7 @@
 #include "ComponentFixtures.h"
 #include "ComponentSection.h"
 #include "ComponentStatusLook.h"
+#include "MarqueeText.h"
 
 #include <QtTest>
 
@@ -45,10 +46,10 @@ private Q_SLOTS:
         QTest::newRow("without groups every grouped component is Other")
             << QList<Component>{component("c1", "g1"), component("c2"), component("c3", "g2")}
             << QList<ComponentGroup>{} << "Ungrouped[c2] | Other Components[c1,c3]";
-        QTest::newRow("a group listed twice shows its components twice")
-            << QList<Component>{component("c1", "g1")}
-            << QList<ComponentGroup>{group("g1", "Core"), group("g1", "Core again")}
-            << "Core[c1] | Core again[c1]";
+        QTest::newRow("a group listed twice shows its components under the first listing")
+            << QList<Component>{component("c1", "g1"), component("c2", "g1")}
+            << QList<ComponentGroup>{group("g1", "Core"), group("g2", "Edge"), group("g1", "Core again")}
+            << "Core[c1,c2] | Edge[] | Core again[]";
         QTest::newRow("duplicate components each keep their row")
             << QList<Component>{component("c1", "g1"), component("c1", "g1")} << coreEdge
             << "Core[c1,c1] | Edge[]";
@@ -90,13 +91,33 @@ private Q_SLOTS:
         for (const ComponentSection::Row& row : rows)
             outline << (row.isHeader ? QStringLiteral("[") + row.title + u']' : row.component.id) + u'=' + row.key;
         QCOMPARE(outline, (QStringList{"[Core]=group:g1", "a=component:a", "a=component:a#1",
-                                       "[Core again]=group:g1#1", "a=component:a#2", "a=component:a#3",
+                                       "[Core again]=group:g1#1",
                                        "[Ungrouped]=ungrouped", "b=component:b",
                                        "[Other Components]=other", "c=component:c"}));
 
         const auto moved = ComponentSection::rows(
             ComponentSection::build({component("b", "g1")}, {group("g1", "Core")}));
         QCOMPARE(moved.at(1).key, QStringLiteral("component:b"));
+    }
+
+    // However often the answer lists a group, the list holds a row per listing and per component:
+    // never a copy of the group's components for each listing.
+    void aGroupListedOftenCostsItsListingsPlusItsComponents()
+    {
+        constexpr int listings = 400;
+        constexpr int members = 400;
+        QList<ComponentGroup> groups;
+        QList<Component> components;
+        for (int i = 0; i < listings; ++i)
+            groups << group("g1", QStringLiteral("Core %1").arg(i));
+        for (int i = 0; i < members; ++i)
+            components << component(QStringLiteral("c%1").arg(i), "g1");
+
+        const auto rows = ComponentSection::rows(ComponentSection::build(components, groups));
+        QCOMPARE(rows.size(), listings + members);
+        QCOMPARE(rows.at(1).component.id, QStringLiteral("c0"));
+        QCOMPARE(rows.at(members).component.id, QStringLiteral("c%1").arg(members - 1));
+        QVERIFY(rows.at(members + 1).isHeader);
     }
 
     void statusLookIgnoresCaseOnly_data()
@@ -142,6 +163,9 @@ private Q_SLOTS:
         QTest::newRow("run-together words stay one word") << "partialoutage" << "Partialoutage";
         QTest::newRow("the rest is lowered") << "OPERATIONAL" << "Operational";
         QTest::newRow("each word") << "partial OUTAGE" << "Partial Outage";
+        // A row measures and draws its badge at every paint.
+        QTest::newRow("a status as long as a message is cut")
+            << QString(200000, u'x') << QString(u'X' + QString(MarqueeText::longestLine - 1, u'x') + QChar(0x2026));
     }
     void badgeCapitalisesEachWord()
     {

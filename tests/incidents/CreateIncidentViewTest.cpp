@@ -6,6 +6,7 @@
 #include "FakeService.h"
 #include "IncidentListModel.h"
 #include "InMemoryKeyStore.h"
+#include "LargeComponentGroup.h"
 #include "OptionPicker.h"
 #include "PickerDriver.h"
 #include "StatusPageAPI.h"
@@ -407,6 +408,32 @@ private slots:
         QCOMPARE(entryNames(groupPicker()), QStringList{"Entire status page"});
         titleField()->setText("Down");
         QVERIFY(button("Save")->isEnabled());
+    }
+
+    // A keystroke in the title decides only whether Save is enabled. The pickers are not worked
+    // out anew at each key: that sorted the chosen group's components again for every key typed,
+    // so a title typed over a group of thousands lagged behind the keyboard.
+    void typingATitleOverALargeGroupLeavesThePickersAsTheyAre()
+    {
+        constexpr int components = 3000;
+        fake->setAccount(largeComponentGroupAccount(components));
+        QVERIFY(openLoaded());
+        choose(groupPicker(), "g1");
+        const QList<PickerOption> options = componentPicker()->options();
+        QCOMPARE(options.size(), components + 1);
+        QCOMPARE(options.at(1).tag, QStringLiteral("c%1").arg(components - 1));
+
+        QTest::keyClicks(titleField(), QString(2000, u'x'));
+        QVERIFY(!button("Save")->isEnabled()); // no component yet
+        choose(componentPicker(), "c7");
+        QTRY_VERIFY(!sheet->loader()->isLoadingMonitors());
+        QVERIFY(button("Save")->isEnabled());
+        titleField()->clear();
+        QVERIFY(!button("Save")->isEnabled());
+        QTest::keyClicks(titleField(), QStringLiteral("D"));
+        QVERIFY(button("Save")->isEnabled());
+        QCOMPARE(componentPicker()->options(), options);
+        QCOMPARE(componentPicker()->currentTag(), QStringLiteral("c7"));
     }
 
     void whileComponentsLoadTheGroupPickerWaits()

@@ -1,5 +1,6 @@
 // The look of an incident's status and severity, shared by the rows and the incident screen.
 #include "IncidentLook.h"
+#include "MarqueeText.h"
 
 #include <QTest>
 
@@ -58,6 +59,9 @@ private Q_SLOTS:
     {
         QCOMPARE(severityLabel(QStringLiteral("MAJOR outage")), QStringLiteral("Major Outage"));
         QCOMPARE(severityLabel(QString()), QString());
+        // A badge is measured and drawn whole, a detail screen's at every paint.
+        QCOMPARE(severityLabel(QString(200000, u'x')),
+                 QString(u'X' + QString(MarqueeText::longestLine - 1, u'x') + QChar(0x2026)));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "IncidentListModel.h"
 #include "IncidentRowDelegate.h"
 #include "IncidentRowLook.h"
+#include "MarqueeText.h"
 #include "RowProbe.h"
 
 #include <QApplication>
@@ -59,6 +60,12 @@ private Q_SLOTS:
             << Status::completed << std::optional<QString>(QStringLiteral("MAJOR outage")) << Tint::green
             << std::optional<QString>(QStringLiteral("Major Outage")) << Tint::gray
             << "Payments failing, Completed, Severity Major Outage, 3/1/25";
+        // The badge is measured and drawn at every paint of its row.
+        const QString cutSeverity = u'X' + QString(MarqueeText::longestLine - 1, u'x') + QChar(0x2026);
+        QTest::newRow("a severity as long as a message is cut in its badge")
+            << Status::active << std::optional<QString>(QString(200000, u'x')) << Tint::red
+            << std::optional<QString>(cutSeverity) << Tint::gray
+            << "Payments failing, Active, Severity " + cutSeverity + ", 3/1/25";
     }
 
     void rows()

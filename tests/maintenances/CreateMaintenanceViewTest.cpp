@@ -7,6 +7,7 @@
 #include "ComponentChoiceLoader.h"
 #include "CreateMaintenanceView.h"
 #include "DateTimePicker.h"
+#include "LargeComponentGroup.h"
 #include "OptionPicker.h"
 #include "PickerDriver.h"
 #include "PlainTextEditor.h"
@@ -67,6 +68,16 @@ struct Sheet
     explicit Sheet(const char* account = componentAccount)
     {
         f.fake.setAccount(account);
+        present();
+    }
+    explicit Sheet(const QJsonObject& account)
+    {
+        f.fake.setAccount(account);
+        present();
+    }
+
+    void present()
+    {
         window.resize(700, 800);
         window.show();
         view = CreateMaintenanceView::present(QStringLiteral("p1"), &f.api,
@@ -348,6 +359,50 @@ private slots:
         QVERIFY(s.view->loader()->componentMonitors().isEmpty());
         QVERIFY(!s.view->monitorPicker()->isVisibleTo(s.view));
         QCOMPARE(s.view->affectedComponents(), std::nullopt);
+    }
+
+    // The title and the dates decide only whether Save is enabled. The pickers are not worked out
+    // anew at each key: that sorted the chosen group's components again for every key typed, so a
+    // title typed over a group of thousands lagged behind the keyboard.
+    void typingATitleOverALargeGroupLeavesThePickersAsTheyAre()
+    {
+        constexpr int components = 3000;
+        Sheet s(largeComponentGroupAccount(components));
+        QTRY_VERIFY(!s.view->loader()->isLoadingComponents());
+        choose(s.view->groupPicker(), QStringLiteral("g1"));
+        const QList<PickerOption> options = s.view->componentPicker()->options();
+        QCOMPARE(options.size(), components + 1);
+        QCOMPARE(options.at(1).tag, QStringLiteral("c%1").arg(components - 1));
+
+        QTest::keyClicks(s.view->titleField(), QString(2000, u'x'));
+        QVERIFY(!s.view->saveButton()->isEnabled()); // no component yet
+        choose(s.view->componentPicker(), QStringLiteral("c7"));
+        QTRY_VERIFY(!s.view->loader()->isLoadingMonitors());
+        QVERIFY(s.view->saveButton()->isEnabled());
+        s.view->titleField()->clear();
+        QVERIFY(!s.view->saveButton()->isEnabled());
+        QTest::keyClicks(s.view->titleField(), QStringLiteral("K"));
+        QVERIFY(s.view->saveButton()->isEnabled());
+        s.view->endPicker()->setDateTime(s.view->startPicker()->dateTime().addSecs(-60));
+        QVERIFY(!s.view->saveButton()->isEnabled());
+        QCOMPARE(s.view->componentPicker()->options(), options);
+        QCOMPARE(s.view->componentPicker()->currentTag(), QStringLiteral("c7"));
+    }
+
+    // Each keystroke in the title decides whether Save is enabled, without reading the message:
+    // reading it whole cost its length at every key, so typing beside a long one lagged.
+    void typingATitleBesideALongMessageDecidesSaveAlone()
+    {
+        Sheet s;
+        QTRY_VERIFY(!s.view->loader()->isLoadingComponents());
+        const QString message = QStringLiteral("word ").repeated(200000);
+        s.view->messageEditor()->setText(message);
+        QVERIFY(!s.view->saveButton()->isEnabled());
+        QTest::keyClicks(s.view->titleField(), QString(1000, u'x'));
+        QVERIFY(s.view->saveButton()->isEnabled());
+        s.view->endPicker()->setDateTime(s.view->startPicker()->dateTime());
+        QVERIFY(!s.view->saveButton()->isEnabled());
+        QCOMPARE(s.view->draft().message, message);
     }
 
     void aFailedComponentsLoadIsReportedAndThePageStillWorks()

@@ -322,6 +322,23 @@ private slots:
         }
     }
 
+    // Each keystroke in the title decides whether Save is enabled, without reading the message:
+    // reading it whole cost its length at every key, so typing beside a long one lagged.
+    void typingATitleBesideALongMessageDecidesSaveAlone()
+    {
+        Screen s(windowWith(QStringLiteral("scheduled")));
+        s.view->startEditing();
+        const QString message = QStringLiteral("word ").repeated(200000);
+        s.view->messageEditor()->setText(message);
+        s.view->titleField()->clear();
+        QVERIFY(!s.view->saveButton()->isEnabled());
+        QTest::keyClicks(s.view->titleField(), QString(1000, u'x'));
+        QVERIFY(s.view->saveButton()->isEnabled());
+        s.view->titleField()->setText(QStringLiteral(" \t"));
+        QVERIFY(!s.view->saveButton()->isEnabled());
+        QCOMPARE(s.view->messageEditor()->text(), message);
+    }
+
     void saveSendsTheEditedFieldsAsTyped()
     {
         Screen s(windowWith(QStringLiteral("scheduled"), QStringLiteral("Old body")));

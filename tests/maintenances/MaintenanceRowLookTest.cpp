@@ -2,6 +2,7 @@
 #include "MaintenanceListModel.h"
 #include "MaintenanceRowDelegate.h"
 #include "MaintenanceRowLook.h"
+#include "MarqueeText.h"
 
 #include <QApplication>
 #include <QTest>
@@ -55,6 +56,10 @@ private Q_SLOTS:
             << "in_progress" << false << Tint::yellow << "Kernel, In Progress" << "In Progress" << "yellow";
         QTest::newRow("another status reads capitalised, in gray")
             << "cancelled" << false << Tint::gray << "Kernel, Cancelled" << "Cancelled" << "gray";
+        // The badge is measured and drawn at every paint of its row.
+        const QString cutStatus = u'X' + QString(MarqueeText::longestLine - 1, u'x') + QChar(0x2026);
+        QTest::newRow("a status as long as a message is cut in its badge")
+            << QString(200000, u'x') << false << Tint::gray << "Kernel, " + cutStatus << cutStatus << "gray";
     }
 
     void rows()

@@ -1,5 +1,6 @@
 #include "MaintenanceDetailView.h"
 #include "MaintenanceStatusStyle.h"
+#include "MarqueeText.h"
 
 #include <QApplication>
 #include <QTest>
@@ -24,6 +25,10 @@ private slots:
         QTest::newRow("each word is capitalised, the rest lower case") << "on HOLD now" << "On Hold Now" << Tint::gray << "";
         QTest::newRow("an in-progress spelling with a space is not in_progress") << "in progress" << "In Progress" << Tint::gray << "";
         QTest::newRow("an empty status reads empty in gray") << "" << "" << Tint::gray << "";
+        // A badge is measured and drawn whole, a detail screen's at every paint.
+        QTest::newRow("a status as long as a message is cut in its badge")
+            << QString(200000, u'x') << QString(u'X' + QString(MarqueeText::longestLine - 1, u'x') + QChar(0x2026))
+            << Tint::gray << "";
     }
     void looks()
     {
