@@ -303,9 +303,13 @@ QPixmap SymbolIcon::statusDot(const QColor &color, qreal devicePixelRatio)
     dot.fill(Qt::transparent);
     QPainter painter(&dot);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
+    // A menu's background may be light or dark, and may not be the app's (a tray's host draws
+    // it): a yellow or green dot alone stands out less than 2:1 from a light one. A ring of middle
+    // grey stands out 3:1 or more from light and dark backgrounds alike; the colour fills it.
+    const qreal ring = ratio;
+    painter.setPen(QPen(QColor(0x80, 0x80, 0x80), ring));
     painter.setBrush(color);
-    painter.drawEllipse(QRectF(0, 0, pixels, pixels));
+    painter.drawEllipse(QRectF(0, 0, pixels, pixels).adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
     painter.end();
     dot.setDevicePixelRatio(ratio);
     return dot;

@@ -33,7 +33,8 @@ public:
     static bool isKnown(const QString &name);
     static QStringList knownNames();
 
-    // A status dot: a filled circle of 8x8 logical pixels in the given colour.
+    // A status dot: a filled circle of 8x8 logical pixels in the given colour, in a thin grey ring
+    // that makes it out on a light or dark menu whatever its colour.
     static QPixmap statusDot(const QColor &color, qreal devicePixelRatio = 1.0);
     static QIcon statusDotIcon(const QColor &color);
 

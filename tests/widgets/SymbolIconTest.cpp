@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPainter>
 #include <QPalette>
 #include <QScopeGuard>
 #include <QtTest>
@@ -154,6 +155,33 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(symbol.topLeft() + QPoint(2, 2)).rgb(), highlight.rgb());
         const QColor ink = Contrast::mostDistinct(image, symbol, highlight);
         QVERIFY2(Contrast::ratio(ink, highlight) >= 3.0, qPrintable(ink.name() + u' ' + highlight.name()));
+    }
+
+    // A status dot stands out 3:1 from a light menu and from a dark one, in each status colour.
+    void aStatusDotStandsOutOnLightAndDarkMenus_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("green") << QColor(0x34, 0xc7, 0x59);
+        QTest::newRow("yellow") << QColor(0xff, 0xcc, 0x00);
+        QTest::newRow("orange") << QColor(0xff, 0x95, 0x00);
+        QTest::newRow("red") << QColor(0xff, 0x3b, 0x30);
+        QTest::newRow("blue") << QColor(0x00, 0x7a, 0xff);
+        QTest::newRow("gray") << QColor(0x8e, 0x8e, 0x93);
+    }
+
+    void aStatusDotStandsOutOnLightAndDarkMenus()
+    {
+        QFETCH(QColor, colour);
+        for (const QColor &menu : {QColor("#ffffff"), QColor("#efefef"), QColor("#2a2a2a"), QColor("#000000")}) {
+            QImage image(16, 16, QImage::Format_RGB32);
+            image.fill(menu);
+            {
+                QPainter painter(&image);
+                painter.drawPixmap(4, 4, SymbolIcon::statusDot(colour));
+            }
+            const QColor ink = Contrast::mostDistinct(image, image.rect(), menu);
+            QVERIFY2(Contrast::ratio(ink, menu) >= 3.0, qPrintable(ink.name() + QStringLiteral(" on ") + menu.name()));
+        }
     }
 
     void aStatusDotIsAnEightPointCircle()
