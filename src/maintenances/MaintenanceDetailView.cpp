@@ -14,6 +14,7 @@
 #include "PlainTextEditor.h"
 #include "StatusMarkdownContent.h"
 #include "StatusPageAPI.h"
+#include "SymbolIcon.h"
 #include "TextField.h"
 #include "TextStyle.h"
 #include "Tint.h"
@@ -97,9 +98,9 @@ MaintenanceDetailView::MaintenanceDetailView(const Maintenance& maintenance, con
     connect(m_closeButton, &QPushButton::clicked, this, &MaintenanceDetailView::closeScreen);
 
     auto* menu = new QMenu(this);
-    m_editAction = menu->addAction(symbolIcon(QStringLiteral("pencil")), QStringLiteral("Edit"));
+    m_editAction = menu->addAction(SymbolIcon::menuIcon(QStringLiteral("pencil")), QStringLiteral("Edit"));
     menu->addSeparator();
-    m_deleteAction = menu->addAction(symbolIcon(QStringLiteral("trash")), QStringLiteral("Delete"));
+    m_deleteAction = menu->addAction(SymbolIcon::menuIcon(QStringLiteral("trash")), QStringLiteral("Delete"));
     connect(m_editAction, &QAction::triggered, this, &MaintenanceDetailView::startEditing);
     connect(m_deleteAction, &QAction::triggered, this, &MaintenanceDetailView::confirmDelete);
     m_actionsButton = new QToolButton(this);

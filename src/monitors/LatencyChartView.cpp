@@ -5,6 +5,7 @@
 
 #include <QAreaSeries>
 #include <QGraphicsLayout>
+#include <QEvent>
 #include <QGraphicsLineItem>
 #include <QGraphicsPathItem>
 #include <QGraphicsSimpleTextItem>
@@ -61,24 +62,16 @@ LatencyChartView::LatencyChartView(QWidget* parent)
     setAccessibleDescription(QStringLiteral("Select a point to show its latency value"));
     setToolTip(QStringLiteral("Select a point to show its latency value"));
 
-    const QColor blue = tintColor(Tint::blue, this);
     QChart* c = chart();
     c->legend()->hide();
     c->setMargins(QMargins(0, annotationRoom(), 0, 0));
     c->setBackgroundRoundness(0);
     c->setBackgroundVisible(false);
     c->layout()->setContentsMargins(0, 0, 0, 0);
-    QColor plotFill = blue;
-    plotFill.setAlphaF(0.06f);
-    c->setPlotAreaBackgroundBrush(plotFill);
     c->setPlotAreaBackgroundVisible(true);
 
     // The area draws its own copy of the line so the line stays crisp on top of the fill.
-    QColor areaFill = blue;
-    areaFill.setAlphaF(0.10f);
-    m_area->setBrush(areaFill);
     m_area->setPen(Qt::NoPen);
-    m_line->setPen(QPen(blue, 2));
     c->addSeries(m_area);
     c->addSeries(m_line);
     c->addAxis(m_x, Qt::AlignBottom);
@@ -90,17 +83,12 @@ LatencyChartView::LatencyChartView(QWidget* parent)
     m_x->setVisible(false);
     m_y->setVisible(false);
 
-    QColor ruleColour = tintColor(Tint::secondary, this);
-    ruleColour.setAlphaF(ruleColour.alphaF() * 0.55f);
-    m_rule->setPen(QPen(ruleColour, 1));
     m_rule->setZValue(10);
     m_capsule->setZValue(11);
     m_capsule->setPen(Qt::NoPen);
-    m_capsule->setBrush(palette().color(QPalette::Base));
     m_valueText->setFont(annotationValueFont());
-    m_valueText->setBrush(palette().color(QPalette::Text));
     m_timeText->setFont(textStyleFont(TextStyle::caption2));
-    m_timeText->setBrush(tintColor(Tint::secondary, this));
+    paintColours();
     scene()->addItem(m_rule);
     scene()->addItem(m_capsule);
     m_rule->hide();
@@ -233,6 +221,32 @@ void LatencyChartView::report(const QPoint& viewPos)
 {
     if (const auto x = xValueAt(viewPos))
         Q_EMIT pointerMoved(*x);
+}
+
+void LatencyChartView::paintColours()
+{
+    const QColor blue = tintColor(Tint::blue, this);
+    QColor plotFill = blue;
+    plotFill.setAlphaF(0.06f);
+    chart()->setPlotAreaBackgroundBrush(plotFill);
+    QColor areaFill = blue;
+    areaFill.setAlphaF(0.10f);
+    m_area->setBrush(areaFill);
+    m_line->setPen(QPen(blue, 2));
+    QColor ruleColour = tintColor(Tint::secondary, this);
+    ruleColour.setAlphaF(ruleColour.alphaF() * 0.55f);
+    m_rule->setPen(QPen(ruleColour, 1));
+    m_capsule->setBrush(palette().color(QPalette::Base));
+    m_valueText->setBrush(palette().color(QPalette::Text));
+    m_timeText->setBrush(tintColor(Tint::secondary, this));
+}
+
+void LatencyChartView::changeEvent(QEvent* event)
+{
+    QChartView::changeEvent(event);
+    // The colours were worked out for the theme they were set in.
+    if (event->type() == QEvent::PaletteChange)
+        paintColours();
 }
 
 void LatencyChartView::mousePressEvent(QMouseEvent* event)

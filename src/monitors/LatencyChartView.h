@@ -50,10 +50,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // The plot's width in device pixels.
     int plotColumns() const;
+    void paintColours();
     void drawSeries();
     void placeSelection();
     void report(const QPoint& viewPos);

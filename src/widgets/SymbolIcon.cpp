@@ -188,9 +188,12 @@ QImage renderLayer(const char *elements, QSize pixelSize)
 class SymbolIconEngine : public QIconEngine
 {
 public:
-    SymbolIconEngine(QString name, QColor color) : m_name(std::move(name)), m_color(std::move(color)) { }
+    SymbolIconEngine(QString name, QColor color, bool onHighlight = false)
+        : m_name(std::move(name)), m_color(std::move(color)), m_onHighlight(onHighlight)
+    {
+    }
 
-    QIconEngine *clone() const override { return new SymbolIconEngine(m_name, m_color); }
+    QIconEngine *clone() const override { return new SymbolIconEngine(m_name, m_color, m_onHighlight); }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
     {
@@ -219,6 +222,9 @@ public:
 private:
     QColor colorFor(QIcon::Mode mode) const
     {
+        // A menu draws the entry under the pointer on the highlight, its symbol in the active mode.
+        if (m_onHighlight && (mode == QIcon::Active || mode == QIcon::Selected))
+            return QGuiApplication::palette().color(QPalette::Active, QPalette::HighlightedText);
         if (!m_color.isValid())
             return SymbolIcon::defaultColor(mode == QIcon::Disabled);
         if (mode != QIcon::Disabled)
@@ -230,6 +236,7 @@ private:
 
     QString m_name;
     QColor m_color;
+    bool m_onHighlight = false;
 };
 
 } // namespace
@@ -237,6 +244,11 @@ private:
 QIcon SymbolIcon::icon(const QString &name, const QColor &color)
 {
     return QIcon(new SymbolIconEngine(name, color));
+}
+
+QIcon SymbolIcon::menuIcon(const QString &name)
+{
+    return QIcon(new SymbolIconEngine(name, QColor(), true));
 }
 
 QPixmap SymbolIcon::pixmap(const QString &name, int size, const QColor &color, qreal devicePixelRatio)
@@ -291,9 +303,13 @@ QPixmap SymbolIcon::statusDot(const QColor &color, qreal devicePixelRatio)
     dot.fill(Qt::transparent);
     QPainter painter(&dot);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
+    // A menu's background may be light or dark, and may not be the app's (a tray's host draws
+    // it): a yellow or green dot alone stands out less than 2:1 from a light one. A ring of middle
+    // grey stands out 3:1 or more from light and dark backgrounds alike; the colour fills it.
+    const qreal ring = ratio;
+    painter.setPen(QPen(QColor(0x80, 0x80, 0x80), ring));
     painter.setBrush(color);
-    painter.drawEllipse(QRectF(0, 0, pixels, pixels));
+    painter.drawEllipse(QRectF(0, 0, pixels, pixels).adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
     painter.end();
     dot.setDevicePixelRatio(ratio);
     return dot;

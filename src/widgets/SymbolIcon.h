@@ -19,6 +19,9 @@ public:
     // colour of the application palette at the time it is drawn, so it follows a light or dark
     // theme; disabled icons are drawn in the palette's disabled text colour.
     static QIcon icon(const QString &name, const QColor &color = QColor());
+    // The same for a menu entry: on the entry under the pointer it is drawn in the palette's
+    // highlighted-text colour, as the entry's text is, so it reads on the highlight.
+    static QIcon menuIcon(const QString &name);
 
     // The symbol as a pixmap of size x size logical pixels at the given device pixel ratio.
     static QPixmap pixmap(const QString &name, int size, const QColor &color = QColor(),
@@ -30,7 +33,8 @@ public:
     static bool isKnown(const QString &name);
     static QStringList knownNames();
 
-    // A status dot: a filled circle of 8x8 logical pixels in the given colour.
+    // A status dot: a filled circle of 8x8 logical pixels in the given colour, in a thin grey ring
+    // that makes it out on a light or dark menu whatever its colour.
     static QPixmap statusDot(const QColor &color, qreal devicePixelRatio = 1.0);
     static QIcon statusDotIcon(const QColor &color);
 

@@ -167,6 +167,24 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
+    // The actions menu draws the symbol of the entry under the pointer in the highlighted-text
+    // colour, as its text: in a high-contrast theme the text colour would vanish on the highlight.
+    void theActionsMenuSymbolsReadOnItsHighlight()
+    {
+        const QPalette original = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+        QPalette contrast = ThemeReadability::palette("#000000", "#000000", "#ffffff");
+        contrast.setColor(QPalette::Highlight, QColor("#ffff00"));
+        contrast.setColor(QPalette::HighlightedText, Qt::black);
+        QApplication::setPalette(contrast);
+        Screen s(windowWith(QStringLiteral("scheduled")));
+        for (QAction* action : {s.view->editAction(), s.view->deleteAction()}) {
+            const QColor ink =
+                ThemeReadability::symbolInk(action->icon().pixmap(16, QIcon::Active), QColor("#ffff00"));
+            QVERIFY2(Contrast::ratio(ink, QColor("#ffff00")) >= 3.0, qPrintable(action->text() + u' ' + ink.name()));
+        }
+    }
+
     // Where the screen is a window of its own, its title is the window's title as typed ("[*]" is
     // no modified marker there).
     void aWindowShowsTheTitleAsTyped()

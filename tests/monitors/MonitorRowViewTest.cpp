@@ -18,6 +18,7 @@
 #include <QChart>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
+#include <QLineSeries>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -254,8 +255,8 @@ private Q_SLOTS:
         QCOMPARE((*shown)->accessibleName(), name);
     }
 
-    // The open panel's figures, region lines and their dots read on the window after the theme
-    // switched between light and dark.
+    // The open panel's figures, region lines, their dots and the chart's line read on the window
+    // after the theme switched between light and dark.
     void theMetricsFollowAThemeSwitch_data()
     {
         QTest::addColumn<QPalette>("opened");
@@ -284,6 +285,18 @@ private Q_SLOTS:
                 problems << QStringLiteral("dot at %1:1").arg(ratio, 0, 'f', 2);
         }
         QVERIFY(!panel->findChildren<StatusDot*>().isEmpty());
+        // The chart's line.
+        QVERIFY(open.chart());
+        int lines = 0;
+        for (QAbstractSeries* series : open.chart()->chart()->series()) {
+            if (auto* line = qobject_cast<QLineSeries*>(series)) {
+                ++lines;
+                const double ratio = Contrast::ratio(line->pen().color(), window);
+                if (ratio < 3.0)
+                    problems << QStringLiteral("chart line at %1:1").arg(ratio, 0, 'f', 2);
+            }
+        }
+        QCOMPARE(lines, 1);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 

@@ -29,10 +29,10 @@ inline QPalette palette(const char *window, const char *base, const char *text)
 inline QPalette light() { return palette("#efefef", "#ffffff", "#000000"); }
 inline QPalette dark() { return palette("#353535", "#2a2a2a", "#ffffff"); }
 
-// The most opaque pixel of a label's symbol, as it lands on `background`.
-inline QColor symbolInk(const QLabel *label, const QColor &background)
+// The most opaque pixel of a symbol, as it lands on `background`.
+inline QColor symbolInk(const QPixmap &symbol, const QColor &background)
 {
-    const QImage image = label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage image = symbol.toImage().convertToFormat(QImage::Format_ARGB32);
     QColor ink = background;
     int alpha = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -53,7 +53,7 @@ inline QStringList unreadable(const QWidget *screen)
     const QColor window = screen->palette().color(QPalette::Window);
     for (const QLabel *label : screen->findChildren<QLabel *>()) {
         if (!label->pixmap().isNull()) {
-            const double ratio = Contrast::ratio(symbolInk(label, window), window);
+            const double ratio = Contrast::ratio(symbolInk(label->pixmap(), window), window);
             if (ratio < 3.0)
                 found << QStringLiteral("symbol %1 at %2:1").arg(label->accessibleName()).arg(ratio, 0, 'f', 2);
         } else {

@@ -1,7 +1,11 @@
+#include "Contrast.h"
 #include "SymbolIcon.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QPainter>
 #include <QPalette>
+#include <QScopeGuard>
 #include <QtTest>
 
 class SymbolIconTest : public QObject
@@ -102,6 +106,82 @@ private Q_SLOTS:
 
         QCOMPARE(QColor(light.pixel(16, 2)).rgb(), QColor(Qt::white).rgb());
         QCOMPARE(QColor(darkGlyph.pixel(16, 2)).rgb(), QColor(Qt::black).rgb());
+    }
+
+    // A menu entry's symbol stands out 3:1 from the highlight of the entry under the pointer, as
+    // its text does, also in high-contrast themes where the text colour would vanish there.
+    void aMenuSymbolReadsOnTheHighlight_data()
+    {
+        QTest::addColumn<QColor>("window");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("highlight");
+        QTest::addColumn<QColor>("highlightedText");
+        QTest::newRow("light, mid-blue highlight") << QColor("#efefef") << QColor("#000000") << QColor("#308cc6")
+                                                   << QColor("#ffffff");
+        QTest::newRow("high contrast, white on black, yellow highlight")
+            << QColor("#000000") << QColor("#ffffff") << QColor("#ffff00") << QColor("#000000");
+        QTest::newRow("high contrast, black on white, violet highlight")
+            << QColor("#ffffff") << QColor("#000000") << QColor("#37006e") << QColor("#ffffff");
+    }
+
+    void aMenuSymbolReadsOnTheHighlight()
+    {
+        QFETCH(QColor, window);
+        QFETCH(QColor, text);
+        QFETCH(QColor, highlight);
+        QFETCH(QColor, highlightedText);
+        const QPalette original = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+        QPalette palette = original;
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+                palette.setColor(group, role, window);
+            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                palette.setColor(group, role, text);
+            palette.setColor(group, QPalette::Highlight, highlight);
+            palette.setColor(group, QPalette::HighlightedText, highlightedText);
+        }
+        QApplication::setPalette(palette);
+        QMenu menu;
+        QAction *edit = menu.addAction(SymbolIcon::menuIcon(QStringLiteral("pencil")), QStringLiteral("Edit"));
+        menu.addAction(SymbolIcon::menuIcon(QStringLiteral("trash")), QStringLiteral("Delete"));
+        menu.popup(QPoint(0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        menu.setActiveAction(edit);
+        const QImage image = menu.grab().toImage();
+        // The symbol's column: the entry's leading part, before its text.
+        const QRect entry = menu.actionGeometry(edit);
+        const QRect symbol(entry.left(), entry.top(), entry.height(), entry.height());
+        QCOMPARE(image.pixelColor(symbol.topLeft() + QPoint(2, 2)).rgb(), highlight.rgb());
+        const QColor ink = Contrast::mostDistinct(image, symbol, highlight);
+        QVERIFY2(Contrast::ratio(ink, highlight) >= 3.0, qPrintable(ink.name() + u' ' + highlight.name()));
+    }
+
+    // A status dot stands out 3:1 from a light menu and from a dark one, in each status colour.
+    void aStatusDotStandsOutOnLightAndDarkMenus_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("green") << QColor(0x34, 0xc7, 0x59);
+        QTest::newRow("yellow") << QColor(0xff, 0xcc, 0x00);
+        QTest::newRow("orange") << QColor(0xff, 0x95, 0x00);
+        QTest::newRow("red") << QColor(0xff, 0x3b, 0x30);
+        QTest::newRow("blue") << QColor(0x00, 0x7a, 0xff);
+        QTest::newRow("gray") << QColor(0x8e, 0x8e, 0x93);
+    }
+
+    void aStatusDotStandsOutOnLightAndDarkMenus()
+    {
+        QFETCH(QColor, colour);
+        for (const QColor &menu : {QColor("#ffffff"), QColor("#efefef"), QColor("#2a2a2a"), QColor("#000000")}) {
+            QImage image(16, 16, QImage::Format_RGB32);
+            image.fill(menu);
+            {
+                QPainter painter(&image);
+                painter.drawPixmap(4, 4, SymbolIcon::statusDot(colour));
+            }
+            const QColor ink = Contrast::mostDistinct(image, image.rect(), menu);
+            QVERIFY2(Contrast::ratio(ink, menu) >= 3.0, qPrintable(ink.name() + QStringLiteral(" on ") + menu.name()));
+        }
     }
 
     void aStatusDotIsAnEightPointCircle()
