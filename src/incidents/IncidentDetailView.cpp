@@ -480,16 +480,18 @@ void IncidentDetailView::startBusy()
 {
     m_actionInProgress = true;
     m_actionError.reset();
-    updateEnabled();
+    // The overlay first, so it takes the focus from the pressed button before the button is
+    // disabled; and last when the action ends, so it hands the focus to a button enabled by then.
     m_overlay->setBusy(true);
+    updateEnabled();
     Q_EMIT stateChanged();
 }
 
 void IncidentDetailView::endBusy()
 {
     m_actionInProgress = false;
-    m_overlay->setBusy(false);
     updateEnabled();
+    m_overlay->setBusy(false);
     Q_EMIT stateChanged();
 }
 

@@ -257,9 +257,14 @@ void MonitorDetailView::render()
 void MonitorDetailView::renderBusy()
 {
     const bool busy = m_controller->actionInProgress();
-    m_overlay->setBusy(busy);
+    // The overlay takes the focus from the pressed button before the buttons are disabled, and
+    // hands it back once they are enabled again.
+    if (busy)
+        m_overlay->setBusy(true);
     m_pauseResume->setEnabled(!busy);
     m_runCheck->setEnabled(!busy);
+    if (!busy)
+        m_overlay->setBusy(false);
 }
 
 void MonitorDetailView::renderAlert()
