@@ -17,6 +17,7 @@
 #include "SystemColor.h"
 #include "TextStyle.h"
 #include "Tint.h"
+#include "ToolBarTabStops.h"
 #include "WindowTitle.h"
 
 #include <QAction>
@@ -158,6 +159,7 @@ IncidentDetailView::IncidentDetailView(const Incident& incident, StatusPageAPI* 
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setAccessibleName(QStringLiteral("Delete Incident"));
     }
+    makeToolBarTabStops(m_toolbar);
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("incidentScroll"));
@@ -446,9 +448,26 @@ void IncidentDetailView::beginUpdate()
 
 void IncidentDetailView::cancelEditing()
 {
+    const bool focusHere = holdsFocus();
     m_isEditing = false;
     updateEditing();
+    if (focusHere)
+        focusAddUpdate();
     Q_EMIT stateChanged();
+}
+
+bool IncidentDetailView::holdsFocus() const
+{
+    const QWidget* focused = window()->focusWidget();
+    return focused && isAncestorOf(focused);
+}
+
+void IncidentDetailView::focusAddUpdate()
+{
+    // Writing ends: the editor and its buttons go, and the button that began it is where the
+    // focus was before.
+    if (m_addUpdateButton->isVisible() && m_addUpdateButton->isEnabled())
+        m_addUpdateButton->setFocus(Qt::OtherFocusReason);
 }
 
 void IncidentDetailView::saveUpdate()
@@ -572,4 +591,6 @@ QCoro::Task<void> IncidentDetailView::runRequest(Request request, QString messag
         updateEditing();
     }
     endBusy();
+    if (!failure && request == Request::appendUpdate && holdsFocus())
+        focusAddUpdate();
 }

@@ -231,7 +231,7 @@ void MonitorDetailView::render()
             value->setTextFormat(Qt::PlainText);
             value->setText(shown);
         }
-        value->setToolTip(plainToolTip(address->text));
+        setPlainToolTip(value, address->text);
         addRow(QStringLiteral("URL"), value);
         value->setAccessibleName(QStringLiteral("URL: ") + address->text);
     }

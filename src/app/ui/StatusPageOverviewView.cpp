@@ -343,6 +343,9 @@ QWidget* StatusPageOverviewView::buildPageDetails(const Content& c)
         value->setAlignment(Qt::AlignRight | Qt::AlignTop);
         row->addWidget(value, 0, Qt::AlignTop);
         rows->addLayout(row);
+        // A screen reader reads the box's children in the order they were made; the value, made
+        // first, moves after its name, the order they show in.
+        value->raise();
     };
 
     m_lastUpdatedLabel = nullptr;
@@ -356,7 +359,7 @@ QWidget* StatusPageOverviewView::buildPageDetails(const Content& c)
             // The page's own address opens, whatever the label's text claims.
             link = new LinkLabel(url, text, box);
             // Escaped and marked as rich text: shown as written, "&" as "&".
-            link->setToolTip(plainToolTip(url.toString()));
+            setPlainToolTip(link, url.toString());
         } else {
             link = tintedLabel(text, box);
         }
