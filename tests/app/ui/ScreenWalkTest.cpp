@@ -443,6 +443,18 @@ private Q_SLOTS:
         QVERIFY(QApplication::focusWidget() != link);
     }
 
+    // A refresh redraws the overview's sections; a focus on the page's address stays on it.
+    void aRefreshKeepsTheFocusOnThePagesAddress()
+    {
+        QVERIFY(open(Screen::overview));
+        auto* link = detail()->findChild<QWidget*>(QStringLiteral("publicUrl"));
+        link->setFocus(Qt::TabFocusReason);
+        const auto before = app->state.lastRefresh();
+        app->state.refreshNow();
+        QTRY_VERIFY(app->state.lastRefresh() != before);
+        QTRY_COMPARE(QApplication::focusWidget(), detail()->findChild<QWidget*>(QStringLiteral("publicUrl")));
+    }
+
     // A tab chosen by a click while the focus is in the shown tab: the focus goes to the tab bar,
     // not to nothing with the tab that goes.
     void choosingATabByClickKeepsAFocus()
