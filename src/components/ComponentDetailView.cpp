@@ -63,6 +63,9 @@ QHBoxLayout* detailRow(const QString& name, QWidget* value, QWidget* parent)
     row->addStretch(1);
     value->setFont(textStyleFont(TextStyle::subheadline));
     row->addWidget(value, 0, Qt::AlignTop | Qt::AlignRight);
+    // A screen reader reads the box's children in the order they were made; the value, made
+    // first, moves after its name, the order they show in.
+    value->raise();
     return row;
 }
 
@@ -300,14 +303,14 @@ void ComponentDetailView::rebuildReading()
                                                              maxValueWidth, Qt::ElideMiddle);
                 value = new LinkLabel(*details.url, shown, box);
                 value->setObjectName(QStringLiteral("urlLink"));
-                value->setToolTip(plainToolTip(*m_component.url));
+                setPlainToolTip(value, *m_component.url);
             } else {
                 value = plainLabel(MarqueeText::shownText(*m_component.url,
                                                           QFontMetrics(textStyleFont(TextStyle::subheadline)),
                                                           maxValueWidth, Qt::ElideMiddle),
                                    box);
                 value->setObjectName(QStringLiteral("urlText"));
-                value->setToolTip(plainToolTip(*m_component.url));
+                setPlainToolTip(value, *m_component.url);
             }
             value->setAccessibleName(*m_component.url);
             rows->addLayout(detailRow(QStringLiteral("URL"), value, box));

@@ -171,6 +171,8 @@ void CreateIncidentView::buildUi()
     layout->addStretch(1);
 
     m_overlay = new BusyOverlay(this, BusyOverlay::creatingLook());
+    // The sheet opens ready for typing: the title, not "Cancel", which comes first in Tab order.
+    m_titleField->setFocus();
 }
 
 bool CreateIncidentView::isSelectionComplete() const

@@ -18,6 +18,7 @@
 #include "TextStyle.h"
 #include "Tint.h"
 #include "TintFollower.h"
+#include "ToolBarTabStops.h"
 #include "WindowTitle.h"
 
 #include <QAction>
@@ -168,6 +169,7 @@ IncidentDetailView::IncidentDetailView(const Incident& incident, StatusPageAPI* 
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setAccessibleName(QStringLiteral("Delete Incident"));
     }
+    makeToolBarTabStops(m_toolbar);
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("incidentScroll"));
@@ -474,9 +476,26 @@ void IncidentDetailView::beginUpdate()
 
 void IncidentDetailView::cancelEditing()
 {
+    const bool focusHere = holdsFocus();
     m_isEditing = false;
     updateEditing();
+    if (focusHere)
+        focusAddUpdate();
     Q_EMIT stateChanged();
+}
+
+bool IncidentDetailView::holdsFocus() const
+{
+    const QWidget* focused = window()->focusWidget();
+    return focused && isAncestorOf(focused);
+}
+
+void IncidentDetailView::focusAddUpdate()
+{
+    // Writing ends: the editor and its buttons go, and the button that began it is where the
+    // focus was before.
+    if (m_addUpdateButton->isVisible() && m_addUpdateButton->isEnabled())
+        m_addUpdateButton->setFocus(Qt::OtherFocusReason);
 }
 
 void IncidentDetailView::saveUpdate()
@@ -508,16 +527,18 @@ void IncidentDetailView::startBusy()
 {
     m_actionInProgress = true;
     m_actionError.reset();
-    updateEnabled();
+    // The overlay first, so it takes the focus from the pressed button before the button is
+    // disabled; and last when the action ends, so it hands the focus to a button enabled by then.
     m_overlay->setBusy(true);
+    updateEnabled();
     Q_EMIT stateChanged();
 }
 
 void IncidentDetailView::endBusy()
 {
     m_actionInProgress = false;
-    m_overlay->setBusy(false);
     updateEnabled();
+    m_overlay->setBusy(false);
     Q_EMIT stateChanged();
 }
 
@@ -598,4 +619,6 @@ QCoro::Task<void> IncidentDetailView::runRequest(Request request, QString messag
         updateEditing();
     }
     endBusy();
+    if (!failure && request == Request::appendUpdate && holdsFocus())
+        focusAddUpdate();
 }

@@ -95,6 +95,9 @@ private:
     void rebuildTimeline();
     void updateEditing();
     void updateEnabled();
+    // Whether the focus of the window is on this screen.
+    bool holdsFocus() const;
+    void focusAddUpdate();
     QWidget* actionsContent();
 
     Incident m_incident;

@@ -10,6 +10,7 @@
 #include "SymbolIcon.h"
 #include "TabRefresh.h"
 #include "Tint.h"
+#include "ToolBarTabStops.h"
 
 #include <QAction>
 #include <QShowEvent>
@@ -55,6 +56,7 @@ StatusPageIncidentsView::StatusPageIncidentsView(const QString& pageID, StatusPa
         if (QWidget* button = toolbar->widgetForAction(action))
             button->setAccessibleName(action->text());
     }
+    makeToolBarTabStops(toolbar);
 
     m_list = new RowListView(this);
     m_list->setObjectName(QStringLiteral("incidentList"));

@@ -67,6 +67,8 @@ CreateMaintenanceView::CreateMaintenanceView(const QString& pageId, StatusPageAP
 
     m_messageEditor = new PlainTextEditor(m_form);
     m_messageEditor->setAccessibleName(QStringLiteral("Message"));
+    // Tab goes on to the next field, as in every other form: a message needs no tab characters.
+    m_messageEditor->setTabChangesFocus(true);
     m_messageEditor->setMinimumHeight(100);
     m_messageEditor->setFont(textStyleFont(TextStyle::body));
     addSection(form, QStringLiteral("Message (Optional)"), m_form)->addWidget(m_messageEditor);
@@ -117,6 +119,8 @@ CreateMaintenanceView::CreateMaintenanceView(const QString& pageId, StatusPageAP
     connect(m_startPicker, &DateTimePicker::dateTimeChanged, this, &CreateMaintenanceView::updateSaveButton);
     connect(m_endPicker, &DateTimePicker::dateTimeChanged, this, &CreateMaintenanceView::updateSaveButton);
     updateControls();
+    // The sheet opens ready for typing: the title, not the scrolling area that holds it.
+    m_titleField->setFocus();
 }
 
 CreateMaintenanceView::~CreateMaintenanceView()

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,9 @@ DateTimePicker::DateTimePicker(const QString& label, QWidget* parent)
 {
     setAccessibleName(label);
     m_calendar->setAccessibleName(label + QStringLiteral(" date"));
+    // The focus goes to the calendar's table of days, which a screen reader would find unnamed.
+    if (auto* days = m_calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview")))
+        days->setAccessibleName(label + QStringLiteral(" date"));
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setGridVisible(false);
     m_timeEdit->setAccessibleName(label + QStringLiteral(" time"));

@@ -170,6 +170,8 @@ QWidget* MaintenanceDetailView::buildEditForm()
 
     m_messageEditor = new PlainTextEditor(form);
     m_messageEditor->setAccessibleName(QStringLiteral("Message"));
+    // Tab goes on to the next field, as in every other form: a message needs no tab characters.
+    m_messageEditor->setTabChangesFocus(true);
     m_messageEditor->setMinimumHeight(100);
     m_messageEditor->setFont(textStyleFont(TextStyle::body));
     addSection(layout, QStringLiteral("Message"), QStringLiteral("doc.text"), form)->addWidget(m_messageEditor);

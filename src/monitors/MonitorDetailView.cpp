@@ -236,7 +236,7 @@ void MonitorDetailView::render()
             value->setTextFormat(Qt::PlainText);
             value->setText(shown);
         }
-        value->setToolTip(plainToolTip(address->text));
+        setPlainToolTip(value, address->text);
         addRow(QStringLiteral("URL"), value);
         value->setAccessibleName(QStringLiteral("URL: ") + address->text);
     }
@@ -262,9 +262,14 @@ void MonitorDetailView::render()
 void MonitorDetailView::renderBusy()
 {
     const bool busy = m_controller->actionInProgress();
-    m_overlay->setBusy(busy);
+    // The overlay takes the focus from the pressed button before the buttons are disabled, and
+    // hands it back once they are enabled again.
+    if (busy)
+        m_overlay->setBusy(true);
     m_pauseResume->setEnabled(!busy);
     m_runCheck->setEnabled(!busy);
+    if (!busy)
+        m_overlay->setBusy(false);
 }
 
 void MonitorDetailView::renderAlert()

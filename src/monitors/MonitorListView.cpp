@@ -86,6 +86,9 @@ MonitorListView::MonitorListView(RowFactory makeRow, QWidget* parent)
 
 MonitorListView::~MonitorListView()
 {
+    // The rows go after this body, with the view's own members: a row's control that holds the
+    // focus then hands it on, and the view must no longer hear of it.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     forgetAccessibleRows();
 }
 

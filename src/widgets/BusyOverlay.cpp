@@ -63,14 +63,41 @@ void BusyOverlay::setBusy(bool busy, const QString& text)
         return;
     m_busy = busy;
     if (busy) {
-        disableCovered();
+        QWidget* focused = window()->focusWidget();
+        m_focusBefore = focused && parentWidget()->isAncestorOf(focused) ? focused : nullptr;
         setGeometry(parentWidget()->rect());
         raise();
         show();
+        // Before the controls are disabled: a disabled control with the focus drops it.
+        if (m_focusBefore)
+            setFocus(Qt::OtherFocusReason);
+        disableCovered();
     } else {
-        hide();
         restoreCovered();
+        if (window()->focusWidget() == this) {
+            if (QWidget* next = focusAfterBusy())
+                next->setFocus(Qt::OtherFocusReason);
+        }
+        hide();
+        m_focusBefore.clear();
     }
+}
+
+QWidget* BusyOverlay::focusAfterBusy() const
+{
+    QWidget* covered = parentWidget();
+    const auto takesFocus = [covered, this](QWidget* widget) {
+        return widget != this && covered->isAncestorOf(widget) && widget->isVisible() && widget->isEnabled()
+            && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+    };
+    if (m_focusBefore && takesFocus(m_focusBefore))
+        return m_focusBefore;
+    QWidget* start = m_focusBefore ? m_focusBefore.data() : const_cast<BusyOverlay*>(this);
+    for (QWidget* widget = start->nextInFocusChain(); widget && widget != start; widget = widget->nextInFocusChain()) {
+        if (takesFocus(widget))
+            return widget;
+    }
+    return covered->focusPolicy() & Qt::TabFocus ? covered : nullptr;
 }
 
 QString BusyOverlay::text() const

@@ -12,6 +12,12 @@ class QLabel;
 // usable. The layer takes the pointer, and the covered widget's children are disabled while it
 // shows, so neither clicks nor Tab and Space reach them; they get their previous state back
 // afterwards.
+//
+// A focus inside the covered widget moves to the layer while it shows (a screen reader reads its
+// text), rather than falling to nothing with the control that held it. Afterwards it goes back to
+// that control, or, when the control is gone, hidden or disabled by then, to the next one of the
+// covered widget that Tab reaches. Callers that enable their controls by what the action did do so
+// before ending the busy state.
 class BusyOverlay : public QWidget
 {
     Q_OBJECT
@@ -54,6 +60,8 @@ protected:
 private:
     void disableCovered();
     void restoreCovered();
+    // Where the focus goes when the layer hides; null when nothing in the covered widget can take it.
+    QWidget* focusAfterBusy() const;
 
     Look m_look;
     bool m_busy = false;
@@ -61,4 +69,5 @@ private:
     BusyIndicator* m_spinner;
     QLabel* m_label;
     QList<QPointer<QWidget>> m_disabled;
+    QPointer<QWidget> m_focusBefore;
 };

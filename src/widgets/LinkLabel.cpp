@@ -18,6 +18,19 @@ LinkLabel::LinkLabel(const QUrl& url, const QString& text, QWidget* parent)
     showLink();
 }
 
+void LinkLabel::focusInEvent(QFocusEvent* event)
+{
+    QLabel::focusInEvent(event);
+    // Moving on from a link already selected ends its selection: the second move selects it anew.
+    if (!QLabel::focusNextPrevChild(true))
+        QLabel::focusNextPrevChild(true);
+}
+
+bool LinkLabel::focusNextPrevChild(bool next)
+{
+    return QWidget::focusNextPrevChild(next);
+}
+
 void LinkLabel::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);

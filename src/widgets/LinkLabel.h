@@ -18,6 +18,11 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // The label holds one link, so Tab and Shift+Tab take it as one stop: arriving selects the link
+    // (framed, opened by Return), the next press leaves. A label's own walk from link to link
+    // selected the same link again on every Shift+Tab and kept the focus for good.
+    void focusInEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void showLink();

@@ -44,6 +44,11 @@ bool NavigationStack::pop(QWidget* screen)
     const int index = indexOf(screen);
     if (index < 1)
         return false;
+    // The screen below shows before the others go: the stack then hands a focus that was on the
+    // top screen back to the widget that had it below (the row that opened the screen). Removing
+    // the top screen first would hide it with the focus in it, which sends the focus on to the
+    // next widget of the window's Tab order, a toolbar's button.
+    setCurrentIndex(index - 1);
     while (count() > index) {
         QWidget* leaving = top();
         removeWidget(leaving);

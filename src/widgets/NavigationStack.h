@@ -26,7 +26,8 @@ public:
 
     // Pops `screen` and every screen above it. A screen that is no longer on the stack (it was
     // popped already) pops nothing: a late request never takes another screen with it. The root
-    // cannot be popped. True when something was popped.
+    // cannot be popped. True when something was popped. A focus on the top screen goes back to
+    // where it was on the screen that shows now.
     bool pop(QWidget* screen);
 
     // Pops the top screen unless it is the root.

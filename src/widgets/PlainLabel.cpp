@@ -12,6 +12,12 @@ QString plainToolTip(const QString& text)
     return Qt::convertFromPlainText(MarqueeText::bounded(text), Qt::WhiteSpaceNormal);
 }
 
+void setPlainToolTip(QWidget* widget, const QString& text)
+{
+    widget->setToolTip(plainToolTip(text));
+    widget->setAccessibleDescription(text);
+}
+
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(parent);

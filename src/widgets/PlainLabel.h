@@ -21,3 +21,7 @@ constexpr qsizetype longestLabel = 20000;
 // markup and "&" shows as "&" (an escaped tip that Qt takes for plain text would show "&amp;").
 // A text longer than any tip can show is cut (MarqueeText::bounded).
 QString plainToolTip(const QString& text);
+
+// Gives `widget` that tooltip, and `text` itself as what a screen reader reads for the widget's
+// description: without one a screen reader reads the tooltip, which here is markup.
+void setPlainToolTip(QWidget* widget, const QString& text);

@@ -465,6 +465,26 @@ private Q_SLOTS:
         QCOMPARE(row->height(), view->visualRect(view->listModel()->index(12)).height());
         QCOMPARE(f.requestLines(), QStringList());
     }
+
+    // The tab goes while a row's control holds the focus (another tab chosen by a click, the window
+    // closed): the rows hand the focus on as they go, after the list's own parts are gone, and the
+    // list must not hear of it.
+    void theListGoesWhileARowHoldsTheFocus()
+    {
+        MonitorsFixture f;
+        setLongAccount(f, 40);
+        for (int round = 0; round < 5; ++round) {
+            Window w(f);
+            QVERIFY(QTest::qWaitForWindowActive(&w.window));
+            w.waitLoaded();
+            QTRY_VERIFY(!w.list()->builtRows().isEmpty());
+            QPointer<QWidget> control = w.list()->builtRows().last()->latencyButton();
+            control->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), control.data());
+            delete w.view;
+            QVERIFY(!control);
+        }
+    }
 };
 
 QTEST_MAIN(MonitorListViewTest)

@@ -1,6 +1,7 @@
 #include "BusyIndicator.h"
 #include "BusyOverlay.h"
 
+#include <QApplication>
 #include <QImage>
 
 #include <cmath>
@@ -58,6 +59,50 @@ private Q_SLOTS:
         QVERIFY(field->isEnabled());
         QVERIFY(save->isEnabled());
         QVERIFY(!alreadyOff->isEnabled());
+    }
+
+    void theFocusWaitsOnTheLayerAndComesBack_data()
+    {
+        QTest::addColumn<bool>("pressedStaysEnabled");
+        QTest::addColumn<QString>("focusAfter");
+        QTest::newRow("back on the button pressed") << true << "Acknowledge";
+        QTest::newRow("on the next button once the pressed one is done with") << false << "Resolve";
+    }
+
+    // A button of the covered widget pressed from the keyboard: while busy the focus is on the
+    // layer, not nowhere (the button is disabled); afterwards on the button, or on the next one when
+    // it stays disabled; never on the toolbar outside.
+    void theFocusWaitsOnTheLayerAndComesBack()
+    {
+        QFETCH(bool, pressedStaysEnabled);
+        QFETCH(QString, focusAfter);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* content = new QWidget(&window);
+        auto* toolbarButton = new QPushButton(QStringLiteral("Close"), &window);
+        layout->addWidget(content);
+        layout->addWidget(toolbarButton);
+        // The buttons sit in a panel of the covered widget, as in a scrolling area's viewport.
+        auto* panel = new QWidget(content);
+        (new QVBoxLayout(content))->addWidget(panel);
+        auto* panelLayout = new QVBoxLayout(panel);
+        auto* acknowledge = new QPushButton(QStringLiteral("Acknowledge"), panel);
+        auto* resolve = new QPushButton(QStringLiteral("Resolve"), panel);
+        panelLayout->addWidget(acknowledge);
+        panelLayout->addWidget(resolve);
+        auto* overlay = new BusyOverlay(content);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        acknowledge->setFocus(Qt::TabFocusReason);
+
+        overlay->setBusy(true);
+        acknowledge->setEnabled(false);
+        QCOMPARE(QApplication::focusWidget(), overlay);
+        acknowledge->setEnabled(pressedStaysEnabled);
+        overlay->setBusy(false);
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(), focusAfter);
     }
 
     void aSecondBusyOnlyUpdatesTheText()

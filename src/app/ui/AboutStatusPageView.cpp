@@ -49,6 +49,9 @@ QPushButton *linkRow(const AboutStatusPageView::Link &link, QWidget *parent)
     row->setCursor(Qt::PointingHandCursor);
     row->setAccessibleName(link.title);
     row->setToolTip(plainToolTip(link.url.toString()));
+    // What the row says under its title; it also keeps a screen reader from reading the tooltip's
+    // markup as the description.
+    row->setAccessibleDescription(link.subtitle);
     row->setProperty("linkUrl", link.url);
 
     auto *layout = new QHBoxLayout(row);

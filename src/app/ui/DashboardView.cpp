@@ -16,6 +16,7 @@
 #include "StatusPageDetailView.h"
 #include "StatusPageRow.h"
 #include "TextStyle.h"
+#include "ToolBarTabStops.h"
 #include "WindowTitle.h"
 
 #include <QAction>
@@ -116,8 +117,7 @@ DashboardView::DashboardView(AppStateManager* appState, QWidget* parent, std::ch
     setCentralWidget(m_navigation);
     connect(m_navigation, &NavigationStack::titleChanged, this, &DashboardView::showTitle);
     connect(m_navigation, &NavigationStack::popped, this, &DashboardView::onPopped);
-    connect(m_navigation, &NavigationStack::topChanged, this,
-            [this] { m_backAction->setVisible(m_navigation->depth() > 1); });
+    connect(m_navigation, &NavigationStack::topChanged, this, &DashboardView::showBackAction);
     buildToolbar();
     showTitle(m_navigation->title());
     resize(760, 620);
@@ -212,6 +212,8 @@ void DashboardView::buildToolbar()
     m_refreshAction->setToolTip(QStringLiteral("Refresh Now"));
     m_refreshAction->setShortcut(QKeySequence::Refresh);
     connect(m_refreshAction, &QAction::triggered, this, &DashboardView::refresh);
+    // Settings has no key of its own: Tab reaches it, and Back and Refresh Now, like any control.
+    makeToolBarTabStops(bar);
 }
 
 QWidget* DashboardView::buildLoadingPanel()
@@ -547,6 +549,25 @@ void DashboardView::onRowOpened(const QModelIndex& index)
     const DashboardListDelegate::Row& row = m_listModel->itemAt(index.row());
     if (row.kind == DashboardListDelegate::Row::Kind::page)
         selectPage(row.page.id);
+}
+
+void DashboardView::showBackAction()
+{
+    const bool shown = m_navigation->depth() > 1;
+    // Back pressed from the keyboard on its own button, which goes now: the focus goes back into
+    // the screen that shows, where it was before the screen above opened, rather than on to the
+    // toolbar's next button.
+    if (!shown) {
+        QWidget* backButton = nullptr;
+        for (QObject* object : m_backAction->associatedObjects()) {
+            if (auto* button = qobject_cast<QToolButton*>(object))
+                backButton = button;
+        }
+        QWidget* below = m_navigation->top()->focusWidget();
+        if (backButton && backButton->hasFocus() && below && below->isVisible() && below->isEnabled())
+            below->setFocus(Qt::OtherFocusReason);
+    }
+    m_backAction->setVisible(shown);
 }
 
 void DashboardView::markSelectedPage(const std::optional<QString>& pageId)

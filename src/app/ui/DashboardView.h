@@ -100,6 +100,7 @@ private:
     void positionToast();
     void syncNavigation(const DashboardSnapshot& snapshot);
     void onPopped(QWidget* screen);
+    void showBackAction();
     void onRowOpened(const QModelIndex& index);
     void markSelectedPage(const std::optional<QString>& pageId);
     void showTitle(const QString& title);

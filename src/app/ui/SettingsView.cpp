@@ -51,6 +51,8 @@ QWidget *symbolRow(const QString &symbol, const QString &meaning, const QString 
     const int iconSize = qRound(label->fontMetrics().height() * 0.9);
     layout->addWidget(symbolLabel(symbol, meaning, iconSize, tint, row), 0, Qt::AlignTop);
     layout->addWidget(label, 1);
+    // Read in the order shown, the symbol first: the text was made first to size the symbol.
+    label->raise();
     if (textLabel)
         *textLabel = label;
     return row;
@@ -172,6 +174,8 @@ void SettingsView::buildUi()
     m_keyField = new QLineEdit(m_entryBox);
     m_keyField->setObjectName(QStringLiteral("apiKeyField"));
     m_keyField->setPlaceholderText(QStringLiteral("Paste your API key here"));
+    // The placeholder goes once anything is typed; a screen reader names the field all along.
+    m_keyField->setAccessibleName(QStringLiteral("API Key"));
     m_keyField->setEchoMode(QLineEdit::Password);
     m_keyField->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText
                                     | Qt::ImhNoAutoUppercase);

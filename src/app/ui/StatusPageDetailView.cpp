@@ -97,7 +97,11 @@ void StatusPageDetailView::selectTab(Tab tab)
         const QSignalBlocker blocker(m_tabBar);
         m_tabBar->setCurrentIndex(int(allTabs().indexOf(tab)));
     }
-    // The old view and its list model go at once, so two list models never coexist.
+    // The old view and its list model go at once, so two list models never coexist. A focus in it
+    // (the tab was chosen by a click, which leaves the focus where it was) goes to the tab bar
+    // rather than to nothing.
+    if (m_tabView && m_tabView->isAncestorOf(window()->focusWidget()))
+        m_tabBar->setFocus(Qt::OtherFocusReason);
     if (m_tabView) {
         m_layout->removeWidget(m_tabView);
         delete m_tabView.data();

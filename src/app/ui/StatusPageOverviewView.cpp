@@ -270,6 +270,17 @@ void StatusPageOverviewView::redraw()
                                  : content(m_page, {}, {});
     const int scrolled = verticalScrollBar()->value();
 
+    // A focus in a section that is built anew (the page's address) goes to the same control in the
+    // new section, not to nothing with the old one.
+    QString focusedName;
+    if (QWidget* focused = window()->focusWidget()) {
+        for (const QPointer<QWidget>& section : std::as_const(m_sections)) {
+            if (section && section->isAncestorOf(focused)) {
+                focusedName = focused->objectName();
+                setFocus(Qt::OtherFocusReason);
+            }
+        }
+    }
     // The small sections are built anew around the activity box, which keeps its list: the list's
     // model matches the rows by id, so a redraw costs what changed, not what the page has.
     for (const QPointer<QWidget>& section : std::as_const(m_sections))
@@ -296,6 +307,17 @@ void StatusPageOverviewView::redraw()
             section->raise();
     }
     verticalScrollBar()->setValue(scrolled);
+    if (!focusedName.isEmpty()) {
+        // The new sections show on the next turn of the event loop; the focus follows then.
+        const QPointer<QWidget> again = m_column->findChild<QWidget*>(focusedName);
+        QMetaObject::invokeMethod(
+            this,
+            [this, again] {
+                if (again && again->isVisible() && hasFocus())
+                    again->setFocus(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
+    }
     updateElapsed();
 }
 
@@ -344,6 +366,9 @@ QWidget* StatusPageOverviewView::buildPageDetails(const Content& c)
         value->setAlignment(Qt::AlignRight | Qt::AlignTop);
         row->addWidget(value, 0, Qt::AlignTop);
         rows->addLayout(row);
+        // A screen reader reads the box's children in the order they were made; the value, made
+        // first, moves after its name, the order they show in.
+        value->raise();
     };
 
     m_lastUpdatedLabel = nullptr;
@@ -357,7 +382,7 @@ QWidget* StatusPageOverviewView::buildPageDetails(const Content& c)
             // The page's own address opens, whatever the label's text claims.
             link = new LinkLabel(url, text, box);
             // Escaped and marked as rich text: shown as written, "&" as "&".
-            link->setToolTip(plainToolTip(url.toString()));
+            setPlainToolTip(link, url.toString());
         } else {
             link = tintedLabel(text, box);
         }

@@ -1,0 +1,527 @@
+// Every screen of the dashboard as a keyboard-only user and a screen-reader user meet it: what Tab
+// reaches, where the focus lands when a screen or sheet opens, closes or finishes an action, and
+// the order and words a screen reader reads.
+#include "AboutStatusPageView.h"
+#include "AccessibleNames.h"
+#include "AppStateFixture.h"
+#include "CreateIncidentView.h"
+#include "CreateMaintenanceView.h"
+#include "DashboardView.h"
+#include "FocusChain.h"
+#include "IncidentDetailView.h"
+#include "IncidentListModel.h"
+#include "MaintenanceDetailView.h"
+#include "NavigationStack.h"
+#include "RowListView.h"
+#include "SettingsView.h"
+#include "StatusPageDetailView.h"
+#include "StatusPageIncidentsView.h"
+#include "StatusPageMaintenancesView.h"
+#include "UrlRecorder.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTest>
+#include <QTimeEdit>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// One page with a record of every kind. Single quotes stand for double quotes.
+QJsonObject account()
+{
+    return QJsonDocument::fromJson(
+               QByteArray("{'pages': [{'id': 'p1', 'name': 'Checkout', 'status': 'degraded',"
+                          "            'url': 'https://status.example.com', 'created_at': '2025-01-01T10:00:00Z',"
+                          "            'updated_at': '2025-03-01T10:00:00Z'}],"
+                          " 'incidents': ["
+                          "   {'id': 'i1', 'title': 'Payments failing', 'status_page_id': 'p1',"
+                          "    'created_at': '2025-03-01T10:00:00Z', 'message': 'Looking into it.'},"
+                          "   {'id': 'i2', 'title': 'Slow search', 'status_page_id': 'p1',"
+                          "    'created_at': '2025-03-01T09:00:00Z'}],"
+                          " 'maintenances': ["
+                          "   {'id': 'm1', 'title': 'DB upgrade', 'status_page_id': 'p1', 'status': 'scheduled',"
+                          "    'starts_at': '2030-03-01T10:00:00Z', 'ends_at': '2030-03-01T12:00:00Z'},"
+                          "   {'id': 'm2', 'title': 'Cache flush', 'status_page_id': 'p1', 'status': 'scheduled',"
+                          "    'starts_at': '2030-03-02T10:00:00Z', 'ends_at': '2030-03-02T12:00:00Z'}],"
+                          " 'component_groups': [{'id': 'g1', 'name': 'Core', 'status_page_id': 'p1'}],"
+                          " 'components': ["
+                          "   {'id': 'c1', 'name': 'API', 'monitor_state': 'up', 'component_group_id': 'g1',"
+                          "    'status_page_id': 'p1', 'url': 'https://api.example.com'},"
+                          "   {'id': 'c2', 'name': 'Docs', 'monitor_state': 'up', 'status_page_id': 'p1'}]}")
+                   .replace('\'', '"'))
+        .object();
+}
+
+enum class Screen {
+    pages,
+    overview,
+    incidents,
+    incident,
+    incidentUpdate,
+    newIncident,
+    maintenances,
+    maintenance,
+    maintenanceEdit,
+    newMaintenance,
+    components,
+    component,
+    settings,
+};
+
+QString describe(const QWidget* widget)
+{
+    if (!widget)
+        return QStringLiteral("nothing");
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(widget));
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()),
+                                          read ? read->text(QAccessible::Name) : QString());
+}
+
+// The controls of `window` a user works with, as shown now: Qt's own inner parts left out, and a
+// list that only shows (it takes no focus at all) too.
+QList<QWidget*> shownControls(QWidget* window)
+{
+    QList<QWidget*> controls;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || !widget->isEnabled() || widget->objectName().startsWith(QStringLiteral("qt_"))
+            || widget->window() != window)
+            continue;
+        const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget)
+            || qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QComboBox*>(widget)
+            || qobject_cast<QTabBar*>(widget) || qobject_cast<QTimeEdit*>(widget)
+            || (qobject_cast<QAbstractItemView*>(widget) && widget->focusPolicy() != Qt::NoFocus);
+        if (control)
+            controls << widget;
+    }
+    return controls;
+}
+
+// The row of `list` whose accessible name starts with `name`.
+QModelIndex rowNamed(QAbstractItemView* list, const QString& name)
+{
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        if (index.data(Qt::AccessibleTextRole).toString().startsWith(name))
+            return index;
+    }
+    return {};
+}
+
+// The names a screen reader meets walking the tree under `root` depth first, in order.
+void readInOrder(QAccessibleInterface* read, QStringList& names)
+{
+    if (!read || read->state().invisible)
+        return;
+    names << read->text(QAccessible::Name);
+    for (int i = 0; i < read->childCount(); ++i)
+        readInOrder(read->child(i), names);
+}
+
+// The descriptions under `root` that a screen reader would read as markup.
+void markupDescriptions(QAccessibleInterface* read, QStringList& found)
+{
+    if (!read)
+        return;
+    const QString description = read->text(QAccessible::Description);
+    if (description.contains(u'<'))
+        found << read->text(QAccessible::Name) + QStringLiteral(": ") + description;
+    for (int i = 0; i < read->childCount(); ++i)
+        markupDescriptions(read->child(i), found);
+}
+
+} // namespace
+
+class ScreenWalkTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppStateFixture> app;
+    std::unique_ptr<DashboardView> view;
+
+    RowListView* pageList() const { return view->findChild<RowListView*>(QStringLiteral("pageList")); }
+    StatusPageDetailView* detail() const { return view->detailView(); }
+
+    template<typename Tab>
+    Tab* tab(StatusPageDetailView::Tab which)
+    {
+        detail()->selectTab(which);
+        return qobject_cast<Tab*>(detail()->tabView());
+    }
+
+    // Opens the row named `name` of the shown tab's list by the keys, as a user does.
+    bool openRow(QAbstractItemView* list, const QString& name)
+    {
+        if (!QTest::qWaitFor([&] { return rowNamed(list, name).isValid(); }))
+            return false;
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(rowNamed(list, name));
+        QTest::keyClick(list, Qt::Key_Return);
+        return view->navigation()->depth() == 3;
+    }
+
+    template<typename Sheet>
+    Sheet* sheetOpened()
+    {
+        Sheet* sheet = nullptr;
+        if (!QTest::qWaitFor([&] { return (sheet = view->findChild<Sheet*>()) && sheet->isActiveWindow(); }))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return sheet;
+    }
+
+    QAbstractButton* button(QWidget* root, const QString& name) const
+    {
+        for (QAbstractButton* candidate : root->findChildren<QAbstractButton*>()) {
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(candidate);
+            if (candidate->isVisible() && read && read->text(QAccessible::Name) == name)
+                return candidate;
+        }
+        return nullptr;
+    }
+
+    // Opens `screen` from the dashboard's list; the window it shows in, or null.
+    QWidget* open(Screen screen)
+    {
+        if (screen == Screen::pages)
+            return view.get();
+        if (screen == Screen::settings) {
+            app->keys.setStoredKey(std::nullopt);
+            view->showSettings();
+            return sheetOpened<SettingsView>();
+        }
+        pageList()->setFocus(Qt::TabFocusReason);
+        pageList()->setCurrentIndex(rowNamed(pageList(), QStringLiteral("Checkout")));
+        QTest::keyClick(pageList(), Qt::Key_Return);
+        if (!detail())
+            return nullptr;
+        switch (screen) {
+        case Screen::pages:
+        case Screen::settings:
+        case Screen::overview:
+            return view.get();
+        case Screen::incidents:
+        case Screen::incident:
+        case Screen::incidentUpdate:
+        case Screen::newIncident: {
+            auto* incidents = tab<StatusPageIncidentsView>(StatusPageDetailView::Tab::incidents);
+            if (!QTest::qWaitFor([&] { return incidents->rowModel()->rowCount() == 2; }))
+                return nullptr;
+            if (screen == Screen::newIncident) {
+                incidents->newIncident();
+                return sheetOpened<CreateIncidentView>();
+            }
+            if (screen != Screen::incidents && !openRow(incidents->list(), QStringLiteral("Payments failing")))
+                return nullptr;
+            if (screen == Screen::incidentUpdate)
+                QTest::keyClick(button(view.get(), QStringLiteral("Add Update")), Qt::Key_Space);
+            return view.get();
+        }
+        case Screen::maintenances:
+        case Screen::maintenance:
+        case Screen::maintenanceEdit:
+        case Screen::newMaintenance: {
+            auto* maintenances = tab<StatusPageMaintenancesView>(StatusPageDetailView::Tab::maintenances);
+            auto* list = maintenances->findChild<RowListView*>(QStringLiteral("maintenanceList"));
+            if (screen == Screen::newMaintenance) {
+                maintenances->newMaintenanceButton()->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(maintenances->newMaintenanceButton(), Qt::Key_Space);
+                return sheetOpened<CreateMaintenanceView>();
+            }
+            if (screen != Screen::maintenances && !openRow(list, QStringLiteral("DB upgrade")))
+                return nullptr;
+            if (screen == Screen::maintenanceEdit)
+                view->findChild<MaintenanceDetailView*>()->editAction()->trigger();
+            return view.get();
+        }
+        case Screen::components:
+        case Screen::component: {
+            detail()->selectTab(StatusPageDetailView::Tab::components);
+            auto* list = detail()->tabView()->findChild<RowListView*>(QStringLiteral("componentList"));
+            if (screen == Screen::component && !openRow(list, QStringLiteral("API")))
+                return nullptr;
+            if (!QTest::qWaitFor([&] { return rowNamed(list, QStringLiteral("Docs")).isValid(); }))
+                return nullptr;
+            return view.get();
+        }
+        }
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        app = std::make_unique<AppStateFixture>(QStringLiteral("sk-test"));
+        app->fake.setAccount(account());
+        view = std::make_unique<DashboardView>(&app->state);
+        view->show();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        app->state.refreshNow();
+        QTRY_COMPARE(view->content(), DashboardView::Content::list);
+    }
+
+    void cleanup()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != view.get() && window->isVisible() && qobject_cast<QDialog*>(window))
+                window->close();
+        view.reset();
+        app.reset();
+    }
+
+    void everyControlIsATabStopWithAName_data()
+    {
+        QTest::addColumn<Screen>("screen");
+        // What holds the focus once the screen opened, by its accessible name; empty: not pinned.
+        QTest::addColumn<QString>("firstFocus");
+        QTest::newRow("the list of pages: Settings and Refresh Now too") << Screen::pages << "Status Pages";
+        QTest::newRow("a page's overview") << Screen::overview << "Overview";
+        QTest::newRow("the incidents: New Incident too") << Screen::incidents << "";
+        QTest::newRow("an incident: Close and Delete Incident too") << Screen::incident << "";
+        QTest::newRow("an update being written: Cancel too") << Screen::incidentUpdate << "Update";
+        QTest::newRow("the new incident opens on its title") << Screen::newIncident << "Incident Title";
+        QTest::newRow("the maintenances") << Screen::maintenances << "";
+        QTest::newRow("a maintenance") << Screen::maintenance << "";
+        QTest::newRow("a maintenance's message lets Tab go on") << Screen::maintenanceEdit << "Title";
+        QTest::newRow("the new maintenance opens on its title, its message lets Tab go on")
+            << Screen::newMaintenance << "Maintenance Title";
+        QTest::newRow("the components") << Screen::components << "";
+        QTest::newRow("a component") << Screen::component << "";
+        QTest::newRow("settings: the key field is named") << Screen::settings << "API Key";
+    }
+
+    // On every screen Tab reaches each control that shows, once a round, and comes back to where
+    // it began (no field keeps it), Shift+Tab walks the same way back, and each stop has a name.
+    void everyControlIsATabStopWithAName()
+    {
+        QFETCH(Screen, screen);
+        QFETCH(QString, firstFocus);
+        QWidget* window = open(screen);
+        QVERIFY(window);
+        QCoreApplication::processEvents();
+        QWidget* focus = window->focusWidget();
+        QVERIFY2(focus, "the focus fell to nothing");
+        if (!firstFocus.isEmpty())
+            QCOMPARE(describe(focus).section(u'"', 1, 1), firstFocus);
+
+        const QString fault = FocusChain::walkFault(focus, focus, false);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        const QList<QWidget*> cycle = FocusChain::cycle(focus);
+        QStringList missed;
+        for (QWidget* control : shownControls(window)) {
+            bool reached = false;
+            for (QWidget* stop : cycle)
+                reached = reached || stop == control || stop->focusProxy() == control || control->focusProxy() == stop;
+            if (!reached)
+                missed << describe(control);
+        }
+        QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("out of Tab's reach: ") + missed.join(QStringLiteral(", "))));
+        QStringList unnamed;
+        for (QWidget* stop : cycle) {
+            // A scrolling area is a stop for the arrow keys; what it shows is read inside it.
+            if (qobject_cast<QScrollArea*>(stop))
+                continue;
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(stop);
+            if (!read || read->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed << FocusChain::names({stop});
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("unnamed stops: ") + unnamed.join(QStringLiteral(", "))));
+    }
+
+    void closingAScreenGivesTheFocusBackToItsRow_data()
+    {
+        QTest::addColumn<Screen>("screen");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("byCloseButton");
+        QTest::newRow("an incident, by Back") << Screen::incident << "Payments failing" << false;
+        QTest::newRow("an incident, by Close") << Screen::incident << "Payments failing" << true;
+        QTest::newRow("a maintenance, by Back") << Screen::maintenance << "DB upgrade" << false;
+        QTest::newRow("a maintenance, by Close") << Screen::maintenance << "DB upgrade" << true;
+        QTest::newRow("a component, by Close") << Screen::component << "API" << true;
+    }
+
+    // Closing a screen opened from a list, by its Close button or Back (Alt+Left), puts the focus
+    // back on the list, on the row that opened it: not on a toolbar button.
+    void closingAScreenGivesTheFocusBackToItsRow()
+    {
+        QFETCH(Screen, screen);
+        QFETCH(QString, row);
+        QFETCH(bool, byCloseButton);
+        QVERIFY(open(screen));
+        QWidget* top = view->navigation()->top();
+        if (byCloseButton) {
+            QAbstractButton* close = button(top, QStringLiteral("Close"));
+            QVERIFY(close);
+            close->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(close, Qt::Key_Space);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
+        }
+        QCOMPARE(view->navigation()->depth(), 2);
+        auto* list = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
+        QVERIFY2(list, qPrintable(describe(QApplication::focusWidget())));
+        QVERIFY(detail()->tabView()->isAncestorOf(list));
+        QVERIFY(list->currentIndex().data(Qt::AccessibleTextRole).toString().startsWith(row));
+
+        // And from the page itself, by the toolbar's Back button, back to the page's row.
+        QAbstractButton* back = button(view.get(), QStringLiteral("Back"));
+        back->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(back, Qt::Key_Space);
+        QCOMPARE(view->navigation()->depth(), 1);
+        QCOMPARE(QApplication::focusWidget(), pageList());
+    }
+
+    // An incident's actions, done from the keyboard, leave the focus on the screen: on the next
+    // action once one is done with, on "Add Update" once an update is sent or given up.
+    void anIncidentsActionsKeepTheFocusOnTheScreen()
+    {
+        QVERIFY(open(Screen::incident));
+        auto* incident = view->findChild<IncidentDetailView*>();
+        QAbstractButton* acknowledge = button(incident, QStringLiteral("Acknowledge"));
+        acknowledge->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(acknowledge, Qt::Key_Space);
+        QVERIFY(incident->actionInProgress());
+        QVERIFY2(QApplication::focusWidget(), "the focus fell to nothing while busy");
+        QTRY_VERIFY(!incident->actionInProgress());
+        QVERIFY(!acknowledge->isEnabled());
+        QCOMPARE(describe(QApplication::focusWidget()), describe(button(incident, QStringLiteral("Resolve"))));
+
+        QAbstractButton* addUpdate = button(incident, QStringLiteral("Add Update"));
+        addUpdate->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(addUpdate, Qt::Key_Space);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Fixed"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(describe(QApplication::focusWidget()), QStringLiteral("QPushButton \"Save Update\""));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(!incident->actionInProgress());
+        QVERIFY(!incident->isEditing());
+        QCOMPARE(QApplication::focusWidget(), addUpdate);
+
+        QTest::keyClick(addUpdate, Qt::Key_Space);
+        QVERIFY(incident->isEditing());
+        QAbstractButton* cancel = nullptr;
+        QTRY_VERIFY((cancel = button(incident, QStringLiteral("Cancel"))));
+        cancel->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cancel, Qt::Key_Space);
+        QVERIFY(!incident->isEditing());
+        QCOMPARE(QApplication::focusWidget(), addUpdate);
+    }
+
+    // A page's address is one Tab stop that Return opens, and Shift+Tab leaves it as Tab does.
+    void thePagesAddressIsOneStopThatReturnOpens()
+    {
+        UrlRecorder browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+        QVERIFY(open(Screen::overview));
+        auto* bar = detail()->findChild<QTabBar*>();
+        bar->setFocus(Qt::TabFocusReason);
+        QWidget* link = nullptr;
+        for (int press = 0; press < 4 && !link; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget()->objectName() == QStringLiteral("publicUrl"))
+                link = QApplication::focusWidget();
+        }
+        QVERIFY(link);
+        QTest::keyClick(link, Qt::Key_Return);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://status.example.com"))});
+        QTest::keyClick(link, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(QApplication::focusWidget() != link);
+    }
+
+    // A refresh redraws the overview's sections; a focus on the page's address stays on it.
+    void aRefreshKeepsTheFocusOnThePagesAddress()
+    {
+        QVERIFY(open(Screen::overview));
+        auto* link = detail()->findChild<QWidget*>(QStringLiteral("publicUrl"));
+        link->setFocus(Qt::TabFocusReason);
+        const auto before = app->state.lastRefresh();
+        app->state.refreshNow();
+        QTRY_VERIFY(app->state.lastRefresh() != before);
+        QTRY_COMPARE(QApplication::focusWidget(), detail()->findChild<QWidget*>(QStringLiteral("publicUrl")));
+    }
+
+    // A tab chosen by a click while the focus is in the shown tab: the focus goes to the tab bar,
+    // not to nothing with the tab that goes.
+    void choosingATabByClickKeepsAFocus()
+    {
+        QVERIFY(open(Screen::incidents));
+        auto* incidents = qobject_cast<StatusPageIncidentsView*>(detail()->tabView());
+        incidents->list()->setFocus(Qt::TabFocusReason);
+        auto* bar = detail()->findChild<QTabBar*>();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(int(StatusPageDetailView::Tab::components)).center());
+        QCOMPARE(detail()->selectedTab(), StatusPageDetailView::Tab::components);
+        QCOMPARE(QApplication::focusWidget(), bar);
+    }
+
+    void aScreenReaderReadsEachValueAfterItsName_data()
+    {
+        QTest::addColumn<Screen>("screen");
+        QTest::addColumn<QStringList>("inOrder");
+        QTest::newRow("a page's address and dates")
+            << Screen::overview << QStringList{"Public URL", "status.example.com", "Created", "1 Jan 2025"};
+        QTest::newRow("a component's group and address")
+            << Screen::component << QStringList{"Group", "Core", "URL", "https://api.example.com"};
+        QTest::newRow("the settings' symbols before their texts")
+            << Screen::settings << QStringList{"Secure", "Your API key is stored securely in the Keychain."};
+    }
+
+    // A detail shown as "name ... value" reads in that order, and no description reads as markup
+    // (an address's tooltip is markup, to show as written).
+    void aScreenReaderReadsEachValueAfterItsName()
+    {
+        QFETCH(Screen, screen);
+        QFETCH(QStringList, inOrder);
+        QWidget* window = open(screen);
+        QVERIFY(window);
+        if (screen == Screen::component)
+            QTRY_VERIFY(view->navigation()->top()->findChild<QWidget*>(QStringLiteral("groupValue")));
+        QStringList names;
+        readInOrder(QAccessible::queryAccessibleInterface(window), names);
+        qsizetype at = -1;
+        for (const QString& name : inOrder) {
+            const qsizetype next = names.indexOf(name, at + 1);
+            QVERIFY2(next > at, qPrintable(QStringLiteral("\"%1\" is not read after \"%2\": %3")
+                                               .arg(name, at >= 0 ? names.at(at) : QString(), names.join(u'|'))));
+            at = next;
+        }
+        QStringList markup;
+        markupDescriptions(QAccessible::queryAccessibleInterface(window), markup);
+        QVERIFY2(markup.isEmpty(), qPrintable(markup.join(u'\n')));
+    }
+
+    // The About sheet's rows say what they are beneath their titles, and nothing reads as markup.
+    void theAboutRowsDescribeThemselves()
+    {
+        AboutStatusPageView about(QStringLiteral("1.2"), QStringLiteral("3"));
+        QStringList descriptions;
+        for (const AboutStatusPageView::Link& link : AboutStatusPageView::links()) {
+            QAbstractButton* row = button(&about, link.title);
+            QVERIFY(row || !about.isVisible());
+        }
+        about.show();
+        for (const AboutStatusPageView::Link& link : AboutStatusPageView::links()) {
+            QAbstractButton* row = button(&about, link.title);
+            QVERIFY(row);
+            descriptions << QAccessible::queryAccessibleInterface(row)->text(QAccessible::Description);
+        }
+        QCOMPARE(descriptions, (QStringList{"Visit our website", "Chat with our team", "Source code and issue tracking"}));
+    }
+};
+
+QTEST_MAIN(ScreenWalkTest)
+#include "ScreenWalkTest.moc"
