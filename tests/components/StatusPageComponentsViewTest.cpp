@@ -119,6 +119,21 @@ void reload(StatusPageComponentsView* tab)
     QCoreApplication::processEvents();
 }
 
+// A component "c1" named "API Gateway" in `status`, as the only row of `model`.
+Component listAlone(ComponentListModel& model, const QString& status)
+{
+    Component c;
+    c.id = QStringLiteral("c1");
+    c.name = QStringLiteral("API Gateway");
+    c.status = status;
+    ComponentSection::Row row;
+    row.key = QStringLiteral("c1");
+    row.title = c.name;
+    row.component = c;
+    model.setItems({row});
+    return c;
+}
+
 } // namespace
 
 // The Components tab against the loopback service, in a navigation stack as the dashboard has it.
@@ -412,16 +427,9 @@ private Q_SLOTS:
     void aLongStatusStaysInItsBadge()
     {
         QFETCH(int, direction);
-        Component c;
-        c.id = QStringLiteral("c1");
-        c.name = QStringLiteral("API Gateway");
-        c.status = QStringLiteral("partial degradation across every region of the platform while the upstream provider recovers");
-        ComponentSection::Row row;
-        row.key = QStringLiteral("c1");
-        row.title = c.name;
-        row.component = c;
         ComponentListModel model;
-        model.setItems({row});
+        const Component c = listAlone(
+            model, QStringLiteral("partial degradation across every region of the platform while the upstream provider recovers"));
         ComponentRowDelegate delegate;
         QListView view;
         view.setPalette(RowProbe::palette());
@@ -440,16 +448,8 @@ private Q_SLOTS:
     // it has on an unselected row.
     void aSelectedRowIsDrawnInHighlightedText()
     {
-        Component c;
-        c.id = QStringLiteral("c1");
-        c.name = QStringLiteral("API Gateway");
-        c.status = QStringLiteral("down");
-        ComponentSection::Row row;
-        row.key = QStringLiteral("c1");
-        row.title = c.name;
-        row.component = c;
         ComponentListModel model;
-        model.setItems({row});
+        const Component c = listAlone(model, QStringLiteral("down"));
         ComponentRowDelegate delegate;
         QListView view;
         view.setPalette(RowProbe::palette());

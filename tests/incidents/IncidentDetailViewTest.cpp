@@ -190,21 +190,14 @@ private Q_SLOTS:
     // dark window, and still do after the theme switched while the screen was open.
     void everyTextReadsInLightAndDarkThemes_data()
     {
-        QTest::addColumn<QPalette>("opened");
-        QTest::addColumn<QPalette>("switchedTo");
-        QTest::newRow("light") << ThemeReadability::light() << ThemeReadability::light();
-        QTest::newRow("dark") << ThemeReadability::dark() << ThemeReadability::dark();
-        QTest::newRow("light to dark") << ThemeReadability::light() << ThemeReadability::dark();
-        QTest::newRow("dark to light") << ThemeReadability::dark() << ThemeReadability::light();
+        ThemeReadability::addSwitchRows(true);
     }
 
     void everyTextReadsInLightAndDarkThemes()
     {
         QFETCH(QPalette, opened);
         QFETCH(QPalette, switchedTo);
-        const QPalette original = QApplication::palette();
-        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
-        QApplication::setPalette(opened);
+        const ThemeReadability::AppPalette theme(opened);
         IncidentsFixture f;
         Incident shown = incident(Status::active, true);
         shown.updatedAt = at("2025-03-01T11:00:00Z");

@@ -135,19 +135,14 @@ private slots:
     // and dark while it was open.
     void theCaptionsFollowAThemeSwitch_data()
     {
-        QTest::addColumn<QPalette>("opened");
-        QTest::addColumn<QPalette>("switchedTo");
-        QTest::newRow("light to dark") << ThemeReadability::light() << ThemeReadability::dark();
-        QTest::newRow("dark to light") << ThemeReadability::dark() << ThemeReadability::light();
+        ThemeReadability::addSwitchRows();
     }
 
     void theCaptionsFollowAThemeSwitch()
     {
         QFETCH(QPalette, opened);
         QFETCH(QPalette, switchedTo);
-        const QPalette original = QApplication::palette();
-        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
-        QApplication::setPalette(opened);
+        const ThemeReadability::AppPalette theme(opened);
         Sheet s;
         QVERIFY(QTest::qWaitForWindowExposed(s.view));
         QApplication::setPalette(switchedTo);

@@ -147,19 +147,14 @@ private slots:
     // switched between light and dark while the screen was open.
     void everyTextReadsAfterAThemeSwitch_data()
     {
-        QTest::addColumn<QPalette>("opened");
-        QTest::addColumn<QPalette>("switchedTo");
-        QTest::newRow("light to dark") << ThemeReadability::light() << ThemeReadability::dark();
-        QTest::newRow("dark to light") << ThemeReadability::dark() << ThemeReadability::light();
+        ThemeReadability::addSwitchRows();
     }
 
     void everyTextReadsAfterAThemeSwitch()
     {
         QFETCH(QPalette, opened);
         QFETCH(QPalette, switchedTo);
-        const QPalette original = QApplication::palette();
-        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
-        QApplication::setPalette(opened);
+        const ThemeReadability::AppPalette theme(opened);
         Screen s(windowWith(QStringLiteral("scheduled")));
         QApplication::setPalette(switchedTo);
         QCoreApplication::processEvents();

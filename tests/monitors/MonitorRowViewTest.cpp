@@ -259,19 +259,14 @@ private Q_SLOTS:
     // after the theme switched between light and dark.
     void theMetricsFollowAThemeSwitch_data()
     {
-        QTest::addColumn<QPalette>("opened");
-        QTest::addColumn<QPalette>("switchedTo");
-        QTest::newRow("light to dark") << ThemeReadability::light() << ThemeReadability::dark();
-        QTest::newRow("dark to light") << ThemeReadability::dark() << ThemeReadability::light();
+        ThemeReadability::addSwitchRows();
     }
 
     void theMetricsFollowAThemeSwitch()
     {
         QFETCH(QPalette, opened);
         QFETCH(QPalette, switchedTo);
-        const QPalette original = QApplication::palette();
-        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
-        QApplication::setPalette(opened);
+        const ThemeReadability::AppPalette theme(opened);
         MonitorsFixture f;
         OpenRow open(f, timedWindow);
         QApplication::setPalette(switchedTo);

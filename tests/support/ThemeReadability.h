@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
 
 // Whether what a screen shows reads on its theme: from the colours its labels and buttons are set
 // to draw with, under a light or a dark palette, before or after a switch between them.
@@ -28,6 +29,38 @@ inline QPalette palette(const char *window, const char *base, const char *text)
 
 inline QPalette light() { return palette("#efefef", "#ffffff", "#000000"); }
 inline QPalette dark() { return palette("#353535", "#2a2a2a", "#ffffff"); }
+
+// A test's rows for either way of a switch between light and dark: the palette the screen opens
+// in ("opened") and the one the desktop switches to while it is open ("switchedTo"); with
+// `unswitched`, first a row for each theme kept as it was.
+inline void addSwitchRows(bool unswitched = false)
+{
+    QTest::addColumn<QPalette>("opened");
+    QTest::addColumn<QPalette>("switchedTo");
+    if (unswitched) {
+        QTest::newRow("light") << light() << light();
+        QTest::newRow("dark") << dark() << dark();
+    }
+    QTest::newRow("light to dark") << light() << dark();
+    QTest::newRow("dark to light") << dark() << light();
+}
+
+// The application's palette, set to another for as long as this lives.
+class AppPalette
+{
+public:
+    explicit AppPalette(const QPalette &palette)
+        : m_original(QApplication::palette())
+    {
+        QApplication::setPalette(palette);
+    }
+    ~AppPalette() { QApplication::setPalette(m_original); }
+    AppPalette(const AppPalette &) = delete;
+    AppPalette &operator=(const AppPalette &) = delete;
+
+private:
+    QPalette m_original;
+};
 
 // The most opaque pixel of a symbol, as it lands on `background`.
 inline QColor symbolInk(const QPixmap &symbol, const QColor &background)

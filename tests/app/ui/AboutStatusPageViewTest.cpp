@@ -81,21 +81,14 @@ private Q_SLOTS:
     // after the theme switched while the sheet was open.
     void everyTextReadsInLightAndDarkThemes_data()
     {
-        QTest::addColumn<QPalette>("opened");
-        QTest::addColumn<QPalette>("switchedTo");
-        QTest::newRow("light") << ThemeReadability::light() << ThemeReadability::light();
-        QTest::newRow("dark") << ThemeReadability::dark() << ThemeReadability::dark();
-        QTest::newRow("light to dark") << ThemeReadability::light() << ThemeReadability::dark();
-        QTest::newRow("dark to light") << ThemeReadability::dark() << ThemeReadability::light();
+        ThemeReadability::addSwitchRows(true);
     }
 
     void everyTextReadsInLightAndDarkThemes()
     {
         QFETCH(QPalette, opened);
         QFETCH(QPalette, switchedTo);
-        const QPalette original = QApplication::palette();
-        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
-        QApplication::setPalette(opened);
+        const ThemeReadability::AppPalette theme(opened);
         AboutStatusPageView view;
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));

@@ -120,6 +120,20 @@ class DashboardViewTest : public QObject
         QCoreApplication::processEvents();
     }
 
+    // The view after a refresh that worked and one that failed: its failure toast, once shown
+    // (null when it never is).
+    QWidget* failureToast()
+    {
+        makeView();
+        refreshAndWait();
+        fake->on("GET", pagesPath, FakeService::Reply::json(R"({"error": "boom"})", 500));
+        refreshAndWait();
+        QWidget* toast = view->findChild<QWidget*>("refreshToast");
+        if (!toast || !QTest::qWaitFor([toast] { return toast->isVisible(); }))
+            return nullptr;
+        return toast;
+    }
+
     RowListView* pageList() const { return view->findChild<RowListView*>("pageList"); }
 
     // The page's row in the list, invalid when the list has none.
@@ -390,12 +404,8 @@ private Q_SLOTS:
         QFETCH(int, direction);
         const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
         QApplication::setLayoutDirection(Qt::LayoutDirection(direction));
-        makeView();
-        refreshAndWait();
-        fake->on("GET", pagesPath, FakeService::Reply::json(R"({"error": "boom"})", 500));
-        refreshAndWait();
-        QWidget* toast = view->findChild<QWidget*>("refreshToast");
-        QTRY_VERIFY(toast->isVisible());
+        QWidget* toast = failureToast();
+        QVERIFY(toast);
         const QRect page = toast->parentWidget()->rect();
         const QRect placed = toast->geometry();
         QCOMPARE(page.bottom() - placed.bottom(), 16);
@@ -409,25 +419,16 @@ private Q_SLOTS:
     // symbol all in the new theme, so they still read on each other.
     void theToastFollowsAThemeSwitch_data()
     {
-        QTest::addColumn<QPalette>("opened");
-        QTest::addColumn<QPalette>("switchedTo");
-        QTest::newRow("light to dark") << ThemeReadability::light() << ThemeReadability::dark();
-        QTest::newRow("dark to light") << ThemeReadability::dark() << ThemeReadability::light();
+        ThemeReadability::addSwitchRows();
     }
 
     void theToastFollowsAThemeSwitch()
     {
         QFETCH(QPalette, opened);
         QFETCH(QPalette, switchedTo);
-        const QPalette original = QApplication::palette();
-        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
-        QApplication::setPalette(opened);
-        makeView();
-        refreshAndWait();
-        fake->on("GET", pagesPath, FakeService::Reply::json(R"({"error": "boom"})", 500));
-        refreshAndWait();
-        QWidget* toast = view->findChild<QWidget*>("refreshToast");
-        QTRY_VERIFY(toast->isVisible());
+        const ThemeReadability::AppPalette theme(opened);
+        QWidget* toast = failureToast();
+        QVERIFY(toast);
         QApplication::setPalette(switchedTo);
         const QColor window = switchedTo.color(QPalette::Window);
         QTRY_COMPARE(toast->grab().toImage().pixelColor(toast->width() / 2, 3), window);

@@ -215,22 +215,13 @@ private Q_SLOTS:
     // while the sheet was open.
     void everyTextReadsInLightAndDarkThemes_data()
     {
-        QTest::addColumn<QPalette>("opened");
-        QTest::addColumn<QPalette>("switchedTo");
-        const QPalette light = ThemeReadability::light();
-        const QPalette dark = ThemeReadability::dark();
-        QTest::newRow("light") << light << light;
-        QTest::newRow("dark") << dark << dark;
-        QTest::newRow("opened light, switched to dark") << light << dark;
-        QTest::newRow("opened dark, switched to light") << dark << light;
+        ThemeReadability::addSwitchRows(true);
     }
     void everyTextReadsInLightAndDarkThemes()
     {
         QFETCH(QPalette, opened);
         QFETCH(QPalette, switchedTo);
-        const QPalette original = QApplication::palette();
-        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
-        QApplication::setPalette(opened);
+        const ThemeReadability::AppPalette theme(opened);
         open(QStringLiteral("sk-old"));
         QApplication::setPalette(switchedTo);
         QCoreApplication::processEvents();

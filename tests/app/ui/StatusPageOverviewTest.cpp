@@ -341,19 +341,14 @@ private Q_SLOTS:
     // and dark while the page was open, the "no activity" line that outlives redraws too.
     void everyTextReadsAfterAThemeSwitch_data()
     {
-        QTest::addColumn<QPalette>("opened");
-        QTest::addColumn<QPalette>("switchedTo");
-        QTest::newRow("light to dark") << ThemeReadability::light() << ThemeReadability::dark();
-        QTest::newRow("dark to light") << ThemeReadability::dark() << ThemeReadability::light();
+        ThemeReadability::addSwitchRows();
     }
 
     void everyTextReadsAfterAThemeSwitch()
     {
         QFETCH(QPalette, opened);
         QFETCH(QPalette, switchedTo);
-        const QPalette original = QApplication::palette();
-        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
-        QApplication::setPalette(opened);
+        const ThemeReadability::AppPalette theme(opened);
         StatusPage p = page();
         p.status = PageStatus::degraded;
         p.url = QUrl("https://status.example.com");
