@@ -44,9 +44,12 @@ private Q_SLOTS:
         ScreenReaderRecorder::settle();
         RowListView* list = tab->list();
 
-        // Arriving from elsewhere: the window may have given the list its first focus.
+        // Arriving from elsewhere: the window may have given the list its first focus, and with it a
+        // current row, while the list still showed the components without their groups (the
+        // groups come in after them). The list is entered afresh, with no row current yet.
         list->clearFocus();
         QVERIFY(!list->hasFocus());
+        list->selectionModel()->clearCurrentIndex();
         QStringList heard;
         const auto listen = [&](const std::function<void()>& act) {
             m_ears->clear();
