@@ -36,6 +36,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -490,8 +491,16 @@ private Q_SLOTS:
         QVERIFY(window);
         if (screen == Screen::component)
             QTRY_VERIFY(view->navigation()->top()->findChild<QWidget*>(QStringLiteral("groupValue")));
-        QStringList names;
-        readInOrder(QAccessible::queryAccessibleInterface(window), names);
+        const auto readAll = [window] {
+            QStringList names;
+            readInOrder(QAccessible::queryAccessibleInterface(window), names);
+            return names;
+        };
+        // A screen shows its details once what they need has loaded: the order is read once all
+        // of them show, however long a slow machine takes to get there.
+        QTRY_VERIFY(std::all_of(inOrder.cbegin(), inOrder.cend(),
+                                [names = readAll()](const QString& name) { return names.contains(name); }));
+        const QStringList names = readAll();
         qsizetype at = -1;
         for (const QString& name : inOrder) {
             const qsizetype next = names.indexOf(name, at + 1);
