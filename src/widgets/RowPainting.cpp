@@ -50,13 +50,7 @@ QColor symbolColour(Tint tint, const QStyleOptionViewItem& option)
         return colour;
     const QColor highlight = option.palette.color(QPalette::Highlight);
     // A half-transparent tint (the secondary one) is measured as it lands on the highlight.
-    QColor landed = colour;
-    if (colour.alpha() < 255) {
-        const qreal a = colour.alphaF();
-        landed = QColor::fromRgbF(float(colour.redF() * a + highlight.redF() * (1 - a)),
-                                  float(colour.greenF() * a + highlight.greenF() * (1 - a)),
-                                  float(colour.blueF() * a + highlight.blueF() * (1 - a)));
-    }
+    const QColor landed = SystemColor::over(colour, colour.alphaF(), highlight);
     if (SystemColor::contrast(landed, highlight) >= symbolContrast)
         return colour;
     return option.palette.color(QPalette::HighlightedText);

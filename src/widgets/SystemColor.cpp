@@ -22,6 +22,15 @@ qreal luminance(const QColor& colour)
 
 } // namespace
 
+QColor SystemColor::over(const QColor& top, qreal opacity, const QColor& bottom)
+{
+    const QColor t = top.toRgb();
+    const QColor b = bottom.toRgb();
+    auto mix = [opacity](qreal x, qreal y) { return x * opacity + y * (1 - opacity); };
+    return QColor::fromRgbF(float(mix(t.redF(), b.redF())), float(mix(t.greenF(), b.greenF())),
+                            float(mix(t.blueF(), b.blueF())));
+}
+
 qreal SystemColor::contrast(const QColor& a, const QColor& b)
 {
     const qreal la = luminance(a);
@@ -36,26 +45,16 @@ constexpr qreal badgeFillOpacity = 0.2;
 // A little above 4.5:1, so that rounding to whole channel values never drops below it.
 constexpr qreal wantedContrast = 4.6;
 
-// `top` at `opacity` over an opaque `bottom`, as the painter blends them.
-QColor over(const QColor& top, qreal opacity, const QColor& bottom)
-{
-    const QColor t = top.toRgb();
-    const QColor b = bottom.toRgb();
-    auto mix = [opacity](qreal x, qreal y) { return x * opacity + y * (1 - opacity); };
-    return QColor::fromRgbF(float(mix(t.redF(), b.redF())), float(mix(t.greenF(), b.greenF())),
-                            float(mix(t.blueF(), b.blueF())));
-}
-
 bool reads(const QColor& text, const QColor& background)
 {
     return SystemColor::contrast(text, background) >= wantedContrast
-        && SystemColor::contrast(text, over(text, badgeFillOpacity, background)) >= wantedContrast;
+        && SystemColor::contrast(text, SystemColor::over(text, badgeFillOpacity, background)) >= wantedContrast;
 }
 
 QColor searchReadable(const QColor& colour, const QColor& background)
 {
-    const QColor ground = over(background, background.alphaF(), Qt::white);
-    const QColor start = over(colour, colour.alphaF(), ground);
+    const QColor ground = SystemColor::over(background, background.alphaF(), Qt::white);
+    const QColor start = SystemColor::over(colour, colour.alphaF(), ground);
     if (reads(start, ground))
         return colour;
     // Black and white are the far ends of the lightness line: whichever stands out more from this

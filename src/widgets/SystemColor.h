@@ -19,6 +19,10 @@ QColor secondary();
 // white).
 qreal contrast(const QColor& a, const QColor& b);
 
+// `top` at `opacity` over an opaque `bottom`, as the painter blends them: the opaque colour a
+// half-transparent one shows as there.
+QColor over(const QColor& top, qreal opacity, const QColor& bottom);
+
 // `colour` as text on `background` that reads at 4.5:1 or more, also on a badge of its own colour
 // (the colour at up to 20 % over the background): made darker on a light background and lighter
 // on a dark one, keeping its hue, and only as far as that takes. A colour that reads already is
