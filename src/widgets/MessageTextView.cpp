@@ -3,8 +3,11 @@
 #include "InlineMarkdown.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextDocumentFragment>
 #include <QPaintEvent>
@@ -17,6 +20,47 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <set>
+
+namespace {
+
+// A screen reader reads a view's whole text: the views still building theirs a part at a time
+// build the rest once one starts.
+class UnfinishedViews : public QAccessible::ActivationObserver
+{
+public:
+    // Watching from the first view on, for as long as the app runs: leaving the watch while Qt
+    // tells the watchers would change its list under it.
+    static UnfinishedViews& all()
+    {
+        static UnfinishedViews* views = new UnfinishedViews;
+        return *views;
+    }
+
+    // Whether a screen reader (or another assistive tool) reads the app now.
+    bool readerActive() const { return m_active || QAccessible::isActive(); }
+
+    void add(MessageTextView* view) { m_views.insert(view); }
+    void remove(MessageTextView* view) { m_views.erase(view); }
+
+    void accessibilityActiveChanged(bool active) override
+    {
+        m_active = active;
+        if (!active)
+            return;
+        // Each view leaves the set as it completes.
+        while (!m_views.empty())
+            (*m_views.begin())->complete();
+    }
+
+private:
+    UnfinishedViews() { QAccessible::installActivationObserver(this); }
+
+    std::set<MessageTextView*> m_views;
+    bool m_active = false;
+};
+
+} // namespace
 
 MessageTextView::MessageTextView(Flow flow, QWidget* parent)
     : QTextBrowser(parent)
@@ -50,12 +94,24 @@ MessageTextView::MessageTextView(Flow flow, QWidget* parent)
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setLineWrapMode(QTextEdit::FixedPixelWidth);
     }
+    // Watching for a screen reader from the first view on, so one that starts later is heard.
+    (void)UnfinishedViews::all();
     connect(this, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& url) { Q_EMIT linkActivated(QString::fromLatin1(url.toEncoded())); });
 }
 
-void MessageTextView::showDocument(QTextDocument* document, qreal width, DocumentEdits edits)
+MessageTextView::~MessageTextView()
 {
+    if (m_rest)
+        UnfinishedViews::all().remove(this);
+}
+
+void MessageTextView::showDocument(QTextDocument* document, qreal width, DocumentEdits edits,
+                                   std::unique_ptr<Continuation> rest)
+{
+    if (m_rest)
+        UnfinishedViews::all().remove(this);
+    m_rest = m_flow == Flow::wrapping ? std::move(rest) : nullptr;
     m_edits = std::move(edits);
     document->setParent(this);
     if (m_flow == Flow::sideways) {
@@ -65,14 +121,7 @@ void MessageTextView::showDocument(QTextDocument* document, qreal width, Documen
     }
     m_hasBars = false;
     m_extents.clear();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const QTextBlockFormat format = block.blockFormat();
-        m_hasBars = m_hasBars || format.hasProperty(barColourProperty);
-        if (m_flow == Flow::wrapping) {
-            m_extents.push_back({block.length(), float(format.leftMargin() + format.rightMargin()),
-                                 float(format.topMargin() + format.bottomMargin())});
-        }
-    }
+    measureBlocks(document->begin());
     const QFontMetricsF metrics(document->defaultFont());
     m_lineHeight = metrics.lineSpacing();
     m_characterWidth = metrics.averageCharWidth();
@@ -84,7 +133,99 @@ void MessageTextView::showDocument(QTextDocument* document, qreal width, Documen
         document->setPageSize(QSizeF(0, 0));
     setDocument(document);
     m_heights.clear();
+    if (m_rest) {
+        if (UnfinishedViews::all().readerActive())
+            complete();
+        else
+            UnfinishedViews::all().add(this);
+    }
     updateGeometry();
+}
+
+void MessageTextView::measureBlocks(QTextBlock first)
+{
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        m_hasBars = m_hasBars || format.hasProperty(barColourProperty);
+        if (m_flow == Flow::wrapping) {
+            m_extents.push_back({block.length(), float(format.leftMargin() + format.rightMargin()),
+                                 float(format.topMargin() + format.bottomMargin())});
+        }
+    }
+}
+
+qreal MessageTextView::roughHeight(const Continuation::Measure& part, int width) const
+{
+    if (part.blocks == 0)
+        return 0;
+    // Each block a line, and its characters past that at an average width over the room the
+    // blocks have on average.
+    const qreal room = qMax<qreal>(1, width - part.besideLines / qreal(part.blocks));
+    const qreal lines = qreal(part.blocks) + qreal(part.characters) * m_characterWidth / room;
+    return part.aboveAndBelow + lines * m_lineHeight;
+}
+
+int MessageTextView::leftHeight(int width) const
+{
+    if (!m_rest)
+        return 0;
+    qreal scale = 1;
+    if (!m_heights.empty()) {
+        const auto& [known, height] = m_heights.back();
+        const qreal rough = roughHeight(m_rest->built(), known);
+        if (rough > 0)
+            scale = height / rough;
+    }
+    return int(std::ceil(roughHeight(m_rest->left(), width) * scale));
+}
+
+void MessageTextView::appendPart()
+{
+    const int blocks = document()->blockCount();
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    // One edit: each insertion outside one would lay out its whole block again.
+    cursor.beginEditBlock();
+    const bool more = m_rest->appendPart(cursor, m_edits);
+    cursor.endEditBlock();
+    // The block the part went on from gets its new length; the rest are new.
+    if (!m_extents.empty())
+        m_extents.pop_back();
+    measureBlocks(document()->findBlockByNumber(blocks - 1));
+    m_heights.clear();
+    if (!more) {
+        UnfinishedViews::all().remove(this);
+        const std::unique_ptr<Continuation> done = std::move(m_rest);
+        done->finished(*this);
+    }
+}
+
+void MessageTextView::complete()
+{
+    if (!m_rest)
+        return;
+    while (m_rest)
+        appendPart();
+    // Laid out already if at the view's width: the layouts learn the height it has.
+    if (document()->textWidth() == width())
+        (void)laidOutHeight(width());
+    updateGeometry();
+    viewport()->update();
+}
+
+void MessageTextView::buildThrough(int y)
+{
+    // Laid out at the view's width, the built text ends here; the parts after it go in until it
+    // reaches `y`. Each part costs about a screen's worth, so a scroll step builds at most one.
+    int built = laidOutHeight(width());
+    if (built >= y)
+        return;
+    while (m_rest && built < y) {
+        appendPart();
+        built = documentHeight();
+    }
+    if (laidOutHeight(width()) + leftHeight(width()) != height())
+        updateGeometry();
 }
 
 int MessageTextView::documentHeight() const
@@ -105,7 +246,7 @@ int MessageTextView::heightForWidth(int width) const
     if (m_flow == Flow::sideways)
         return documentHeight();
     if (const std::optional<int> known = knownHeight(width))
-        return *known;
+        return *known + leftHeight(width);
     // Layouts ask for the height at several widths before they settle on one (a scroll view asks
     // with and without its scroll bar, a box for its size hint, a window at its old size), and
     // each answer laid out anew would cost as much as showing the message. A long document is laid
@@ -113,7 +254,7 @@ int MessageTextView::heightForWidth(int width) const
     // answers the other widths from an estimate; once laid out, it asks the layouts again if the
     // height it really has is not the one they gave it.
     if (!isSmall())
-        return estimatedHeight(width);
+        return estimatedHeight(width) + leftHeight(width);
     return laidOutHeight(width);
 }
 
@@ -144,7 +285,7 @@ bool MessageTextView::isSmall() const
     // Laying out this much costs less than a millisecond: it is laid out at every width asked.
     // Not so a part of a long message: the widths asked times its many parts would cost several
     // times the message.
-    return !m_partOfLongMessage && document()->characterCount() <= 2000;
+    return !m_rest && !m_partOfLongMessage && document()->characterCount() <= 2000;
 }
 
 int MessageTextView::roughHeight(int width) const
@@ -174,7 +315,9 @@ QSize MessageTextView::sizeHint() const
     // The width a label would like; the height the layout asks for at the width it gives. Until a
     // layout has asked, one line: the height is always asked for at the width given (laying a long
     // message out at a width no layout gives it would cost as much as showing it).
-    return {480, m_heights.empty() ? fontMetrics().lineSpacing() : m_heights.back().second};
+    if (m_heights.empty())
+        return {480, fontMetrics().lineSpacing()};
+    return {480, m_heights.back().second + leftHeight(m_heights.back().first)};
 }
 
 QSize MessageTextView::minimumSizeHint() const
@@ -237,6 +380,7 @@ bool MessageTextView::leavesOutBetween(int from, int to) const
 
 QString MessageTextView::shownText() const
 {
+    const_cast<MessageTextView*>(this)->complete();
     return plainText(0, document()->characterCount());
 }
 
@@ -299,7 +443,36 @@ bool MessageTextView::viewportEvent(QEvent* event)
             break;
         }
     }
+    // What is about to show is built first, with a screen more below it, so the next scroll steps
+    // find it there.
+    if (m_rest && event->type() == QEvent::Paint) {
+        const QRect exposed = static_cast<QPaintEvent*>(event)->rect();
+        buildThrough(exposed.bottom() + qMax(exposed.height(), 600));
+    }
     return QTextBrowser::viewportEvent(event);
+}
+
+void MessageTextView::keyPressEvent(QKeyEvent* event)
+{
+    // Selecting all selects the whole text, to copy it.
+    if (event->matches(QKeySequence::SelectAll))
+        complete();
+    QTextBrowser::keyPressEvent(event);
+}
+
+void MessageTextView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The menu's Select All and Copy work on the whole text.
+    complete();
+    QTextBrowser::contextMenuEvent(event);
+}
+
+void MessageTextView::focusInEvent(QFocusEvent* event)
+{
+    // Tab and Shift+Tab move through every link of the text, the last ones too.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        complete();
+    QTextBrowser::focusInEvent(event);
 }
 
 void MessageTextView::resizeEvent(QResizeEvent* event)
@@ -353,7 +526,7 @@ void MessageTextView::settle()
 {
     // The width the layouts settled on: the document is laid out here, and if the height they
     // gave from an estimate is not the height it has, they are asked again.
-    if (laidOutHeight(width()) != height())
+    if (laidOutHeight(width()) + leftHeight(width()) != height())
         updateGeometry();
 }
 

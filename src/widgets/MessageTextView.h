@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -24,15 +25,52 @@ class MessageTextView : public QTextBrowser
 public:
     enum class Flow { wrapping, sideways };
 
+    // The rest of a long document, not built yet. Building a long message whole costs far more
+    // than the screen or so anyone sees of it first, and most of it is never scrolled to: a
+    // flowing view builds the rest a part at a time, as it is about to show it, and all of it
+    // before anything needs the whole text (copying all, a screen reader, moving by keyboard
+    // through its links).
+    class Continuation
+    {
+    public:
+        // Rough measures of a part of the text, for the view's height until all is built: its
+        // blocks, their characters past a short line's worth (a block shorter than that is one
+        // line), and the space above and below and the side margins of its blocks, summed.
+        struct Measure
+        {
+            qsizetype blocks = 0;
+            qsizetype characters = 0;
+            qreal aboveAndBelow = 0;
+            qreal besideLines = 0;
+        };
+
+        virtual ~Continuation() = default;
+        // Appends the next part at `cursor` (the document's end), adding how the document differs
+        // from the text to `edits`; returns whether anything is left.
+        virtual bool appendPart(QTextCursor& cursor, DocumentEdits& edits) = 0;
+        // What is not built yet, and what is.
+        virtual Measure left() const = 0;
+        virtual Measure built() const = 0;
+        // Once everything is built.
+        virtual void finished(MessageTextView& view) = 0;
+    };
+
     MessageTextView(Flow flow, QWidget* parent = nullptr);
+    ~MessageTextView() override;
 
     // Shows `document` (taken over: it becomes this view's child). A sideways view lays it out at
     // `width`. `edits` tell how the document differs from the text (InlineMarkdown::insert): what
-    // it holds only to lay long text out is not part of the text, and what it leaves out is.
-    void showDocument(QTextDocument* document, qreal width = -1, DocumentEdits edits = {});
+    // it holds only to lay long text out is not part of the text, and what it leaves out is. A
+    // flowing view builds what is left of it (`rest`) on demand.
+    void showDocument(QTextDocument* document, qreal width = -1, DocumentEdits edits = {},
+                      std::unique_ptr<Continuation> rest = {});
+
+    // Whether the whole document is built, and building the rest of it now.
+    bool isComplete() const { return !m_rest; }
+    void complete();
 
     // The text shown, as copying all of it gives it: blocks and line breaks as "\n", without the
-    // soft breaks and with what the document leaves out.
+    // soft breaks and with what the document leaves out. The whole text: it builds what is left.
     QString shownText() const;
 
     Flow flow() const { return m_flow; }
@@ -62,6 +100,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void customEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     // A block's share of the height a wrapping view estimates: its characters, its side margins
@@ -97,6 +138,16 @@ private:
     // The first block whose box reaches down to `y` or further.
     QTextBlock firstBlockReaching(qreal y) const;
 
+    // The extents of the blocks from `first` on, and whether any has a bar.
+    void measureBlocks(QTextBlock first);
+    // The rough height at `width` of what is not built yet, in the proportion the built text's
+    // height has to its rough height.
+    int leftHeight(int width) const;
+    qreal roughHeight(const Continuation::Measure& part, int width) const;
+    // Builds on until the built text reaches `y` (a point in the view) or nothing is left.
+    void buildThrough(int y);
+    void appendPart();
+
     Flow m_flow;
     DocumentEdits m_edits;
     bool m_partOfLongMessage = false;
@@ -106,4 +157,5 @@ private:
     std::vector<BlockExtent> m_extents;
     qreal m_lineHeight = 0;
     qreal m_characterWidth = 0;
+    std::unique_ptr<Continuation> m_rest;
 };

@@ -17,8 +17,11 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -102,7 +105,9 @@ bool MarkdownBlock::isTableDelimiterCell(QStringView cell)
 
 QList<QStringView> StatusMarkdownContent::splitLines(QStringView source)
 {
+    // Room for every line first: a list grown line by line would move them all at each growth.
     QList<QStringView> lines;
+    lines.reserve(std::count_if(source.cbegin(), source.cend(), isLineBreak) + 1);
     qsizetype start = 0;
     for (qsizetype i = 0; i < source.size(); ++i) {
         if (!isLineBreak(source.at(i)))
@@ -120,68 +125,98 @@ QList<MarkdownBlock> StatusMarkdownContent::parseBlocks(const QString& source)
 {
     // Lines are read in place; only what a block keeps is copied.
     const QList<QStringView> lines = splitLines(source);
-    const qsizetype count = lines.size();
+    // Room for a block per line that is not blank, at most one each: a list grown block by block
+    // would move every block it holds at each growth.
     QList<MarkdownBlock> blocks;
+    blocks.reserve(std::count_if(lines.cbegin(), lines.cend(), [](QStringView line) { return !trimBlanks(line).isEmpty(); }));
     qsizetype i = 0;
-    while (i < count) {
-        const QStringView t = trimBlanks(lines.at(i));
-        if (t.isEmpty()) {
-            ++i;
-            continue;
-        }
-        if (auto table = parseTable(i, lines)) {
-            blocks << std::move(table->table);
-            i = table->nextLine;
-            continue;
-        }
-        if (auto heading = parseHeading(t)) {
-            blocks << std::move(*heading);
-            ++i;
-            continue;
-        }
-        if (t.startsWith(u'>')) {
-            blocks << MarkdownBlock::quote(trimBlanks(t.sliced(1)).toString());
-            ++i;
-            continue;
-        }
-        if (startsWithBullet(t)) {
-            QStringList items;
-            while (i < count) {
-                const QStringView item = trimBlanks(lines.at(i));
-                if (!startsWithBullet(item))
-                    break;
-                items << item.sliced(2).toString();
-                ++i;
-            }
-            blocks << MarkdownBlock::unorderedList(items);
-            continue;
-        }
-        if (parseOrderedListItem(t)) {
-            QStringList items;
-            while (i < count) {
-                auto item = parseOrderedListItem(trimBlanks(lines.at(i)));
-                if (!item)
-                    break;
-                items << std::move(*item);
-                ++i;
-            }
-            blocks << MarkdownBlock::orderedList(items);
-            continue;
-        }
-        QString paragraph = lines.at(i).toString();
-        ++i;
-        while (i < count) {
-            const QStringView next = trimBlanks(lines.at(i));
-            if (next.isEmpty() || parseHeading(next) || next.startsWith(u'>') || startsWithBullet(next)
-                || parseOrderedListItem(next) || parseTable(i, lines))
-                break;
-            paragraph += u'\n';
-            paragraph += lines.at(i);
-            ++i;
-        }
-        blocks << MarkdownBlock::paragraph(paragraph);
-    }
+    while (std::optional<MarkdownBlock> block = nextBlock(lines, i, lines.size()))
+        blocks << std::move(*block);
     return blocks;
+}
+
+std::optional<MarkdownBlock> StatusMarkdownContent::nextBlock(const QList<QStringView>& lines, qsizetype& i,
+                                                              qsizetype end, qsizetype* start, qsizetype maxItems,
+                                                              bool kindOnly)
+{
+    const qsizetype count = lines.size();
+    while (i < end && trimBlanks(lines.at(i)).isEmpty())
+        ++i;
+    if (i >= end)
+        return std::nullopt;
+    if (start)
+        *start = i;
+    const QStringView t = trimBlanks(lines.at(i));
+    if (auto table = parseTable(i, lines)) {
+        i = table->nextLine;
+        return std::move(table->table);
+    }
+    if (auto heading = parseHeading(t)) {
+        ++i;
+        return heading;
+    }
+    if (t.startsWith(u'>')) {
+        ++i;
+        return MarkdownBlock::quote(kindOnly ? QString() : trimBlanks(t.sliced(1)).toString());
+    }
+    if (startsWithBullet(t)) {
+        QStringList items;
+        for (qsizetype read = 0; i < count && read < maxItems; ++read, ++i) {
+            const QStringView item = trimBlanks(lines.at(i));
+            if (!startsWithBullet(item))
+                break;
+            if (!kindOnly)
+                items << item.sliced(2).toString();
+        }
+        return MarkdownBlock::unorderedList(items);
+    }
+    if (parseOrderedListItem(t)) {
+        QStringList items;
+        for (qsizetype read = 0; i < count && read < maxItems; ++read, ++i) {
+            auto item = parseOrderedListItem(trimBlanks(lines.at(i)));
+            if (!item)
+                break;
+            if (!kindOnly)
+                items << std::move(*item);
+        }
+        return MarkdownBlock::orderedList(items);
+    }
+    const qsizetype first = i;
+    ++i;
+    while (i < count) {
+        const QStringView next = trimBlanks(lines.at(i));
+        if (next.isEmpty() || parseHeading(next) || next.startsWith(u'>') || startsWithBullet(next)
+            || parseOrderedListItem(next) || parseTable(i, lines))
+            break;
+        ++i;
+    }
+    if (kindOnly)
+        return MarkdownBlock::paragraph(QString());
+    QString paragraph = lines.at(first).toString();
+    for (qsizetype k = first + 1; k < i; ++k) {
+        paragraph += u'\n';
+        paragraph += lines.at(k);
+    }
+    return MarkdownBlock::paragraph(paragraph);
+}
+
+MarkdownBlock StatusMarkdownContent::tableAsParagraph(const MarkdownBlock& table)
+{
+    QStringList lines{table.headers.join(QStringLiteral(" | "))};
+    for (const QStringList& row : table.rows)
+        lines << row.join(QStringLiteral(" | "));
+    return MarkdownBlock::paragraph(lines.join(u'\n'));
+}
+
+QList<MarkdownBlock> StatusMarkdownContent::blocks() const
+{
+    QList<MarkdownBlock> shown = parseBlocks(m_source);
+    qsizetype tables = 0;
+    for (MarkdownBlock& block : shown) {
+        if (block.kind == MarkdownBlock::Kind::table && ++tables > maxTables)
+            block = tableAsParagraph(block);
+    }
+    return shown;
 }
 
 std::optional<StatusMarkdownContent::TableMatch> StatusMarkdownContent::parseTable(qsizetype index,
@@ -288,35 +323,35 @@ void StatusMarkdownContent::rebuild()
         delete item->widget();
         delete item;
     }
-    m_blocks = parseBlocks(m_source);
-    qsizetype tables = 0;
-    for (MarkdownBlock& block : m_blocks) {
-        if (block.kind != MarkdownBlock::Kind::table || ++tables <= maxTables)
-            continue;
-        QStringList lines{block.headers.join(QStringLiteral(" | "))};
-        for (const QStringList& row : std::as_const(block.rows))
-            lines << row.join(QStringLiteral(" | "));
-        block = MarkdownBlock::paragraph(lines.join(u'\n'));
-    }
     m_builtFont = font();
     m_builtPalette = palette();
     // One view per run of blocks between tables and one per table: the views follow the blocks the
-    // source has, and nothing is built per padded cell.
-    qsizetype first = 0;
-    while (first < m_blocks.size()) {
-        if (m_blocks.at(first).kind == MarkdownBlock::Kind::table) {
-            // As wide as the table up to the message's width, from the leading side: a table
-            // narrower than the message starts where the text does, in either direction.
-            m_layout->addWidget(tableView(m_blocks.at(first)), 0, Qt::AlignLeft);
-            ++first;
+    // source has, and nothing is built per padded cell. The blocks are read once here to find the
+    // tables; each run's are read again as its view builds them (a long run, a part at a time),
+    // so a long message is never held as blocks all at once.
+    const QList<QStringView> lines = splitLines(m_source);
+    qsizetype next = 0;
+    qsizetype runStart = -1; // the first line of the run of blocks read since the last table
+    qsizetype tables = 0;
+    qsizetype start = 0;
+    constexpr qsizetype allItems = std::numeric_limits<qsizetype>::max();
+    while (std::optional<MarkdownBlock> block = nextBlock(lines, next, lines.size(), &start, allItems, true)) {
+        // Past the most tables shown, a table is a paragraph of its run.
+        if (block->kind != MarkdownBlock::Kind::table || ++tables > maxTables) {
+            if (runStart < 0)
+                runStart = start;
             continue;
         }
-        qsizetype end = first;
-        while (end < m_blocks.size() && m_blocks.at(end).kind != MarkdownBlock::Kind::table)
-            ++end;
-        m_layout->addWidget(textView(first, end));
-        first = end;
+        if (runStart >= 0) {
+            m_layout->addWidget(textView(lines, runStart, start));
+            runStart = -1;
+        }
+        // As wide as the table up to the message's width, from the leading side: a table
+        // narrower than the message starts where the text does, in either direction.
+        m_layout->addWidget(tableView(*block), 0, Qt::AlignLeft);
     }
+    if (runStart >= 0)
+        m_layout->addWidget(textView(lines, runStart, lines.size()));
     // A long message of many short parts (text between tables) lays each part out once, at the
     // width it settles on, as it does a long part.
     if (m_source.size() > longMessage) {
@@ -556,7 +591,246 @@ QString readText(QString text, bool isolated)
 
 } // namespace
 
-MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
+namespace {
+
+// The document of a run of blocks (none of them a table), built a part at a time: a long run
+// builds its first part when shown and the rest as the view asks (MessageTextView::Continuation).
+// A part is a few hundred blocks or list items, or some thousands of characters: about a screen,
+// built in a few milliseconds.
+class TextDocumentBuilder : public MessageTextView::Continuation
+{
+public:
+    static constexpr qsizetype partBlocks = 200;
+    static constexpr qsizetype partCharacters = 16000;
+
+    // Builds the blocks of `lines` from `from` up to `end` (views of `source`, which it keeps).
+    TextDocumentBuilder(const QString& source, const QList<QStringView>& lines, qsizetype from, qsizetype end,
+                        const QFont& font, Qt::LayoutDirection layout)
+        : m_source(source)
+        , m_lines(lines)
+        , m_next(from)
+        , m_measured(from)
+        , m_end(end)
+        , m_digits(font)
+        , m_layout(layout)
+    {
+        const QColor secondary = SystemColor::secondary();
+        QColor barColour = secondary;
+        barColour.setAlphaF(barColour.alphaF() * 0.45f);
+        m_secondaryText.setForeground(secondary);
+        // A bullet alone needs nothing of shaping, which would cost a list of short items a third
+        // of its layout.
+        m_bullet = InlineMarkdown::looksSameUnshaped(u"\u2022") ? InlineMarkdown::unshapedFormat(m_secondaryText)
+                                                                : m_secondaryText;
+        m_quote = leadingBlock(layout, StatusMarkdownContent::quoteBarWidth + StatusMarkdownContent::quoteGap);
+        m_quote.setProperty(MessageTextView::barColourProperty, barColour);
+        // Until the first part goes in, all of it is left.
+        m_left = measure(from, end);
+    }
+
+    bool appendPart(QTextCursor& cursor, DocumentEdits& edits) override
+    {
+        qsizetype blocks = 0;
+        qsizetype characters = 0;
+        while (blocks < partBlocks && characters < partCharacters) {
+            if (!m_current) {
+                // A long list is read a part of its items at a time: the items that follow the
+                // part (on the next line, of the same kind of list) go on with its numbers.
+                qsizetype start = 0;
+                const qsizetype before = m_next;
+                m_current = StatusMarkdownContent::nextBlock(m_lines, m_next, m_end, &start, partBlocks);
+                if (!m_current)
+                    break;
+                // The tables past the most shown are paragraphs of their rows.
+                if (m_current->kind == MarkdownBlock::Kind::table)
+                    m_current = StatusMarkdownContent::tableAsParagraph(*m_current);
+                const bool continues = m_listCut && start == before && isList(*m_current)
+                    && m_current->kind == m_cutKind;
+                m_itemBase = continues ? m_itemBase + m_cutItems : 0;
+                m_listCut = isList(*m_current) && m_current->items.size() == partBlocks;
+                m_cutKind = m_current->kind;
+                m_cutItems = m_current->items.size();
+                m_currentStart = start;
+                m_item = 0;
+            }
+            characters += appendUnit(cursor, edits);
+            ++blocks;
+        }
+        // What is left: the lines not built yet (a list's item is a line of it).
+        const qsizetype built = m_current ? m_currentStart + m_item : m_next;
+        const Measure done = measure(m_measured, built);
+        m_measured = built;
+        m_left.blocks -= done.blocks;
+        m_left.characters -= done.characters;
+        m_left.aboveAndBelow -= done.aboveAndBelow;
+        m_built.blocks += done.blocks;
+        m_built.characters += done.characters;
+        m_built.aboveAndBelow += done.aboveAndBelow;
+        if (m_current)
+            return true;
+        qsizetype next = m_next;
+        while (next < m_end && trimBlanks(m_lines.at(next)).isEmpty())
+            ++next;
+        return next < m_end;
+    }
+
+    Measure left() const override { return m_left; }
+    Measure built() const override { return m_built; }
+
+    void finished(MessageTextView& view) override
+    {
+        view.setAccessibleName(readText(view.shownText(), m_isolated));
+    }
+
+private:
+    static bool isList(const MarkdownBlock& block)
+    {
+        return block.kind == MarkdownBlock::Kind::unorderedList || block.kind == MarkdownBlock::Kind::orderedList;
+    }
+
+    // The rough measure of lines `from` to `to`, from their lengths alone: each line that is not
+    // blank a block, with what a line has past a short line's worth (the view scales the estimate
+    // by how far it was off for what it built).
+    Measure measure(qsizetype from, qsizetype to) const
+    {
+        constexpr qsizetype shortLine = 40;
+        Measure part;
+        for (qsizetype i = from; i < to; ++i) {
+            const qsizetype length = m_lines.at(i).size();
+            if (length == 0 || trimBlanks(m_lines.at(i)).isEmpty())
+                continue;
+            ++part.blocks;
+            part.characters += qMax<qsizetype>(0, length - shortLine);
+            part.aboveAndBelow += StatusMarkdownContent::blockSpacing;
+        }
+        return part;
+    }
+
+    // Starts a block in its final formats, in one step. The last format spaced is kept, so a run
+    // of blocks of one kind (paragraphs, items of a list) shares one format object.
+    void startBlock(QTextCursor& cursor, const QTextBlockFormat& format, qreal spacing,
+                    const QTextCharFormat& charFormat = QTextCharFormat())
+    {
+        if (m_atStart) {
+            cursor.setBlockFormat(format);
+            cursor.setBlockCharFormat(charFormat);
+            m_atStart = false;
+            return;
+        }
+        if (spacing != m_lastSpacing || !(format == m_lastFormat)) {
+            m_lastFormat = format;
+            m_lastSpacing = spacing;
+            m_lastSpaced = format;
+            m_lastSpaced.setTopMargin(spacing);
+        }
+        cursor.insertBlock(m_lastSpaced, charFormat);
+    }
+
+    // Appends the next block, or the next item of a list; returns the characters it had.
+    qsizetype appendUnit(QTextCursor& cursor, DocumentEdits& edits)
+    {
+        // The block is kept until its last item is in.
+        const MarkdownBlock current = *m_current;
+        const MarkdownBlock& block = current;
+        const qsizetype item = m_item;
+        if (!isList(block) || ++m_item >= block.items.size())
+            m_current.reset();
+        switch (block.kind) {
+        case MarkdownBlock::Kind::heading: {
+            std::optional<QTextCharFormat>& base = m_headingFormats[block.level == 1 ? 0 : 1];
+            if (!base) {
+                QFont headingFont = textStyleFont(block.level == 1 ? TextStyle::title3 : TextStyle::headline);
+                if (block.level == 1)
+                    headingFont.setWeight(QFont::DemiBold);
+                base.emplace();
+                base->setFont(headingFont, QTextCharFormat::FontPropertiesSpecifiedOnly);
+            }
+            startBlock(cursor, m_paragraph, StatusMarkdownContent::blockSpacing, *base);
+            InlineMarkdown::insert(cursor, InlineMarkdown::parseText(block.text), *base, false, &edits);
+            return block.text.size();
+        }
+        case MarkdownBlock::Kind::paragraph:
+            startBlock(cursor, m_paragraph, StatusMarkdownContent::blockSpacing);
+            InlineMarkdown::insert(cursor, InlineMarkdown::parseText(block.text), QTextCharFormat(), false, &edits);
+            return block.text.size();
+        case MarkdownBlock::Kind::unorderedList:
+        case MarkdownBlock::Kind::orderedList: {
+            // The marker on the leading side, then the item's text from a tab stop 7 points
+            // further on, where its wrapped lines start too.
+            const bool ordered = block.kind == MarkdownBlock::Kind::orderedList;
+            const qsizetype number = m_itemBase + item;
+            const QString marker = ordered ? QString::number(number + 1) + u'.' : QStringLiteral("\u2022");
+            const qreal indent = markerWidth(marker, m_digits) + StatusMarkdownContent::markerGap;
+            auto found = m_itemFormats.find(indent);
+            if (found == m_itemFormats.end()) {
+                QTextBlockFormat format = leadingBlock(m_layout, indent);
+                format.setTextIndent(-indent);
+                format.setTabPositions({leadingTab(indent)});
+                found = m_itemFormats.emplace(indent, format).first;
+            }
+            startBlock(cursor, found->second,
+                       number == 0 ? StatusMarkdownContent::blockSpacing : StatusMarkdownContent::itemSpacing);
+            insertMarker(cursor, marker, m_secondaryText, m_bullet, m_digits);
+            m_isolated |= insertInOwnDirection(cursor, InlineMarkdown::parseText(block.items.at(item)),
+                                               QTextCharFormat(), m_layout, &edits);
+            return block.items.at(item).size();
+        }
+        case MarkdownBlock::Kind::quote:
+            startBlock(cursor, m_quote, StatusMarkdownContent::blockSpacing);
+            m_isolated |= insertInOwnDirection(cursor, InlineMarkdown::parseText(block.text), m_secondaryText,
+                                               m_layout, &edits);
+            return block.text.size();
+        case MarkdownBlock::Kind::table:
+            break;
+        }
+        return 0;
+    }
+
+    const QString m_source;
+    const QList<QStringView> m_lines;
+    qsizetype m_next;     // the line the next block is read from
+    qsizetype m_measured; // the line up to which the lines are measured as built
+    const qsizetype m_end;
+    std::optional<MarkdownBlock> m_current; // a block being built: a list, an item at a time
+    qsizetype m_currentStart = 0;           // its first line
+    qsizetype m_item = 0;                   // and its next item
+    // The list read last had as many items as a part reads, and more may follow: their kind, and
+    // the number of the first item of the part read.
+    bool m_listCut = false;
+    MarkdownBlock::Kind m_cutKind = MarkdownBlock::Kind::paragraph;
+    qsizetype m_cutItems = 0;
+    qsizetype m_itemBase = 0;
+    Measure m_left;  // of the lines not built yet
+    Measure m_built; // and of those built
+
+    const MarkerDigits m_digits;
+    // Markers, quote bars and the text's side follow the layout's direction; the text itself
+    // reads in its own (insertInOwnDirection). Paragraphs and headings have no such furniture and
+    // take their direction from their text.
+    const Qt::LayoutDirection m_layout;
+    bool m_isolated = false; // some text went in between isolates
+    QTextCharFormat m_secondaryText;
+    QTextCharFormat m_bullet;
+    const QTextBlockFormat m_paragraph;
+    QTextBlockFormat m_quote;
+    // The look of each level of heading, made once: a message of many headings would otherwise
+    // resolve a font per heading. Formats carry only what their font sets over the document's
+    // (its size and weight), the rest being the same: a document compares a format's every
+    // property each time text goes in with it, and a whole font is a dozen of them.
+    std::array<std::optional<QTextCharFormat>, 2> m_headingFormats;
+    // A list item's format by the width of its marker: a marker as wide as the one before (every
+    // bullet, most numbers) takes the same.
+    std::map<qreal, QTextBlockFormat> m_itemFormats;
+
+    bool m_atStart = true;
+    QTextBlockFormat m_lastFormat;
+    QTextBlockFormat m_lastSpaced;
+    qreal m_lastSpacing = -1;
+};
+
+} // namespace
+
+MessageTextView* StatusMarkdownContent::textView(const QList<QStringView>& lines, qsizetype first, qsizetype end)
 {
     auto* view = new MessageTextView(MessageTextView::Flow::wrapping, this);
     view->setObjectName(QStringLiteral("markdownText"));
@@ -565,117 +839,20 @@ MessageTextView* StatusMarkdownContent::textView(qsizetype first, qsizetype end)
     connect(view, &MessageTextView::linkActivated, view, [](const QString& href) { openLink(href); });
 
     QTextDocument* document = newDocument(font(), QTextOption::WordWrap);
+    auto builder = std::make_unique<TextDocumentBuilder>(m_source, lines, first, end, font(), layoutDirection());
     QTextCursor cursor(document);
-    // One edit for the whole document: each insertion outside one would lay out its whole block
-    // again to place the cursor, a cost of the runs times the block's length.
+    // One edit for the part: each insertion outside one would lay out its whole block again to
+    // place the cursor, a cost of the runs times the block's length.
     cursor.beginEditBlock();
     DocumentEdits edits; // where long words may wrap, and what is left out: see InlineMarkdown::insert
-    const QColor secondary = SystemColor::secondary();
-    QColor barColour = secondary;
-    barColour.setAlphaF(barColour.alphaF() * 0.45f);
-    QTextCharFormat secondaryText;
-    secondaryText.setForeground(secondary);
-    const MarkerDigits digits(font());
-    // Markers, quote bars and the text's side follow the layout's direction; the text itself
-    // reads in its own (insertInOwnDirection). Paragraphs and headings have no such furniture and
-    // take their direction from their text.
-    const Qt::LayoutDirection layout = layoutDirection();
-    bool isolated = false;
-
-    // The look of each level of heading, made once: a message of many headings would otherwise
-    // resolve a font per heading. Formats carry only what their font sets over the document's
-    // (its size and weight), the rest being the same: a document compares a format's every
-    // property each time text goes in with it, and a whole font is a dozen of them.
-    std::array<std::optional<QTextCharFormat>, 2> headingFormats;
-
-    // Each block goes in with its final formats, in one step. The last format spaced is kept, so
-    // a run of blocks of one kind (paragraphs, items of a list) shares one format object.
-    bool atStart = true;
-    QTextBlockFormat lastFormat;
-    QTextBlockFormat lastSpaced;
-    qreal lastSpacing = -1;
-    const auto startBlock = [&](const QTextBlockFormat& format, qreal spacing,
-                                const QTextCharFormat& charFormat = QTextCharFormat()) {
-        if (atStart) {
-            cursor.setBlockFormat(format);
-            cursor.setBlockCharFormat(charFormat);
-            atStart = false;
-            return;
-        }
-        if (spacing != lastSpacing || !(format == lastFormat)) {
-            lastFormat = format;
-            lastSpacing = spacing;
-            lastSpaced = format;
-            lastSpaced.setTopMargin(spacing);
-        }
-        cursor.insertBlock(lastSpaced, charFormat);
-    };
-    const QTextBlockFormat paragraph;
-    // A bullet alone needs nothing of shaping, which would cost a list of short items a third of
-    // its layout.
-    const QTextCharFormat bullet =
-        InlineMarkdown::looksSameUnshaped(u"\u2022") ? InlineMarkdown::unshapedFormat(secondaryText) : secondaryText;
-    QTextBlockFormat quote = leadingBlock(layout, quoteBarWidth + quoteGap);
-    quote.setProperty(MessageTextView::barColourProperty, barColour);
-    // A list item's format by the width of its marker: a marker as wide as the one before (every
-    // bullet, most numbers) takes the same.
-    std::map<qreal, QTextBlockFormat> itemFormats;
-
-    for (qsizetype b = first; b < end; ++b) {
-        const MarkdownBlock& block = m_blocks.at(b);
-        switch (block.kind) {
-        case MarkdownBlock::Kind::heading: {
-            std::optional<QTextCharFormat>& base = headingFormats[block.level == 1 ? 0 : 1];
-            if (!base) {
-                QFont headingFont = textStyleFont(block.level == 1 ? TextStyle::title3 : TextStyle::headline);
-                if (block.level == 1)
-                    headingFont.setWeight(QFont::DemiBold);
-                base.emplace();
-                base->setFont(headingFont, QTextCharFormat::FontPropertiesSpecifiedOnly);
-            }
-            startBlock(paragraph, blockSpacing, *base);
-            InlineMarkdown::insert(cursor, InlineMarkdown::parseText(block.text), *base, false, &edits);
-            break;
-        }
-        case MarkdownBlock::Kind::paragraph:
-            startBlock(paragraph, blockSpacing);
-            InlineMarkdown::insert(cursor, InlineMarkdown::parseText(block.text), QTextCharFormat(), false, &edits);
-            break;
-        case MarkdownBlock::Kind::unorderedList:
-        case MarkdownBlock::Kind::orderedList: {
-            const bool ordered = block.kind == MarkdownBlock::Kind::orderedList;
-            for (qsizetype k = 0; k < block.items.size(); ++k) {
-                // The marker on the leading side, then the item's text from a tab stop 7 points
-                // further on, where its wrapped lines start too.
-                const QString marker = ordered ? QString::number(k + 1) + u'.' : QStringLiteral("\u2022");
-                const qreal indent = markerWidth(marker, digits) + markerGap;
-                auto item = itemFormats.find(indent);
-                if (item == itemFormats.end()) {
-                    QTextBlockFormat format = leadingBlock(layout, indent);
-                    format.setTextIndent(-indent);
-                    format.setTabPositions({leadingTab(indent)});
-                    item = itemFormats.emplace(indent, format).first;
-                }
-                startBlock(item->second, k == 0 ? blockSpacing : itemSpacing);
-                insertMarker(cursor, marker, secondaryText, bullet, digits);
-                isolated |= insertInOwnDirection(cursor, InlineMarkdown::parseText(block.items.at(k)), QTextCharFormat(),
-                                                 layout, &edits);
-            }
-            break;
-        }
-        case MarkdownBlock::Kind::quote: {
-            startBlock(quote, blockSpacing);
-            isolated |= insertInOwnDirection(cursor, InlineMarkdown::parseText(block.text), secondaryText, layout,
-                                             &edits);
-            break;
-        }
-        case MarkdownBlock::Kind::table:
-            break;
-        }
-    }
+    const bool more = builder->appendPart(cursor, edits);
     cursor.endEditBlock();
-    view->showDocument(document, -1, std::move(edits));
-    view->setAccessibleName(readText(view->shownText(), isolated));
+    if (more) {
+        view->showDocument(document, -1, std::move(edits), std::move(builder));
+    } else {
+        view->showDocument(document, -1, std::move(edits));
+        builder->finished(*view);
+    }
     return view;
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <limits>
 #include <optional>
 
 class MessageTextView;
@@ -30,7 +31,10 @@ class QVBoxLayout;
 // the parsed blocks and shown in a read-only text view (MessageTextView), so the text can be
 // selected and copied and the cost of a message grows linearly with its length: the views follow
 // the blocks the source has, the parsers and the builders loop instead of recursing, and a table
-// shows at most maxTableColumns columns, and a message at most maxTables tables.
+// shows at most maxTableColumns columns, and a message at most maxTables tables. A long run builds
+// about a screen of its blocks when it opens and the rest as they come into view, or as soon as
+// something needs the whole text (MessageTextView::Continuation): opening a long message costs
+// reading it once and building what shows.
 //
 // The parser is made of pure static functions so it can be tested on its own; the widget parses
 // afresh whenever its source changes.
@@ -50,6 +54,17 @@ public:
     // A message longer than this lays each of its views out only at the width it settles on.
     static constexpr qsizetype longMessage = 4000;
 
+    // Points between blocks, between list items, between a marker and its text, and the quote bar's
+    // width and gap; a table's gap between columns and rows and its space above and below.
+    static constexpr qreal blockSpacing = 10;
+    static constexpr qreal itemSpacing = 5;
+    static constexpr qreal markerGap = 7;
+    static constexpr qreal quoteBarWidth = 3;
+    static constexpr qreal quoteGap = 10;
+    static constexpr qreal columnGap = 16;
+    static constexpr qreal rowSpacing = 7;
+    static constexpr qreal tableEdge = 2;
+
     struct TableMatch
     {
         MarkdownBlock table;
@@ -63,6 +78,18 @@ public:
     // long message is not copied line by line to be read.
     static QList<QStringView> splitLines(QStringView source);
     static QList<MarkdownBlock> parseBlocks(const QString& source);
+    // The block whose first line is the first line not blank from `i` on, before `end`; `i` moves
+    // past it and `start` (if given) is where it starts. None when only blank lines are left.
+    // Blocks are read the same from wherever one starts, whatever `end` is: it only bounds where
+    // the next may start.
+    // A list ends after `maxItems` items (the next block then starts with the items after
+    // them). With `kindOnly`, only a table's content is read: other blocks come without their text.
+    static std::optional<MarkdownBlock> nextBlock(const QList<QStringView>& lines, qsizetype& i, qsizetype end,
+                                                  qsizetype* start = nullptr,
+                                                  qsizetype maxItems = std::numeric_limits<qsizetype>::max(),
+                                                  bool kindOnly = false);
+    // A table shown as a paragraph of its rows, cells apart by " | ".
+    static MarkdownBlock tableAsParagraph(const MarkdownBlock& table);
     // A table starting at `index`: its block and the index of the line after it.
     static std::optional<TableMatch> parseTable(qsizetype index, const QList<QStringView>& lines);
     static QStringList splitTableCells(QStringView line);
@@ -76,7 +103,7 @@ public:
     void setSource(const QString& source);
 
     // The blocks now shown, in order.
-    const QList<MarkdownBlock>& blocks() const { return m_blocks; }
+    QList<MarkdownBlock> blocks() const;
 
     // Opens an address of a link the user clicked, if it may leave the app.
     static bool openLink(const QString& href);
@@ -85,24 +112,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // Points between blocks, between list items, between a marker and its text, and the quote bar's
-    // width and gap; a table's gap between columns and rows and its space above and below.
-    static constexpr qreal blockSpacing = 10;
-    static constexpr qreal itemSpacing = 5;
-    static constexpr qreal markerGap = 7;
-    static constexpr qreal quoteBarWidth = 3;
-    static constexpr qreal quoteGap = 10;
-    static constexpr qreal columnGap = 16;
-    static constexpr qreal rowSpacing = 7;
-    static constexpr qreal tableEdge = 2;
 
     void rebuild();
     // The view of the blocks first to end (none of them a table).
-    MessageTextView* textView(qsizetype first, qsizetype end);
+    MessageTextView* textView(const QList<QStringView>& lines, qsizetype first, qsizetype end);
     MessageTextView* tableView(const MarkdownBlock& block);
 
     QString m_source;
-    QList<MarkdownBlock> m_blocks;
     // The font and colours the views were built in.
     QFont m_builtFont;
     QPalette m_builtPalette;

@@ -6,6 +6,7 @@
 #include "StatusMarkdownContent.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLayout>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -56,12 +58,34 @@ MessageTextView* shownView(StatusMarkdownContent& content, int width, const QStr
     return content.findChild<MessageTextView*>(name);
 }
 
+// Everything a view shows, copied as a user does: Ctrl+A, then copy.
 QString copiedAll(MessageTextView* view)
 {
     QApplication::clipboard()->clear();
-    view->selectAll();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
     view->copy();
     return QApplication::clipboard()->text();
+}
+
+// `count` lines made by `line`, each ending in `end` (the last one too when `last`).
+QString lines(int count, const std::function<QString(int)>& line, const QString& end, bool last = true)
+{
+    QString text;
+    for (int k = 0; k < count; ++k)
+        text += line(k) + (last || k + 1 < count ? end : QString());
+    return text;
+}
+
+// A window of `content`, scrolled to its end until no more comes in; its last text view.
+MessageTextView* scrolledToTheEnd(QScrollArea& area)
+{
+    QScrollBar* bar = area.verticalScrollBar();
+    auto* view = area.widget()->findChildren<MessageTextView*>(QStringLiteral("markdownText")).last();
+    for (int step = 0; step < 20 && !view->isComplete(); ++step) {
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+    }
+    return view;
 }
 
 } // namespace
@@ -195,6 +219,11 @@ private Q_SLOTS:
                 QCoreApplication::processEvents();
             QCOMPARE(view->width(), area.viewport()->width());
             QCOMPARE(widths, QList<qreal>{qreal(area.viewport()->width())});
+            // What a long text had left to build goes in at that width too.
+            view->complete();
+            for (int pass = 0; pass < 5; ++pass)
+                QCoreApplication::processEvents();
+            QCOMPARE(widths, QList<qreal>{qreal(area.viewport()->width())});
             // As tall as its text, or as the window when the text is shorter (the scroll view
             // stretches what it shows to its height).
             QCOMPARE(view->height(), qMax(qCeil(document->size().height()), area.viewport()->height()));
@@ -285,6 +314,127 @@ private Q_SLOTS:
         const QList<int> both = kept();
         QVERIFY2(both.size() > top.size() && both.size() < 80, qPrintable(QString::number(both.size())));
         QVERIFY(both.last() > 900 && both.last() < 1100);
+    }
+
+    // A long message builds about a screen of its text when it opens, and the rest as it comes
+    // into view: scrolled to its end, it shows its end, as tall as its text, and the text is the
+    // whole message's, numbers of long lists and all.
+    void aLongMessageBuildsWhatComesIntoView_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("shown");
+        const QString line(u'\n');
+        QTest::newRow("one-letter paragraphs")
+            << QStringLiteral("a\n\n").repeated(3000) << lines(3000, [](int) { return QStringLiteral("a"); }, line, false);
+        QTest::newRow("a long bullet list")
+            << lines(3000, [](int k) { return QStringLiteral("- item %1").arg(k); }, line)
+            << lines(3000, [](int k) { return QStringLiteral("\u2022\titem %1").arg(k); }, line, false);
+        QTest::newRow("a long numbered list")
+            << lines(3000, [](int k) { return QStringLiteral("1. step %1").arg(k); }, line)
+            << lines(3000, [](int k) { return QStringLiteral("%1.\tstep %2").arg(k + 1).arg(k); }, line, false);
+        // A list as long as a part is built in: the list after it counts from 1 again.
+        QTest::newRow("a numbered list a part long, then another")
+            << lines(200, [](int k) { return QStringLiteral("1. x%1").arg(k); }, line) + line
+                   + lines(300, [](int k) { return QStringLiteral("1. y%1").arg(k); }, line)
+            << lines(200, [](int k) { return QStringLiteral("%1.\tx%2").arg(k + 1).arg(k); }, line)
+                   + lines(300, [](int k) { return QStringLiteral("%1.\ty%2").arg(k + 1).arg(k); }, line, false);
+        QTest::newRow("headings, quotes and lists")
+            << QStringLiteral("# Update\n\n> quoted\n\n- one\n- two\n\nSome text *here*.\n\n").repeated(500)
+            << QStringLiteral("Update\nquoted\n\u2022\tone\n\u2022\ttwo\nSome text here.\n").repeated(500).chopped(1);
+        // Tables past the most shown are paragraphs of the text around them.
+        QString tables = QStringLiteral("| a | b |\n|---|---|\n| c | d |\n\n").repeated(StatusMarkdownContent::maxTables + 10);
+        QTest::newRow("tables past the most shown")
+            << tables + QStringLiteral("p\n\n").repeated(1000)
+            << QStringLiteral("a | b\nc | d\n").repeated(10) + lines(1000, [](int) { return QStringLiteral("p"); }, line, false);
+    }
+
+    void aLongMessageBuildsWhatComesIntoView()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, shown);
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area.resize(500, 400);
+        area.setWidget(new StatusMarkdownContent(source));
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QCoreApplication::processEvents();
+        auto* view = area.widget()->findChildren<MessageTextView*>(QStringLiteral("markdownText")).last();
+        QVERIFY(!view->isComplete());
+        QVERIFY2(view->document()->blockCount() <= 400, qPrintable(QString::number(view->document()->blockCount())));
+        const int estimated = view->height();
+
+        QVERIFY(scrolledToTheEnd(area) == view);
+        QVERIFY(view->isComplete());
+        for (int pass = 0; pass < 5; ++pass)
+            QCoreApplication::processEvents();
+        QCOMPARE(view->height(), qCeil(view->document()->size().height()));
+        QCOMPARE(area.verticalScrollBar()->maximum(), area.widget()->height() - area.viewport()->height());
+        // The height it had before it was built whole was about the height it has.
+        QVERIFY2(qAbs(estimated - view->height()) < view->height() / 4,
+                 qPrintable(QStringLiteral("%1 estimated, %2 built").arg(estimated).arg(view->height())));
+        QCOMPARE(view->shownText(), shown);
+        QCOMPARE(view->accessibleName(), shown);
+        // Items of a list built in parts are spaced as items of one list.
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+            if (block.text().startsWith(QStringLiteral("201.\t")) || block.text().startsWith(QStringLiteral("\u2022\titem 200"))) {
+                QCOMPARE(block.blockFormat().topMargin(), StatusMarkdownContent::itemSpacing);
+                QCOMPARE(block.blockFormat().textIndent(), block.previous().blockFormat().textIndent());
+            }
+        }
+    }
+
+    // Whatever needs the whole text has all of it built first: selecting all to copy it, Tab
+    // moving through its links, a screen reader, then or later.
+    void whatNeedsTheWholeTextBuildsIt()
+    {
+        const QString source = QStringLiteral("- see [runbook %1](https://runbooks.example/%1)\n").repeated(2000);
+        const auto opened = [&source](QScrollArea& area) {
+            area.setWidgetResizable(true);
+            area.resize(500, 400);
+            area.setWidget(new StatusMarkdownContent(source));
+            area.show();
+            area.activateWindow();
+            if (!QTest::qWaitForWindowActive(&area))
+                return static_cast<MessageTextView*>(nullptr);
+            return area.widget()->findChild<MessageTextView*>(QStringLiteral("markdownText"));
+        };
+        QString whole;
+        {
+            QScrollArea area;
+            MessageTextView* view = opened(area);
+            QVERIFY(view && !view->isComplete());
+            QVERIFY(view->accessibleName().isEmpty());
+            whole = copiedAll(view);
+            QVERIFY(view->isComplete());
+            QCOMPARE(whole, view->shownText());
+            QCOMPARE(whole.count(QStringLiteral("runbook")), 2000);
+            QCOMPARE(view->accessibleName(), whole);
+        }
+        {
+            // Tab into the text, then Shift+Tab back from below: the last link is reached.
+            QScrollArea area;
+            MessageTextView* view = opened(area);
+            QVERIFY(view && !view->isComplete());
+            view->clearFocus();
+            view->setFocus(Qt::BacktabFocusReason);
+            QVERIFY(view->hasFocus());
+            QVERIFY(view->isComplete());
+        }
+        {
+            // A screen reader that starts after the message opened, and one already running.
+            QScrollArea area;
+            MessageTextView* view = opened(area);
+            QVERIFY(view && !view->isComplete());
+            QAccessible::setActive(true);
+            QVERIFY(view->isComplete());
+            QCOMPARE(view->accessibleName(), whole);
+            QScrollArea another;
+            MessageTextView* opensComplete = opened(another);
+            QAccessible::setActive(false);
+            QVERIFY(opensComplete && opensComplete->isComplete());
+        }
     }
 
     // A letter under more marks than any script stacks shows its first marks only, and a long run
