@@ -923,6 +923,7 @@ struct Cut
 // its soft breaks.
 constexpr qsizetype pieceAfter = 4000;
 constexpr qsizetype pieceAtLineBreak = 500;
+constexpr qsizetype pieceLinesMax = 16;
 constexpr qsizetype pieceAtSentence = 2000;
 constexpr qsizetype pieceAnywhere = 3000;
 
@@ -1018,6 +1019,7 @@ std::vector<Cut> cuts(const QString& text, bool wrapping)
     std::optional<QTextBoundaryFinder> graphemes;
     std::vector<std::pair<qsizetype, qsizetype>> tails;
     qsizetype pieceStart = 0;
+    qsizetype pieceLines = 0;
     const auto cutAt = [&](qsizetype at) {
         if (inPieces && at - pieceStart >= pieceAnywhere) {
             result.push_back({at, Cut::Kind::piece});
@@ -1073,12 +1075,16 @@ std::vector<Cut> cuts(const QString& text, bool wrapping)
             if (!inPieces || to >= text.size())
                 continue;
             const qsizetype length = to - pieceStart;
-            if (isLineSeparator(text.at(to - 1)) && length >= pieceAtLineBreak) {
+            const bool lineBreak = isLineSeparator(text.at(to - 1));
+            pieceLines += lineBreak ? 1 : 0;
+            if (lineBreak && (length >= pieceAtLineBreak || pieceLines >= pieceLinesMax)) {
                 result.push_back({to - 1, Cut::Kind::pieceAtLineBreak});
                 pieceStart = to;
+                pieceLines = 0;
             } else if (length >= pieceAnywhere || (length >= pieceAtSentence && endsSentence(text, to))) {
                 result.push_back({to, Cut::Kind::piece});
                 pieceStart = to;
+                pieceLines = 0;
             }
         }
     }

@@ -10,3 +10,16 @@ QList<InlineRun> InlineText::toRuns() const
     }
     return result;
 }
+
+InlineText InlineText::sliced(qsizetype from, qsizetype to, size_t firstRun) const
+{
+    InlineText part;
+    part.text = text.sliced(from, to - from);
+    part.links = links;
+    for (size_t r = firstRun; r < runs.size() && start(r) < to; ++r) {
+        if (runs[r].end <= from)
+            continue;
+        part.runs.push_back({qMin(runs[r].end, to) - from, runs[r].style, runs[r].link});
+    }
+    return part;
+}

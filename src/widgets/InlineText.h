@@ -28,4 +28,8 @@ struct InlineText
     qsizetype start(size_t run) const { return run == 0 ? 0 : runs[run - 1].end; }
     QStringView runText(size_t run) const { return QStringView(text).sliced(start(run), runs[run].end - start(run)); }
     QList<InlineRun> toRuns() const;
+    // The text from `from` to `to` with the runs over it, cut to it; `firstRun` is a run that does
+    // not end after `from` (0 will do; a later one saves looking through the runs before it).
+    // Links keep their numbers.
+    InlineText sliced(qsizetype from, qsizetype to, size_t firstRun = 0) const;
 };

@@ -154,14 +154,28 @@ void MessageTextView::measureBlocks(QTextBlock first)
     }
 }
 
+MessageTextView::Continuation::Measure& MessageTextView::Continuation::Measure::operator+=(const Measure& other)
+{
+    blocks += other.blocks;
+    characters += other.characters;
+    aboveAndBelow += other.aboveAndBelow;
+    besideLines += other.besideLines;
+    return *this;
+}
+
+MessageTextView::Continuation::Measure MessageTextView::Continuation::Measure::operator*(qreal share) const
+{
+    return {blocks * share, characters * share, aboveAndBelow * share, besideLines * share};
+}
+
 qreal MessageTextView::roughHeight(const Continuation::Measure& part, int width) const
 {
-    if (part.blocks == 0)
+    if (part.blocks <= 0)
         return 0;
     // Each block a line, and its characters past that at an average width over the room the
     // blocks have on average.
-    const qreal room = qMax<qreal>(1, width - part.besideLines / qreal(part.blocks));
-    const qreal lines = qreal(part.blocks) + qreal(part.characters) * m_characterWidth / room;
+    const qreal room = qMax<qreal>(1, width - part.besideLines / part.blocks);
+    const qreal lines = part.blocks + part.characters * m_characterWidth / room;
     return part.aboveAndBelow + lines * m_lineHeight;
 }
 

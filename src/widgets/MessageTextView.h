@@ -38,10 +38,13 @@ public:
         // line), and the space above and below and the side margins of its blocks, summed.
         struct Measure
         {
-            qsizetype blocks = 0;
-            qsizetype characters = 0;
+            qreal blocks = 0;
+            qreal characters = 0;
             qreal aboveAndBelow = 0;
             qreal besideLines = 0;
+
+            Measure& operator+=(const Measure& other);
+            Measure operator*(qreal share) const;
         };
 
         virtual ~Continuation() = default;

@@ -652,20 +652,20 @@ public:
                 m_cutItems = m_current->items.size();
                 m_currentStart = start;
                 m_item = 0;
+                // A paragraph longer than a part, or of more lines than a part has blocks.
+                m_currentInParts = m_current->kind == MarkdownBlock::Kind::paragraph
+                    && (m_current->text.size() > partCharacters || m_current->text.count(u'\n') >= partBlocks);
             }
             characters += appendUnit(cursor, edits);
-            ++blocks;
+            blocks += m_unitLines;
         }
         // What is left: the lines not built yet (a list's item is a line of it).
-        const qsizetype built = m_current ? m_currentStart + m_item : m_next;
-        const Measure done = measure(m_measured, built);
-        m_measured = built;
-        m_left.blocks -= done.blocks;
-        m_left.characters -= done.characters;
-        m_left.aboveAndBelow -= done.aboveAndBelow;
-        m_built.blocks += done.blocks;
-        m_built.characters += done.characters;
-        m_built.aboveAndBelow += done.aboveAndBelow;
+        // (A long paragraph's lines are measured as a whole, in the share of its text built.)
+        const qsizetype built = m_current && !m_currentInParts ? qMin(m_currentStart + m_item, m_next) : m_next;
+        const Measure done = measure(m_measured, qMax(m_measured, built));
+        m_measured = qMax(m_measured, built);
+        m_left += done * -1;
+        m_built += done;
         if (m_current)
             return true;
         qsizetype next = m_next;
@@ -674,8 +674,19 @@ public:
         return next < m_end;
     }
 
-    Measure left() const override { return m_left; }
-    Measure built() const override { return m_built; }
+    Measure left() const override
+    {
+        Measure left = m_left;
+        left += m_paragraphMeasure * (1 - paragraphBuilt());
+        return left;
+    }
+
+    Measure built() const override
+    {
+        Measure built = m_built;
+        built += m_paragraphMeasure * paragraphBuilt();
+        return built;
+    }
 
     void finished(MessageTextView& view) override
     {
@@ -699,8 +710,8 @@ private:
             const qsizetype length = m_lines.at(i).size();
             if (length == 0 || trimBlanks(m_lines.at(i)).isEmpty())
                 continue;
-            ++part.blocks;
-            part.characters += qMax<qsizetype>(0, length - shortLine);
+            part.blocks += 1;
+            part.characters += qreal(qMax<qsizetype>(0, length - shortLine));
             part.aboveAndBelow += StatusMarkdownContent::blockSpacing;
         }
         return part;
@@ -726,12 +737,121 @@ private:
         cursor.insertBlock(m_lastSpaced, charFormat);
     }
 
+    // The share of the long paragraph at hand built so far.
+    qreal paragraphBuilt() const
+    {
+        return m_paragraphText && !m_paragraphText->text.isEmpty() ? qreal(m_paragraphAt) / qreal(m_paragraphText->text.size())
+                                                                   : 0;
+    }
+
+    static bool joinsWhatComesBefore(QChar c)
+    {
+        switch (c.category()) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Appends the next part of a long paragraph (m_current): its text is read once, and put in a
+    // part at a time, each part ending at a line break (which the end of its block stands for),
+    // else after a blank, each part after the first continuing the lines of the one before.
+    // Returns the characters it put in.
+    qsizetype appendParagraphPart(QTextCursor& cursor, DocumentEdits& edits)
+    {
+        if (!m_paragraphText) {
+            m_paragraphText = InlineMarkdown::parseText(m_current->text);
+            m_paragraphAt = 0;
+            m_paragraphRun = 0;
+            // Its lines are measured as a whole from here on.
+            m_paragraphMeasure = measure(m_measured, m_next);
+            m_left += m_paragraphMeasure * -1;
+            m_measured = m_next;
+        }
+        const InlineText& whole = *m_paragraphText;
+        const qsizetype from = m_paragraphAt;
+        const qsizetype size = whole.text.size();
+        qsizetype end = size;
+        qsizetype next = size;
+        bool atLineBreak = false;
+        // The lines and the blanks in a part's length from `from`, up to a part's lines.
+        qsizetype lines = 0;
+        qsizetype lastBreak = -1;
+        qsizetype linesToLastBreak = 0;
+        qsizetype afterBlank = -1;
+        bool fullOfLines = false;
+        const qsizetype window = qMin(size, from + partCharacters);
+        for (qsizetype i = from; i < window; ++i) {
+            const QChar c = whole.text.at(i);
+            if (c == u'\n' && i > from) {
+                lastBreak = i;
+                linesToLastBreak = ++lines;
+                if (lines >= partBlocks) {
+                    fullOfLines = true;
+                    break;
+                }
+            } else if (c == u' ' && i + 1 < size && !joinsWhatComesBefore(whole.text.at(i + 1))) {
+                afterBlank = i + 1;
+            }
+        }
+        if (fullOfLines || window < size) {
+            if (lastBreak > from) {
+                end = lastBreak;
+                next = lastBreak + 1;
+                atLineBreak = true;
+                lines = linesToLastBreak;
+            } else if (afterBlank > from) {
+                end = next = afterBlank;
+                lines = 0;
+            } else {
+                lines = 0; // a word longer than a part goes in whole
+            }
+        }
+        if (from == 0) {
+            startBlock(cursor, m_paragraph, StatusMarkdownContent::blockSpacing);
+            m_paragraphStart = cursor.position();
+        } else {
+            if (!m_paragraphGoesOn) {
+                // No space above, and the first part's direction.
+                m_paragraphGoesOn = m_paragraph;
+                m_paragraphGoesOn->setTopMargin(0);
+                m_paragraphGoesOn->setLayoutDirection(cursor.document()->findBlock(m_paragraphStart).textDirection());
+            }
+            cursor.insertBlock(*m_paragraphGoesOn, QTextCharFormat());
+            // An end of block that stands for no line break is no part of the text.
+            if (!m_paragraphAtLineBreak)
+                edits.added.append(cursor.position() - 1);
+        }
+        InlineMarkdown::insert(cursor, whole.sliced(from, end, m_paragraphRun), QTextCharFormat(), false, &edits);
+        while (m_paragraphRun < whole.runs.size() && whole.runs[m_paragraphRun].end <= next)
+            ++m_paragraphRun;
+        m_paragraphAtLineBreak = atLineBreak;
+        m_paragraphAt = next;
+        m_unitLines = lines + 1;
+        if (next >= size) {
+            m_built += m_paragraphMeasure;
+            m_paragraphMeasure = {};
+            m_paragraphText.reset();
+            m_paragraphGoesOn.reset();
+            m_current.reset();
+        }
+        return end - from;
+    }
+
     // Appends the next block, or the next item of a list; returns the characters it had.
     qsizetype appendUnit(QTextCursor& cursor, DocumentEdits& edits)
     {
-        // The block is kept until its last item is in.
+        // The block is kept until its last item (or part of a long paragraph) is in.
         const MarkdownBlock current = *m_current;
         const MarkdownBlock& block = current;
+        if (m_currentInParts)
+            return appendParagraphPart(cursor, edits);
+        m_unitLines = 1;
         const qsizetype item = m_item;
         if (!isList(block) || ++m_item >= block.items.size())
             m_current.reset();
@@ -793,13 +913,25 @@ private:
     const qsizetype m_end;
     std::optional<MarkdownBlock> m_current; // a block being built: a list, an item at a time
     qsizetype m_currentStart = 0;           // its first line
-    qsizetype m_item = 0;                   // and its next item
+    qsizetype m_item = 0;                   // and its next item (or line of a long paragraph)
+    bool m_currentInParts = false;          // a long paragraph, built a part at a time
+    qsizetype m_unitLines = 1;              // the lines the latest block or part put in
     // The list read last had as many items as a part reads, and more may follow: their kind, and
     // the number of the first item of the part read.
     bool m_listCut = false;
     MarkdownBlock::Kind m_cutKind = MarkdownBlock::Kind::paragraph;
     qsizetype m_cutItems = 0;
     qsizetype m_itemBase = 0;
+    // A long paragraph being built a part at a time: its text, where the next part starts and the
+    // run there, whether the part before ended at a line break, where its first block starts, and
+    // the format of the blocks that continue it.
+    std::optional<InlineText> m_paragraphText;
+    qsizetype m_paragraphAt = 0;
+    size_t m_paragraphRun = 0;
+    bool m_paragraphAtLineBreak = false;
+    int m_paragraphStart = 0;
+    std::optional<QTextBlockFormat> m_paragraphGoesOn;
+    Measure m_paragraphMeasure; // its lines
     Measure m_left;  // of the lines not built yet
     Measure m_built; // and of those built
 

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
@@ -341,6 +342,20 @@ private Q_SLOTS:
         QTest::newRow("headings, quotes and lists")
             << QStringLiteral("# Update\n\n> quoted\n\n- one\n- two\n\nSome text *here*.\n\n").repeated(500)
             << QStringLiteral("Update\nquoted\n\u2022\tone\n\u2022\ttwo\nSome text here.\n").repeated(500).chopped(1);
+        // A long paragraph goes in a part at a time too: parts end at a line break, or after a
+        // blank, and its text and styles are the paragraph's.
+        QTest::newRow("a paragraph of many short lines")
+            << lines(3000, [](int k) { return QStringLiteral("line %1").arg(k); }, line)
+            << lines(3000, [](int k) { return QStringLiteral("line %1").arg(k); }, line, false);
+        const QString prose = QStringLiteral("The *gateway* returned **errors** for `api-v2`, then recovered. ").repeated(800);
+        QTest::newRow("a long paragraph of prose")
+            << prose << QString(prose).remove(u'*').remove(u'`');
+        QTest::newRow("a bold paragraph longer than a part")
+            << QStringLiteral("**") + QStringLiteral("word ").repeated(8000).trimmed() + QStringLiteral("**")
+            << QStringLiteral("word ").repeated(8000).trimmed();
+        QTest::newRow("a long right-to-left paragraph")
+            << QStringLiteral("\u05D0\u05D1\u05D2 \u05D3\u05D4 ").repeated(5000).trimmed()
+            << QStringLiteral("\u05D0\u05D1\u05D2 \u05D3\u05D4 ").repeated(5000).trimmed();
         // Tables past the most shown are paragraphs of the text around them.
         QString tables = QStringLiteral("| a | b |\n|---|---|\n| c | d |\n\n").repeated(StatusMarkdownContent::maxTables + 10);
         QTest::newRow("tables past the most shown")
@@ -359,7 +374,8 @@ private Q_SLOTS:
         area.setWidget(new StatusMarkdownContent(source));
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
-        QCoreApplication::processEvents();
+        for (int pass = 0; pass < 5; ++pass)
+            QCoreApplication::processEvents();
         auto* view = area.widget()->findChildren<MessageTextView*>(QStringLiteral("markdownText")).last();
         QVERIFY(!view->isComplete());
         QVERIFY2(view->document()->blockCount() <= 400, qPrintable(QString::number(view->document()->blockCount())));
@@ -376,6 +392,14 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 estimated, %2 built").arg(estimated).arg(view->height())));
         QCOMPARE(view->shownText(), shown);
         QCOMPARE(view->accessibleName(), shown);
+        // A paragraph built in parts keeps its styles and its first part's direction throughout.
+        const QTextBlock first = view->document()->begin();
+        if (QString(QTest::currentDataTag()).startsWith(QStringLiteral("a bold")))
+            QVERIFY(view->document()->lastBlock().begin().fragment().charFormat().fontWeight() >= QFont::Bold);
+        if (QString(QTest::currentDataTag()).contains(QStringLiteral("right-to-left"))) {
+            for (QTextBlock block = first; block.isValid(); block = block.next())
+                QCOMPARE(block.textDirection(), Qt::RightToLeft);
+        }
         // Items of a list built in parts are spaced as items of one list.
         for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
             if (block.text().startsWith(QStringLiteral("201.\t")) || block.text().startsWith(QStringLiteral("\u2022\titem 200"))) {
@@ -383,6 +407,67 @@ private Q_SLOTS:
                 QCOMPARE(block.blockFormat().textIndent(), block.previous().blockFormat().textIndent());
             }
         }
+    }
+
+    // A long paragraph built a part at a time shows, copies and links exactly what it shows built
+    // in one go. Paragraphs are drawn at random from inline pieces (styles and links that run
+    // across the places parts may end, long words, clusters, text that reads right to left).
+    void aParagraphBuiltInPartsIsTheParagraph_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed = 1; seed <= 30; ++seed)
+            QTest::addRow("seed %u", seed) << seed;
+    }
+
+    void aParagraphBuiltInPartsIsTheParagraph()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        const QStringList pieces{
+            QStringLiteral("word "), QStringLiteral("**bold** "), QStringLiteral("`code` "), QStringLiteral("*open "),
+            QStringLiteral("close* "), QStringLiteral("_under_ "), QStringLiteral("**"), QStringLiteral("`"),
+            QStringLiteral("[link](https://a.example/p) "), QStringLiteral("[open "), QStringLiteral("<a@b.example> "),
+            QStringLiteral("https://example.com/") + QString(90, u'x') + u' ', QString(120, u'7'),
+            QStringLiteral("\u200B"), QStringLiteral("\u00AD"), QStringLiteral("\u05D0\u05D1 "),
+            QStringLiteral("\u0627\u0644 "), QStringLiteral("&amp; "), QStringLiteral("e\u0301 "),
+            QStringLiteral("\U0001F600"), QStringLiteral("\nline "), QStringLiteral("\nline\nline "),
+            QStringLiteral(" "), QStringLiteral("a") + QString(80, QChar(0x301)) + u' ', QString(400, QChar(0x200B)),
+            QStringLiteral("\u200E\u00AD\u2060").repeated(100),
+            QStringLiteral("The gateway returned *errors* for some requests. ").repeated(20)};
+        // Every line has a word: the source is one paragraph.
+        QString source = QStringLiteral("Start ");
+        while (source.size() < 40000 + int(random.bounded(30000)))
+            source += pieces.at(random.bounded(int(pieces.size())));
+
+        // Built in one go, as one paragraph.
+        QTextDocument* whole = new QTextDocument;
+        DocumentEdits edits;
+        QTextCursor cursor(whole);
+        cursor.beginEditBlock();
+        InlineMarkdown::insert(cursor, InlineMarkdown::parseText(source), QTextCharFormat(), false, &edits);
+        cursor.endEditBlock();
+        MessageTextView reference(MessageTextView::Flow::wrapping);
+        reference.showDocument(whole, -1, edits);
+        const auto anchors = [](const QTextDocument* document) {
+            QStringList found;
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QString href = it.fragment().charFormat().anchorHref();
+                    if (!href.isEmpty() && (found.isEmpty() || found.last() != href))
+                        found << href;
+                }
+            }
+            return found;
+        };
+
+        StatusMarkdownContent content(source);
+        auto* view = shownView(content, 150 + int(random.bounded(450)));
+        QVERIFY(view);
+        QCOMPARE(content.blocks().size(), 1);
+        QVERIFY(!view->isComplete());
+        QCOMPARE(view->shownText(), reference.shownText());
+        QCOMPARE(copiedAll(view), reference.shownText());
+        QCOMPARE(anchors(view->document()), anchors(whole));
     }
 
     // Whatever needs the whole text has all of it built first: selecting all to copy it, Tab
