@@ -3,13 +3,16 @@
 // unclosed code spans, emphasis and brackets, links, entities, escapes, tables (and tables of a
 // hundred columns, and text between many small tables), lists (and lists of short items), quotes,
 // headings, styled single letters, letters under many combining marks, characters that draw
-// nothing, many short paragraphs and one long word.
+// nothing, many short paragraphs and one long word; and one-letter blocks (paragraphs, quotes,
+// headings, lines of one paragraph), where the cost per block is all there is.
 // Each family is opened at 10 KB, 100 KB and 1 MB the way the detail screens show a message (in a
 // vertical scroll view 600 pixels wide): the main thread's CPU time from the source to the view
 // built, laid out and its visible part painted. Targets: every 100 KB case under 100 ms, every
 // 1 MB case under 1 s, and 1 MB at most 15 times 100 KB. For the 1 MB message of each family it
 // also prints the slowest scroll step (target: under 16 ms) and, at 100 KB, a resize of the window
-// (target: under 100 ms).
+// (target: under 100 ms). A long message builds what comes into view as it is scrolled to, so the
+// line also prints what a jump from the top to the end costs (the scroll bar dragged down): that
+// builds everything before the end.
 #include "BenchSupport.h"
 #include "StatusMarkdownContent.h"
 
@@ -151,6 +154,13 @@ const std::vector<Family>& families()
          [](qsizetype n) {
              return repeated(n, [](int k) { return k % 500 == 499 ? QStringLiteral(" word ") : QStringLiteral("\u200B\u200E\u2060\u00AD"); });
          }},
+        {"one-letter paragraphs", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("a\n\n"); }); }},
+        {"one-letter quotes", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("> a\n"); }); }},
+        {"one-letter headings", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("# a\n"); }); }},
+        {"one-letter lines of one paragraph",
+         [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("a\n"); }); }},
+        {"mixed scripts in one paragraph",
+         [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("\u05D0 a "); }); }},
         {"one long word",
          [](qsizetype n) {
              return repeated(n, [](int k) { return QString::number(quint64(k) * 2654435761u + 12345, 16); });
@@ -164,7 +174,7 @@ struct Opened
     QScrollArea area;
 };
 
-double openMs(const QString& source, double* scrollMs = nullptr, double* resizeMs = nullptr)
+double openMs(const QString& source, double* scrollMs = nullptr, double* resizeMs = nullptr, double* jumpMs = nullptr)
 {
     QApplication::processEvents();
     const double started = threadCpuMs();
@@ -181,6 +191,14 @@ double openMs(const QString& source, double* scrollMs = nullptr, double* resizeM
     if (scrollMs) {
         // A few wheel steps at the start, the middle and the end: the slowest.
         QScrollBar* bar = area.verticalScrollBar();
+        if (jumpMs) {
+            const double before = threadCpuMs();
+            bar->setValue(bar->maximum());
+            QApplication::processEvents();
+            *jumpMs = threadCpuMs() - before;
+            bar->setValue(0);
+            QApplication::processEvents();
+        }
         double slowest = 0;
         for (const double at : {0.0, 0.5, 0.95}) {
             bar->setValue(int(bar->maximum() * at));
@@ -233,6 +251,7 @@ int main(int argc, char* argv[])
         QString line = QStringLiteral("message scaling %1:").arg(QLatin1String(family.name));
         double scroll = -1;
         double resize = -1;
+        double jump = -1;
         bool gaveUp = false;
         // For profiling or trying one size: MESSAGE_SCALING_SIZE=100000 (any number of characters).
         std::vector<qsizetype> sizes{10000, 100000, 1000000};
@@ -251,7 +270,8 @@ int main(int argc, char* argv[])
             for (int r = 0; r < runs; ++r) {
                 const bool last = r == runs - 1;
                 times.push_back(openMs(source, last && size == 1000000 ? &scroll : nullptr,
-                                       last && size == 100000 ? &resize : nullptr));
+                                       last && size == 100000 ? &resize : nullptr,
+                                       last && size == 1000000 ? &jump : nullptr));
                 if (times.back() > giveUpMs)
                     break;
             }
@@ -261,8 +281,8 @@ int main(int argc, char* argv[])
         }
         line.chop(1);
         std::printf("%s\n", qPrintable(line));
-        std::printf("message scrolling %s: 1 MB slowest step %.1f ms; resizing 100 KB %.1f ms\n", family.name, scroll,
-                    resize);
+        std::printf("message scrolling %s: 1 MB slowest step %.1f ms, jump to the end %.1f ms; resizing 100 KB %.1f ms\n",
+                    family.name, scroll, jump, resize);
         std::fflush(stdout);
     }
     return 0;
