@@ -489,6 +489,13 @@ void MessageTextView::focusInEvent(QFocusEvent* event)
     QTextBrowser::focusInEvent(event);
 }
 
+bool MessageTextView::focusNextPrevChild(bool next)
+{
+    // Tab from a link goes on to the next one, however far down.
+    complete();
+    return QTextBrowser::focusNextPrevChild(next);
+}
+
 void MessageTextView::resizeEvent(QResizeEvent* event)
 {
     if (m_flow == Flow::sideways || event->oldSize().width() == event->size().width()) {

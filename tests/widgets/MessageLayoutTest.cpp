@@ -508,6 +508,17 @@ private Q_SLOTS:
             QVERIFY(view->isComplete());
         }
         {
+            // Clicked into, then Tab from link to link: the links further down are reached.
+            QScrollArea area;
+            MessageTextView* view = opened(area);
+            QVERIFY(view && !view->isComplete());
+            view->clearFocus();
+            view->setFocus(Qt::MouseFocusReason);
+            QVERIFY(!view->isComplete());
+            QTest::keyClick(view, Qt::Key_Tab);
+            QVERIFY(view->isComplete());
+        }
+        {
             // A screen reader that starts after the message opened, and one already running.
             QScrollArea area;
             MessageTextView* view = opened(area);
