@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -14,7 +15,9 @@
 #include <QResizeEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTextBlock>
+#include <QTimerEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -220,11 +223,48 @@ void MessageTextView::complete()
         return;
     while (m_rest)
         appendPart();
-    // Laid out already if at the view's width: the layouts learn the height it has.
-    if (document()->textWidth() == width())
-        (void)laidOutHeight(width());
-    updateGeometry();
+    remeasure();
     viewport()->update();
+}
+
+void MessageTextView::remeasure()
+{
+    // Laid out already if at the view's width: the layouts learn the height it has.
+    if (document()->textWidth() != width())
+        updateGeometry();
+    else if (laidOutHeight(width()) + leftHeight(width()) != height())
+        updateGeometry();
+}
+
+void MessageTextView::showEvent(QShowEvent* event)
+{
+    QTextBrowser::showEvent(event);
+    // Not at once: opening a screen has its own work to do first.
+    if (m_rest && !m_idleBuild.isActive())
+        m_idleBuild.start(1000, this);
+}
+
+void MessageTextView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_idleBuild.timerId()) {
+        QTextBrowser::timerEvent(event);
+        return;
+    }
+    // A hidden view waits until it shows again.
+    if (!m_rest || !isVisible()) {
+        m_idleBuild.stop();
+        return;
+    }
+    // A slice short enough that typing or scrolling meanwhile does not notice it.
+    QElapsedTimer spent;
+    spent.start();
+    while (m_rest && spent.elapsed() < 4)
+        appendPart();
+    remeasure();
+    if (m_rest)
+        m_idleBuild.start(0, this);
+    else
+        m_idleBuild.stop();
 }
 
 void MessageTextView::buildThrough(int y)
@@ -238,8 +278,7 @@ void MessageTextView::buildThrough(int y)
         appendPart();
         built = documentHeight();
     }
-    if (laidOutHeight(width()) + leftHeight(width()) != height())
-        updateGeometry();
+    remeasure();
 }
 
 int MessageTextView::documentHeight() const

@@ -2,6 +2,7 @@
 
 #include "DocumentEdits.h"
 
+#include <QBasicTimer>
 #include <QEvent>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -30,6 +31,9 @@ public:
     // flowing view builds the rest a part at a time, as it is about to show it, and all of it
     // before anything needs the whole text (copying all, a screen reader, moving by keyboard
     // through its links).
+    //
+    // Once shown for a moment, a view also builds the rest a few milliseconds at a time while
+    // the app is idle, so the scroll bar dragged to the end later finds it built.
     class Continuation
     {
     public:
@@ -107,6 +111,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     // A block's share of the height a wrapping view estimates: its characters, its side margins
@@ -151,6 +157,8 @@ private:
     // Builds on until the built text reaches `y` (a point in the view) or nothing is left.
     void buildThrough(int y);
     void appendPart();
+    // Asks the layouts again if the height is no longer the one they gave.
+    void remeasure();
 
     Flow m_flow;
     DocumentEdits m_edits;
@@ -162,4 +170,5 @@ private:
     qreal m_lineHeight = 0;
     qreal m_characterWidth = 0;
     std::unique_ptr<Continuation> m_rest;
+    QBasicTimer m_idleBuild; // builds the rest a slice at a time while the app is idle
 };

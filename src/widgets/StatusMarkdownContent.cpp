@@ -291,7 +291,12 @@ StatusMarkdownContent::StatusMarkdownContent(const QString& source, QWidget* par
 
 void StatusMarkdownContent::setSource(const QString& source)
 {
+    // The same message again (the incident read anew after an action) is left as it is shown:
+    // how far it is built, and what the user has selected in it.
+    if (source == m_source && m_built)
+        return;
     m_source = source;
+    m_built = true;
     rebuild();
 }
 

@@ -409,6 +409,28 @@ private Q_SLOTS:
         }
     }
 
+    // Left alone while shown, a long message builds the rest a slice at a time; hidden, it waits.
+    void aLongMessageBuildsTheRestWhileShownAndIdle()
+    {
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        area.resize(500, 400);
+        area.setWidget(new StatusMarkdownContent(QStringLiteral("a\n\n").repeated(3000)));
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        auto* view = area.widget()->findChild<MessageTextView*>(QStringLiteral("markdownText"));
+        QVERIFY(view && !view->isComplete());
+        area.hide();
+        QTest::qWait(1500);
+        QVERIFY(!view->isComplete());
+
+        area.show();
+        QTRY_VERIFY_WITH_TIMEOUT(view->isComplete(), 30000);
+        QCOMPARE(area.verticalScrollBar()->value(), 0);
+        QTRY_COMPARE(view->height(), qCeil(view->document()->size().height()));
+        QCOMPARE(view->shownText(), lines(3000, [](int) { return QStringLiteral("a"); }, QStringLiteral("\n"), false));
+    }
+
     // A long paragraph built a part at a time shows, copies and links exactly what it shows built
     // in one go. Paragraphs are drawn at random from inline pieces (styles and links that run
     // across the places parts may end, long words, clusters, text that reads right to left).

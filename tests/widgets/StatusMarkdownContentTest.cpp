@@ -582,6 +582,24 @@ private Q_SLOTS:
         QVERIFY(view.blocks().isEmpty());
     }
 
+    // The same message read again (after an action on its incident) stays as it is shown, with
+    // what the user selected in it.
+    void theSameSourceAgainKeepsWhatIsShown()
+    {
+        StatusMarkdownContent view(QStringLiteral("one\n\ntwo"));
+        auto* text = view.findChild<MessageTextView*>();
+        QVERIFY(text);
+        QTextCursor selected(text->document());
+        selected.setPosition(1);
+        selected.setPosition(3, QTextCursor::KeepAnchor);
+        text->setTextCursor(selected);
+        view.setSource(QStringLiteral("one\n\ntwo"));
+        QCOMPARE(view.findChild<MessageTextView*>(), text);
+        QCOMPARE(text->textCursor().selectedText(), QStringLiteral("ne"));
+        view.setSource(QStringLiteral("one\n\nthree"));
+        QCOMPARE(view.blocks().last().text, QStringLiteral("three"));
+    }
+
     void linksOpenOnlyForWebAndMailAddresses_data()
     {
         QTest::addColumn<QString>("href");
