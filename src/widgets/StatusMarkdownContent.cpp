@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -606,7 +607,7 @@ class TextDocumentBuilder : public MessageTextView::Continuation
 {
 public:
     static constexpr qsizetype partBlocks = 200;
-    static constexpr qsizetype partCharacters = 16000;
+    static constexpr qsizetype partCharacters = 8000;
 
     // Builds the blocks of `lines` from `from` up to `end` (views of `source`, which it keeps).
     TextDocumentBuilder(const QString& source, const QList<QStringView>& lines, qsizetype from, qsizetype end,
@@ -749,6 +750,16 @@ private:
                                                                    : 0;
     }
 
+    // The start of the last character cluster that starts after `from` and before `to` (`to`
+    // when none does); `to` is inside `text`.
+    static qsizetype lastClusterStart(const QString& text, qsizetype from, qsizetype to)
+    {
+        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text.constData() + from, to + 1 - from);
+        clusters.setPosition(to - from);
+        const qsizetype start = clusters.toPreviousBoundary();
+        return start > 0 ? from + start : to;
+    }
+
     static bool joinsWhatComesBefore(QChar c)
     {
         switch (c.category()) {
@@ -814,7 +825,10 @@ private:
                 end = next = afterBlank;
                 lines = 0;
             } else {
-                lines = 0; // a word longer than a part goes in whole
+                // A word longer than a part (a hash, a path, letters of two scripts without a
+                // blank) ends its part between two of its characters, as its lines wrap anyway.
+                end = next = lastClusterStart(whole.text, from, window);
+                lines = 0;
             }
         }
         if (from == 0) {

@@ -353,6 +353,9 @@ private Q_SLOTS:
         QTest::newRow("a bold paragraph longer than a part")
             << QStringLiteral("**") + QStringLiteral("word ").repeated(8000).trimmed() + QStringLiteral("**")
             << QStringLiteral("word ").repeated(8000).trimmed();
+        // Without a blank, a part ends between two characters of the word, never inside one.
+        const QString word = QStringLiteral("ab\u0301\U0001F1E9\U0001F1EA\u05D0").repeated(3000);
+        QTest::newRow("a word longer than a part") << word << word;
         QTest::newRow("a long right-to-left paragraph")
             << QStringLiteral("\u05D0\u05D1\u05D2 \u05D3\u05D4 ").repeated(5000).trimmed()
             << QStringLiteral("\u05D0\u05D1\u05D2 \u05D3\u05D4 ").repeated(5000).trimmed();
@@ -399,6 +402,14 @@ private Q_SLOTS:
         if (QString(QTest::currentDataTag()).contains(QStringLiteral("right-to-left"))) {
             for (QTextBlock block = first; block.isValid(); block = block.next())
                 QCOMPARE(block.textDirection(), Qt::RightToLeft);
+        }
+        // No block starts inside a character: with a mark, or the second half of a surrogate pair.
+        for (QTextBlock block = first; block.isValid(); block = block.next()) {
+            const QString text = block.text();
+            if (!text.isEmpty()) {
+                QVERIFY(!text.front().isLowSurrogate());
+                QVERIFY(text.front().category() != QChar::Mark_NonSpacing);
+            }
         }
         // Items of a list built in parts are spaced as items of one list.
         for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
