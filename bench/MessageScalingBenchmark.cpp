@@ -12,8 +12,10 @@
 // also prints the slowest scroll step (target: under 16 ms) and, at 100 KB, a resize of the window
 // (target: under 100 ms). A long message builds what comes into view as it is scrolled to, so the
 // line also prints what a jump from the top to the end costs (the scroll bar dragged down): that
-// builds everything before the end.
+// builds everything before the end, a slice per turn of the event loop; it prints the time until
+// the end shows and the longest turn meanwhile (how long input may wait).
 #include "BenchSupport.h"
+#include "MessageTextView.h"
 #include "StatusMarkdownContent.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -192,10 +195,23 @@ double openMs(const QString& source, double* scrollMs = nullptr, double* resizeM
         // A few wheel steps at the start, the middle and the end: the slowest.
         QScrollBar* bar = area.verticalScrollBar();
         if (jumpMs) {
+            // Until the end shows (every view built), and the longest the window left input
+            // waiting meanwhile.
             const double before = threadCpuMs();
             bar->setValue(bar->maximum());
-            QApplication::processEvents();
-            *jumpMs = threadCpuMs() - before;
+            const auto built = [&area] {
+                const QList<MessageTextView*> views = area.widget()->findChildren<MessageTextView*>();
+                return std::all_of(views.cbegin(), views.cend(), [](const MessageTextView* view) { return view->isComplete(); });
+            };
+            double longest = 0;
+            do {
+                const double turn = threadCpuMs();
+                bar->setValue(bar->maximum());
+                QApplication::processEvents();
+                longest = std::max(longest, threadCpuMs() - turn);
+            } while (!built() && threadCpuMs() - before < giveUpMs);
+            jumpMs[0] = threadCpuMs() - before;
+            jumpMs[1] = longest;
             bar->setValue(0);
             QApplication::processEvents();
         }
@@ -251,7 +267,7 @@ int main(int argc, char* argv[])
         QString line = QStringLiteral("message scaling %1:").arg(QLatin1String(family.name));
         double scroll = -1;
         double resize = -1;
-        double jump = -1;
+        double jump[2] = {-1, -1};
         bool gaveUp = false;
         // For profiling or trying one size: MESSAGE_SCALING_SIZE=100000 (any number of characters).
         std::vector<qsizetype> sizes{10000, 100000, 1000000};
@@ -271,7 +287,7 @@ int main(int argc, char* argv[])
                 const bool last = r == runs - 1;
                 times.push_back(openMs(source, last && size == 1000000 ? &scroll : nullptr,
                                        last && size == 100000 ? &resize : nullptr,
-                                       last && size == 1000000 ? &jump : nullptr));
+                                       last && size == 1000000 ? jump : nullptr));
                 if (times.back() > giveUpMs)
                     break;
             }
@@ -281,8 +297,9 @@ int main(int argc, char* argv[])
         }
         line.chop(1);
         std::printf("%s\n", qPrintable(line));
-        std::printf("message scrolling %s: 1 MB slowest step %.1f ms, jump to the end %.1f ms; resizing 100 KB %.1f ms\n",
-                    family.name, scroll, jump, resize);
+        std::printf("message scrolling %s: 1 MB slowest step %.1f ms, jump to the end shown after %.1f ms (longest "
+                    "wait %.1f ms); resizing 100 KB %.1f ms\n",
+                    family.name, scroll, jump[0], jump[1], resize);
         std::fflush(stdout);
     }
     return 0;

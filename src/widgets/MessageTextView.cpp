@@ -271,13 +271,20 @@ void MessageTextView::buildThrough(int y)
 {
     // Laid out at the view's width, the built text ends here; the parts after it go in until it
     // reaches `y`. Each part costs about a screen's worth, so a scroll step builds at most one.
+    // A jump far ahead (the scroll bar dragged to the end) builds for a frame's time, and the
+    // rest in slices from the next turn of the event loop on: the window keeps answering, and
+    // the text shows as the parts before it are in.
     int built = laidOutHeight(width());
     if (built >= y)
         return;
-    while (m_rest && built < y) {
+    QElapsedTimer spent;
+    spent.start();
+    while (m_rest && built < y && spent.elapsed() < 12) {
         appendPart();
         built = documentHeight();
     }
+    if (m_rest && built < y)
+        m_idleBuild.start(0, this);
     remeasure();
 }
 

@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QLayout>
 #include <QMimeData>
 #include <QRandomGenerator>
@@ -82,7 +83,8 @@ MessageTextView* scrolledToTheEnd(QScrollArea& area)
 {
     QScrollBar* bar = area.verticalScrollBar();
     auto* view = area.widget()->findChildren<MessageTextView*>(QStringLiteral("markdownText")).last();
-    for (int step = 0; step < 20 && !view->isComplete(); ++step) {
+    QDeadlineTimer deadline(30000);
+    while (!view->isComplete() && !deadline.hasExpired()) {
         bar->setValue(bar->maximum());
         QCoreApplication::processEvents();
     }
