@@ -209,7 +209,7 @@ double openMs(const QString& source, double* scrollMs = nullptr, double* resizeM
                 bar->setValue(bar->maximum());
                 QApplication::processEvents();
                 longest = std::max(longest, threadCpuMs() - turn);
-            } while (!built() && threadCpuMs() - before < giveUpMs);
+            } while (!built() && threadCpuMs() - before < 10 * giveUpMs);
             jumpMs[0] = threadCpuMs() - before;
             jumpMs[1] = longest;
             bar->setValue(0);

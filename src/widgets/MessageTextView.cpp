@@ -508,6 +508,10 @@ bool MessageTextView::viewportEvent(QEvent* event)
     if (m_rest && event->type() == QEvent::Paint) {
         const QRect exposed = static_cast<QPaintEvent*>(event)->rect();
         buildThrough(exposed.bottom() + qMax(exposed.height(), 600));
+        // Below the text built so far there is nothing to draw yet. Asked to draw only there, a
+        // text view would walk every block from the first to find none in view.
+        if (m_rest && exposed.top() >= documentHeight())
+            return true;
     }
     return QTextBrowser::viewportEvent(event);
 }
