@@ -311,7 +311,13 @@ private Q_SLOTS:
         QVERIFY(!top.isEmpty());
         QVERIFY2(top.size() < 40 && top.first() == 0, qPrintable(QString::number(top.size())));
 
-        area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum() / 2);
+        QScrollBar* bar = area.verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        // A jump builds in slices, a frame's time each: the middle shows once the text before it
+        // is built.
+        const int middle = bar->value();
+        QTRY_VERIFY_WITH_TIMEOUT(view->document()->size().height() > middle + area.viewport()->height(), 30000);
+        bar->setValue(middle);
         area.viewport()->repaint();
         QCoreApplication::processEvents();
         const QList<int> both = kept();
