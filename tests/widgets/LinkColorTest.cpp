@@ -5,6 +5,7 @@
 #include "LinkLabel.h"
 #include "MessageTextView.h"
 #include "StatusMarkdownContent.h"
+#include "ThemeReadability.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -36,14 +37,9 @@ double contrast(const QColor& a, const QColor& b)
 
 QPalette paletteOf(const char* window, const char* base, const char* text, const char* link)
 {
-    QPalette palette;
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Window, QColor(window));
-        palette.setColor(group, QPalette::Base, QColor(base));
-        palette.setColor(group, QPalette::WindowText, QColor(text));
-        palette.setColor(group, QPalette::Text, QColor(text));
+    QPalette palette = ThemeReadability::palette(window, base, text);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, QPalette::Link, QColor(link));
-    }
     return palette;
 }
 

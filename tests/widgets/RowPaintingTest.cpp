@@ -5,6 +5,7 @@
 #include "RowPainting.h"
 #include "RowProbe.h"
 #include "TextStyle.h"
+#include "ThemeReadability.h"
 
 #include <QApplication>
 #include <QListView>
@@ -54,12 +55,8 @@ QImage line(const QString& text, int width, Qt::LayoutDirection rowDirection, Qt
 // A list's colours under one theme: its base, its selection and the selection's text.
 QPalette listPalette(const char* base, const char* text, const char* highlight, const char* highlightedText)
 {
-    QPalette p = QApplication::palette();
+    QPalette p = ThemeReadability::palette(base, base, text);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        p.setColor(group, QPalette::Base, QColor(base));
-        p.setColor(group, QPalette::Window, QColor(base));
-        p.setColor(group, QPalette::Text, QColor(text));
-        p.setColor(group, QPalette::WindowText, QColor(text));
         p.setColor(group, QPalette::Highlight, QColor(highlight));
         p.setColor(group, QPalette::HighlightedText, QColor(highlightedText));
     }
