@@ -283,21 +283,21 @@ std::optional<QString> StatusMarkdownContent::parseOrderedListItem(QStringView t
 
 StatusMarkdownContent::StatusMarkdownContent(const QString& source, QWidget* parent)
     : QWidget(parent)
+    , m_source(source)
     , m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(int(blockSpacing));
-    setSource(source);
+    rebuild();
 }
 
 void StatusMarkdownContent::setSource(const QString& source)
 {
     // The same message again (the incident read anew after an action) is left as it is shown:
     // how far it is built, and what the user has selected in it.
-    if (source == m_source && m_built)
+    if (source == m_source)
         return;
     m_source = source;
-    m_built = true;
     rebuild();
 }
 

@@ -119,7 +119,6 @@ private:
     MessageTextView* tableView(const MarkdownBlock& block);
 
     QString m_source;
-    bool m_built = false; // views were made for m_source
     // The font and colours the views were built in.
     QFont m_builtFont;
     QPalette m_builtPalette;
