@@ -6,6 +6,8 @@
 #include "FuzzSupport.h"
 
 #include "InlineMarkdown.h"
+#include "LeftOutText.h"
+#include "MessageLink.h"
 #include "MarqueeText.h"
 #include "MessageTextView.h"
 #include "StatusMarkdownContent.h"
@@ -30,7 +32,7 @@ void check(const QTextDocument* document)
             }
             if (format.isAnchor()) {
                 const QUrl url(format.anchorHref(), QUrl::StrictMode);
-                if (!InlineMarkdown::isOpenableLink(url)) {
+                if (!MessageLink::isOpenable(url)) {
                     std::fprintf(stderr, "fuzz: a link to a refused address: %s\n", url.toEncoded().constData());
                     std::abort();
                 }
@@ -61,7 +63,7 @@ void fail(const char* what)
 void checkOneLine(const QString& source)
 {
     const bool whole = !splitsACharacter(source);
-    const QString left = InlineMarkdown::withoutLeftOut(source);
+    const QString left = LeftOutText::removed(source);
     if (left.size() > source.size() || (whole && splitsACharacter(left)))
         fail("leaving out what draws nothing made the text longer or split a character");
     for (const Qt::TextElideMode mode : {Qt::ElideRight, Qt::ElideMiddle}) {

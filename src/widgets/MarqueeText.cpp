@@ -1,6 +1,6 @@
 #include "MarqueeText.h"
 
-#include "InlineMarkdown.h"
+#include "LeftOutText.h"
 #include "RowPainting.h"
 
 #include <QPainter>
@@ -50,17 +50,17 @@ QString MarqueeText::bounded(const QString& text, Qt::TextElideMode mode, qsizet
     } else {
         line = text;
     }
-    return InlineMarkdown::withoutLeftOut(line);
+    return LeftOutText::removed(line);
 }
 
 QString MarqueeText::boundedWhole(const QString& text, qsizetype longest)
 {
-    return bounded(InlineMarkdown::withoutLeftOut(text), Qt::ElideRight, longest);
+    return bounded(LeftOutText::removed(text), Qt::ElideRight, longest);
 }
 
 QString MarqueeText::oneLineWhole(const QString& text)
 {
-    return oneLine(InlineMarkdown::withoutLeftOut(text));
+    return oneLine(LeftOutText::removed(text));
 }
 
 QString MarqueeText::oneLine(const QString& text, Qt::TextElideMode mode)

@@ -25,7 +25,7 @@ public:
                              Qt::TextElideMode mode = Qt::ElideRight);
     // `text` cut to at most `longest` code units with an ellipsis where it was cut (at its end,
     // or in its middle for Qt::ElideMiddle), and without what draws nothing
-    // (InlineMarkdown::leftOut): as much as any line or tooltip can show, at a cost that does not
+    // (LeftOutText): as much as any line or tooltip can show, at a cost that does not
     // grow with the text.
     static QString bounded(const QString& text, Qt::TextElideMode mode = Qt::ElideRight,
                            qsizetype longest = longestLine);

@@ -10,7 +10,7 @@ class QWidget;
 QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
 
 // Shows `text` in `label` as written. A label lays out all of its text at every paint: what draws
-// nothing (InlineMarkdown::leftOut) is left out, and a text longer than longestLabel code units is
+// nothing (LeftOutText) is left out, and a text longer than longestLabel code units is
 // cut there with an ellipsis. A screen reader reads the whole text.
 void setPlainText(QLabel* label, const QString& text);
 

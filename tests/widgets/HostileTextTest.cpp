@@ -3,6 +3,7 @@
 // no live link, nothing loaded, and a cost that follows the text's length.
 #include "Alerts.h"
 #include "InlineMarkdown.h"
+#include "MessageLink.h"
 #include "MarqueeText.h"
 #include "MessageTextView.h"
 #include "PlainLabel.h"
@@ -128,7 +129,7 @@ private Q_SLOTS:
                     const QTextCharFormat format = it.fragment().charFormat();
                     QVERIFY(!format.isImageFormat());
                     if (format.isAnchor())
-                        QVERIFY(InlineMarkdown::isOpenableLink(QUrl(format.anchorHref())));
+                        QVERIFY(MessageLink::isOpenable(QUrl(format.anchorHref())));
                 }
             }
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocumentEdits.h"
+#include "DocumentTextMap.h"
 
 #include <QBasicTimer>
 #include <QEvent>
@@ -54,7 +54,7 @@ public:
         virtual ~Continuation() = default;
         // Appends the next part at `cursor` (the document's end), adding how the document differs
         // from the text to `edits`; returns whether anything is left.
-        virtual bool appendPart(QTextCursor& cursor, DocumentEdits& edits) = 0;
+        virtual bool appendPart(QTextCursor& cursor, DocumentTextMap& edits) = 0;
         // What is not built yet, and what is.
         virtual Measure left() const = 0;
         virtual Measure built() const = 0;
@@ -66,10 +66,10 @@ public:
     ~MessageTextView() override;
 
     // Shows `document` (taken over: it becomes this view's child). A sideways view lays it out at
-    // `width`. `edits` tell how the document differs from the text (InlineMarkdown::insert): what
+    // `width`. `edits` tell how the document differs from the text (DocumentWriter::insert): what
     // it holds only to lay long text out is not part of the text, and what it leaves out is. A
     // flowing view builds what is left of it (`rest`) on demand.
-    void showDocument(QTextDocument* document, qreal width = -1, DocumentEdits edits = {},
+    void showDocument(QTextDocument* document, qreal width = -1, DocumentTextMap edits = {},
                       std::unique_ptr<Continuation> rest = {});
 
     // Whether the whole document is built, and building the rest of it now.
@@ -137,14 +137,6 @@ private:
     // Lays the document out at the view's width once the layouts around it are done resizing it.
     void settle();
     static QEvent::Type settleEvent();
-    // The text from document position `from` to `to` as plain text: without the soft breaks, and
-    // with the text left out before each position after `from` up to `to`.
-    QString plainText(int from, int to) const;
-    // Whether the document holds characters the text does not between `from` and `to`, and
-    // whether it leaves text out there (before a position after `from` up to `to`).
-    bool addsBetween(int from, int to) const;
-    bool leavesOutBetween(int from, int to) const;
-
     // The first block whose box reaches down to `y` or further.
     QTextBlock firstBlockReaching(qreal y) const;
 
@@ -161,7 +153,7 @@ private:
     void remeasure();
 
     Flow m_flow;
-    DocumentEdits m_edits;
+    DocumentTextMap m_edits;
     bool m_partOfLongMessage = false;
     bool m_hasBars = false; // some block has barColourProperty
     bool m_settling = false; // settle() is on its way

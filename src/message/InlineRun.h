@@ -11,7 +11,7 @@ struct InlineRun
     QString text;
     unsigned style = plain;
     // The destination as written, for a run inside a link or autolink; empty otherwise. Whether
-    // it may be opened is decided when it is shown (InlineMarkdown::isOpenableLink).
+    // it may be opened is decided when it is shown (MessageLink::isOpenable).
     QString link;
 
     bool operator==(const InlineRun&) const = default;

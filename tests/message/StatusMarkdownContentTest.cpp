@@ -1,5 +1,7 @@
 // The message renderer: the block grammar as tables, then the widget it builds.
 #include "InlineMarkdown.h"
+#include "MarkdownBlockReader.h"
+#include "MessageLink.h"
 #include "MessageTextView.h"
 #include "StatusMarkdownContent.h"
 #include "SystemColor.h"
@@ -620,7 +622,7 @@ private Q_SLOTS:
         UrlRecorder recorder;
         for (const char* scheme : {"http", "https", "mailto", "file", "app", "javascript"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
-        StatusMarkdownContent::openLink(href);
+        MessageLink::open(href);
         for (const char* scheme : {"http", "https", "mailto", "file", "app", "javascript"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         QCOMPARE(recorder.opened.size(), opened ? 1 : 0);
@@ -681,8 +683,8 @@ private Q_SLOTS:
         UrlRecorder recorder;
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &recorder, "open");
         for (const QString& link : anchors)
-            QCOMPARE(StatusMarkdownContent::openLink(link), true);
-        QCOMPARE(StatusMarkdownContent::openLink(href), !opened.isEmpty());
+            QCOMPARE(MessageLink::open(link), true);
+        QCOMPARE(MessageLink::open(href), !opened.isEmpty());
         QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
         QStringList received;
         for (const QUrl& url : recorder.opened)

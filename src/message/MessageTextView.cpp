@@ -1,6 +1,6 @@
 #include "MessageTextView.h"
 
-#include "InlineMarkdown.h"
+#include "DocumentWriter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -21,7 +21,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <set>
 
@@ -87,7 +86,7 @@ MessageTextView::MessageTextView(Flow flow, QWidget* parent)
     // The view sets its own wrap mode on the document. Lines break between words only: breaking a
     // long unbroken word anywhere costs time that grows with the square of its length. A word
     // longer than a line can be comes with zero-width break opportunities of its own instead
-    // (InlineMarkdown::insert), which copying leaves out.
+    // (DocumentWriter::insert), which copying leaves out.
     setWordWrapMode(m_flow == Flow::wrapping ? QTextOption::WordWrap : QTextOption::NoWrap);
     if (m_flow == Flow::wrapping) {
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -109,7 +108,7 @@ MessageTextView::~MessageTextView()
         UnfinishedViews::all().remove(this);
 }
 
-void MessageTextView::showDocument(QTextDocument* document, qreal width, DocumentEdits edits,
+void MessageTextView::showDocument(QTextDocument* document, qreal width, DocumentTextMap edits,
                                    std::unique_ptr<Continuation> rest)
 {
     if (m_rest)
@@ -387,61 +386,10 @@ QSize MessageTextView::minimumSizeHint() const
     return {1, fontMetrics().height()};
 }
 
-QString MessageTextView::plainText(int from, int to) const
-{
-    const QString all = document()->toPlainText();
-    from = qBound(0, from, int(all.size()));
-    to = qBound(from, to, int(all.size()));
-    if (!addsBetween(from, to) && !leavesOutBetween(from, to))
-        return all.mid(from, to - from);
-    // The plain text has one character for each position of a document without frames. Soft
-    // breaks are skipped; left-out text goes back before the character it stood before, or at the
-    // end when that is where the part ends.
-    const QList<int>& added = m_edits.added;
-    const QList<std::pair<int, QString>>& omitted = m_edits.omitted;
-    auto softBreak = std::lower_bound(added.cbegin(), added.cend(), from);
-    auto left = std::upper_bound(omitted.cbegin(), omitted.cend(), from,
-                                 [](int position, const auto& text) { return position < text.first; });
-    QString text;
-    text.reserve(to - from);
-    int done = from;
-    while (true) {
-        const int nextBreak = softBreak != added.cend() && *softBreak < to ? *softBreak : INT_MAX;
-        const int nextLeft = left != omitted.cend() && left->first <= to ? left->first : INT_MAX;
-        if (nextBreak == INT_MAX && nextLeft == INT_MAX)
-            break;
-        if (nextLeft <= nextBreak) {
-            text += QStringView(all).mid(done, nextLeft - done);
-            text += left->second;
-            done = nextLeft;
-            ++left;
-        } else {
-            text += QStringView(all).mid(done, nextBreak - done);
-            done = nextBreak + 1;
-            ++softBreak;
-        }
-    }
-    text += QStringView(all).mid(done, to - done);
-    return text;
-}
-
-bool MessageTextView::addsBetween(int from, int to) const
-{
-    const auto softBreak = std::lower_bound(m_edits.added.cbegin(), m_edits.added.cend(), from);
-    return softBreak != m_edits.added.cend() && *softBreak < to;
-}
-
-bool MessageTextView::leavesOutBetween(int from, int to) const
-{
-    const auto left = std::upper_bound(m_edits.omitted.cbegin(), m_edits.omitted.cend(), from,
-                                       [](int position, const auto& text) { return position < text.first; });
-    return left != m_edits.omitted.cend() && left->first <= to;
-}
-
 QString MessageTextView::shownText() const
 {
     const_cast<MessageTextView*>(this)->complete();
-    return plainText(0, document()->characterCount());
+    return m_edits.text(document()->toPlainText(), 0, document()->characterCount());
 }
 
 QMimeData* MessageTextView::createMimeDataFromSelection() const
@@ -449,17 +397,17 @@ QMimeData* MessageTextView::createMimeDataFromSelection() const
     const QTextCursor selection = textCursor();
     const int from = selection.selectionStart();
     const int to = selection.selectionEnd();
-    const bool leavesOut = leavesOutBetween(from, to);
-    if (!leavesOut && !addsBetween(from, to))
+    const bool leavesOut = m_edits.leavesOutBetween(from, to);
+    if (!leavesOut && !m_edits.addsBetween(from, to))
         return QTextBrowser::createMimeDataFromSelection();
     // The selection as the text has it: as plain text exactly as shown, soft breaks left out and
     // left-out text put back, and as rich text without any zero-width space. Rich text would lack
     // what the document leaves out, so a selection with some of that is copied as plain text only.
     auto* data = new QMimeData;
-    data->setText(plainText(from, to));
+    data->setText(m_edits.text(document()->toPlainText(), from, to));
     if (!leavesOut) {
         QString html = selection.selection().toHtml();
-        html.remove(QChar(InlineMarkdown::softBreak));
+        html.remove(QChar(DocumentWriter::softBreak));
         data->setHtml(html);
     }
     return data;

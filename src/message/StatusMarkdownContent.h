@@ -1,12 +1,12 @@
 #pragma once
 
 #include "MarkdownBlock.h"
+#include "MarkdownBlockReader.h"
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
-#include <limits>
 #include <optional>
 
 class MessageTextView;
@@ -20,7 +20,7 @@ class QVBoxLayout;
 // text, so every message displays. The text is never handed to Qt's own markdown or HTML import:
 // every character the service sent goes into a document as text (but for the tails of clusters
 // longer than any script writes and of long runs of characters that draw nothing, which copying
-// and reading still give: see InlineMarkdown::leftOut), no image or other resource is ever
+// and reading still give: see LeftOutText), no image or other resource is ever
 // loaded, and a link opens only for http, https and mailto.
 //
 // Lists, quotes and tables keep their markers, quote bars and columns on the leading side of the
@@ -36,8 +36,9 @@ class QVBoxLayout;
 // something needs the whole text (MessageTextView::Continuation): opening a long message costs
 // reading it once and building what shows.
 //
-// The parser is made of pure static functions so it can be tested on its own; the widget parses
-// afresh whenever its source changes.
+// The blocks are read by MarkdownBlockReader, their inline text by InlineMarkdown, and written into
+// documents by TextDocumentBuilder and TableDocumentBuilder (through DocumentWriter); the widget
+// reads its source afresh whenever it changes.
 class StatusMarkdownContent : public QWidget
 {
     Q_OBJECT
@@ -65,37 +66,23 @@ public:
     static constexpr qreal rowSpacing = 7;
     static constexpr qreal tableEdge = 2;
 
-    struct TableMatch
+    // The block reader's work, under the names the renderer is known by (MarkdownBlockReader).
+    using TableMatch = MarkdownBlockReader::TableMatch;
+    static QList<QStringView> splitLines(QStringView source) { return MarkdownBlockReader::splitLines(source); }
+    static QList<MarkdownBlock> parseBlocks(const QString& source) { return MarkdownBlockReader::parseBlocks(source); }
+    static std::optional<TableMatch> parseTable(qsizetype index, const QList<QStringView>& lines)
     {
-        MarkdownBlock table;
-        qsizetype nextLine = 0; // the first line after the table
-
-        bool operator==(const TableMatch&) const = default;
-    };
-
-    // The source cut at every line break (LF, VT, FF, CR, NEL, LS, PS; CR LF counts once),
-    // empty lines kept. An empty source is one empty line. The lines are views of the source: a
-    // long message is not copied line by line to be read.
-    static QList<QStringView> splitLines(QStringView source);
-    static QList<MarkdownBlock> parseBlocks(const QString& source);
-    // The block whose first line is the first line not blank from `i` on, before `end`; `i` moves
-    // past it and `start` (if given) is where it starts. None when only blank lines are left.
-    // Blocks are read the same from wherever one starts, whatever `end` is: it only bounds where
-    // the next may start.
-    // A list ends after `maxItems` items (the next block then starts with the items after
-    // them). With `kindOnly`, only a table's content is read: other blocks come without their text.
-    static std::optional<MarkdownBlock> nextBlock(const QList<QStringView>& lines, qsizetype& i, qsizetype end,
-                                                  qsizetype* start = nullptr,
-                                                  qsizetype maxItems = std::numeric_limits<qsizetype>::max(),
-                                                  bool kindOnly = false);
-    // A table shown as a paragraph of its rows, cells apart by " | ".
-    static MarkdownBlock tableAsParagraph(const MarkdownBlock& table);
-    // A table starting at `index`: its block and the index of the line after it.
-    static std::optional<TableMatch> parseTable(qsizetype index, const QList<QStringView>& lines);
-    static QStringList splitTableCells(QStringView line);
-    // `trimmed` is a line trimmed of blanks.
-    static std::optional<MarkdownBlock> parseHeading(QStringView trimmed);
-    static std::optional<QString> parseOrderedListItem(QStringView trimmed);
+        return MarkdownBlockReader::parseTable(index, lines);
+    }
+    static QStringList splitTableCells(QStringView line) { return MarkdownBlockReader::splitTableCells(line); }
+    static std::optional<MarkdownBlock> parseHeading(QStringView trimmed)
+    {
+        return MarkdownBlockReader::parseHeading(trimmed);
+    }
+    static std::optional<QString> parseOrderedListItem(QStringView trimmed)
+    {
+        return MarkdownBlockReader::parseOrderedListItem(trimmed);
+    }
 
     explicit StatusMarkdownContent(const QString& source = QString(), QWidget* parent = nullptr);
 
@@ -104,9 +91,6 @@ public:
 
     // The blocks now shown, in order.
     QList<MarkdownBlock> blocks() const;
-
-    // Opens an address of a link the user clicked, if it may leave the app.
-    static bool openLink(const QString& href);
 
 protected:
     void changeEvent(QEvent* event) override;

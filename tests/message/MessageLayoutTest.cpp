@@ -1,7 +1,9 @@
 // How a message is laid out when its text is long: a word wider than the view wraps at the view's
 // edge, and whatever the renderer adds to make long text cheap to lay out and draw (places for long
 // words to wrap) is never part of the text the user copies or a screen reader reads.
+#include "DocumentWriter.h"
 #include "InlineMarkdown.h"
+#include "LeftOutText.h"
 #include "MessageTextView.h"
 #include "StatusMarkdownContent.h"
 
@@ -138,7 +140,7 @@ private Q_SLOTS:
         if (lines->lineCount() >= 3)
             QVERIFY2(lines->lineAt(1).naturalTextWidth() > width - 60, qPrintable(QString::number(lines->lineAt(1).naturalTextWidth())));
         // The text, copied or read, is the text shown: nothing the wrapping added.
-        QVERIFY(!view->shownText().contains(QChar(InlineMarkdown::softBreak)));
+        QVERIFY(!view->shownText().contains(QChar(DocumentWriter::softBreak)));
         QCOMPARE(view->accessibleName(), view->shownText());
         QCOMPARE(copiedAll(view), view->shownText());
     }
@@ -482,10 +484,10 @@ private Q_SLOTS:
 
         // Built in one go, as one paragraph.
         QTextDocument* whole = new QTextDocument;
-        DocumentEdits edits;
+        DocumentTextMap edits;
         QTextCursor cursor(whole);
         cursor.beginEditBlock();
-        InlineMarkdown::insert(cursor, InlineMarkdown::parseText(source), QTextCharFormat(), false, &edits);
+        DocumentWriter::insert(cursor, InlineMarkdown::parseText(source), QTextCharFormat(), false, &edits);
         cursor.endEditBlock();
         MessageTextView reference(MessageTextView::Flow::wrapping);
         reference.showDocument(whole, -1, edits);
@@ -646,14 +648,14 @@ private Q_SLOTS:
                 marks += QChar::isMark(code);
                 i += laidOut.at(i).isHighSurrogate();
             }
-            QVERIFY2(to - from <= InlineMarkdown::longCluster && marks <= InlineMarkdown::clusterMarks,
+            QVERIFY2(to - from <= LeftOutText::longCluster && marks <= LeftOutText::clusterMarks,
                      qPrintable(QStringLiteral("%1 code units, %2 marks").arg(to - from).arg(marks)));
             QVERIFY(!laidOut.at(to - 1).isHighSurrogate());
         }
         qsizetype invisible = 0;
         for (QChar c : laidOut) {
             invisible = c.category() == QChar::Other_Format || c.isSurrogate() ? invisible + 1 : 0;
-            QVERIFY(invisible <= 2 * InlineMarkdown::longCluster + 2);
+            QVERIFY(invisible <= 2 * LeftOutText::longCluster + 2);
         }
 
         // Copied in two parts, split at any place, it is the whole text, nothing twice.
@@ -733,8 +735,8 @@ private Q_SLOTS:
         QCOMPARE(view->shownText(), shown);
         QCOMPARE(view->accessibleName(), shown);
         QCOMPARE(copiedAll(view), shown);
-        QVERIFY(!QApplication::clipboard()->mimeData()->html().contains(QChar(InlineMarkdown::softBreak))
-                || shown.contains(QChar(InlineMarkdown::softBreak)));
+        QVERIFY(!QApplication::clipboard()->mimeData()->html().contains(QChar(DocumentWriter::softBreak))
+                || shown.contains(QChar(DocumentWriter::softBreak)));
 
         // A part of it: from the middle of the first word to the middle of the last.
         QTextCursor part(view->document());

@@ -1,5 +1,6 @@
 // The inline syntax of messages: what becomes a styled run, what stays literal, what a link may
 // open, and that nothing the service sent reaches the document as markup.
+#include "DocumentWriter.h"
 #include "InlineMarkdown.h"
 
 #include <QTest>
@@ -39,7 +40,7 @@ QStringList describe(const QList<InlineRun>& runs)
 void build(QTextDocument& document, const QString& text)
 {
     QTextCursor cursor(&document);
-    InlineMarkdown::insert(cursor, InlineMarkdown::parseText(text), QTextCharFormat());
+    DocumentWriter::insert(cursor, InlineMarkdown::parseText(text), QTextCharFormat());
 }
 
 // The same document with every piece of text shaped: its blocks, texts and formats, less the
@@ -235,7 +236,7 @@ private Q_SLOTS:
             shown += fragment.text();
         }
         QString expected = InlineMarkdown::plainText(InlineMarkdown::parse(text));
-        QCOMPARE(shown, InlineMarkdown::documentText(expected, false));
+        QCOMPARE(shown, DocumentWriter::documentText(expected, false));
     }
 
     void onlyAllowedSchemesBecomeLinks_data()
@@ -316,8 +317,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QTextDocument built;
         QTextCursor cursor(&built);
-        DocumentEdits edits;
-        InlineMarkdown::insert(cursor, InlineMarkdown::parseText(text), QTextCharFormat(), false, &edits);
+        DocumentTextMap edits;
+        DocumentWriter::insert(cursor, InlineMarkdown::parseText(text), QTextCharFormat(), false, &edits);
         QTextDocument shaped;
         copyShaped(built, shaped);
         QCOMPARE(built.toPlainText(), shaped.toPlainText());

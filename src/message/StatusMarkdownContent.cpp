@@ -1,0 +1,141 @@
+#include "StatusMarkdownContent.h"
+
+#include "DocumentWriter.h"
+#include "MarkdownBlockReader.h"
+#include "MessageLink.h"
+#include "MessageTextView.h"
+#include "TableDocumentBuilder.h"
+#include "TextDocumentBuilder.h"
+
+#include <QEvent>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <limits>
+#include <memory>
+
+StatusMarkdownContent::StatusMarkdownContent(const QString& source, QWidget* parent)
+    : QWidget(parent)
+    , m_source(source)
+    , m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(int(blockSpacing));
+    rebuild();
+}
+
+void StatusMarkdownContent::setSource(const QString& source)
+{
+    // The same message again (the incident read anew after an action) is left as it is shown:
+    // how far it is built, and what the user has selected in it.
+    if (source == m_source)
+        return;
+    m_source = source;
+    rebuild();
+}
+
+QList<MarkdownBlock> StatusMarkdownContent::blocks() const
+{
+    QList<MarkdownBlock> shown = MarkdownBlockReader::parseBlocks(m_source);
+    qsizetype tables = 0;
+    for (MarkdownBlock& block : shown) {
+        if (block.kind == MarkdownBlock::Kind::table && ++tables > maxTables)
+            block = MarkdownBlockReader::tableAsParagraph(block);
+    }
+    return shown;
+}
+
+void StatusMarkdownContent::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The documents carry their fonts, colours and directions; they are built afresh in the new ones
+    // (and only then: a change event that leaves fonts and colours as they were would build a long
+    // message twice).
+    if (((event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+         && (font() != m_builtFont || palette() != m_builtPalette))
+        || event->type() == QEvent::LayoutDirectionChange)
+        rebuild();
+}
+
+void StatusMarkdownContent::rebuild()
+{
+    while (QLayoutItem* item = m_layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_builtFont = font();
+    m_builtPalette = palette();
+    // One view per run of blocks between tables and one per table: the views follow the blocks the
+    // source has, and nothing is built per padded cell. The blocks are read once here to find the
+    // tables; each run's are read again as its view builds them (a long run, a part at a time),
+    // so a long message is never held as blocks all at once.
+    const QList<QStringView> lines = MarkdownBlockReader::splitLines(m_source);
+    qsizetype next = 0;
+    qsizetype runStart = -1; // the first line of the run of blocks read since the last table
+    qsizetype tables = 0;
+    qsizetype start = 0;
+    constexpr qsizetype allItems = std::numeric_limits<qsizetype>::max();
+    while (std::optional<MarkdownBlock> block
+           = MarkdownBlockReader::nextBlock(lines, next, lines.size(), &start, allItems, true)) {
+        // Past the most tables shown, a table is a paragraph of its run.
+        if (block->kind != MarkdownBlock::Kind::table || ++tables > maxTables) {
+            if (runStart < 0)
+                runStart = start;
+            continue;
+        }
+        if (runStart >= 0) {
+            m_layout->addWidget(textView(lines, runStart, start));
+            runStart = -1;
+        }
+        // As wide as the table up to the message's width, from the leading side: a table
+        // narrower than the message starts where the text does, in either direction.
+        m_layout->addWidget(tableView(*block), 0, Qt::AlignLeft);
+    }
+    if (runStart >= 0)
+        m_layout->addWidget(textView(lines, runStart, lines.size()));
+    // A long message of many short parts (text between tables) lays each part out once, at the
+    // width it settles on, as it does a long part.
+    if (m_source.size() > longMessage) {
+        for (MessageTextView* view : findChildren<MessageTextView*>(Qt::FindDirectChildrenOnly))
+            view->setPartOfLongMessage(true);
+    }
+    updateGeometry();
+}
+
+MessageTextView* StatusMarkdownContent::textView(const QList<QStringView>& lines, qsizetype first, qsizetype end)
+{
+    auto* view = new MessageTextView(MessageTextView::Flow::wrapping, this);
+    view->setObjectName(QStringLiteral("markdownText"));
+    // Laid out once at the width it will likely have, not first at a new widget's default size.
+    view->resize(qMax(1, width()), view->height());
+    connect(view, &MessageTextView::linkActivated, view, [](const QString& href) { MessageLink::open(href); });
+
+    QTextDocument* document = DocumentWriter::newDocument(font(), QTextOption::WordWrap);
+    auto builder = std::make_unique<TextDocumentBuilder>(m_source, lines, first, end, font(), layoutDirection());
+    QTextCursor cursor(document);
+    // One edit for the part: each insertion outside one would lay out its whole block again to
+    // place the cursor, a cost of the runs times the block's length.
+    cursor.beginEditBlock();
+    DocumentTextMap edits; // where long words may wrap, and what is left out: see DocumentWriter::insert
+    const bool more = builder->appendPart(cursor, edits);
+    cursor.endEditBlock();
+    if (more) {
+        view->showDocument(document, -1, std::move(edits), std::move(builder));
+    } else {
+        view->showDocument(document, -1, std::move(edits));
+        builder->finished(*view);
+    }
+    return view;
+}
+
+MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
+{
+    auto* view = new MessageTextView(MessageTextView::Flow::sideways, this);
+    view->setObjectName(QStringLiteral("markdownTable"));
+    connect(view, &MessageTextView::linkActivated, view, [](const QString& href) { MessageLink::open(href); });
+    TableDocumentBuilder::Table table = TableDocumentBuilder::build(block, font(), layoutDirection());
+    view->showDocument(table.document, table.width, std::move(table.edits));
+    view->setAccessibleName(table.isolated ? DocumentWriter::withoutIsolates(view->shownText()) : view->shownText());
+    return view;
+}

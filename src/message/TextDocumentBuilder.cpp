@@ -1,0 +1,383 @@
+#include "TextDocumentBuilder.h"
+
+#include "DocumentWriter.h"
+#include "InlineMarkdown.h"
+#include "MarkdownBlockReader.h"
+#include "StatusMarkdownContent.h"
+#include "SystemColor.h"
+#include "TextFormat.h"
+#include "TextStyle.h"
+
+#include <QFontMetricsF>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
+
+TextDocumentBuilder::MarkerDigits::MarkerDigits(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    for (int d = 0; d < 10; ++d) {
+        advance[size_t(d)] = metrics.horizontalAdvance(QChar(u'0' + d));
+        widest = qMax(widest, advance[size_t(d)]);
+    }
+    dot = metrics.horizontalAdvance(u'.');
+    bullet = metrics.horizontalAdvance(QChar(0x2022));
+}
+
+namespace {
+
+// The width of a list marker, every figure as wide as the widest.
+qreal markerWidth(const QString& marker, const TextDocumentBuilder::MarkerDigits& digits)
+{
+    if (marker == QStringLiteral("\u2022"))
+        return digits.bullet;
+    qreal width = 0;
+    for (QChar c : marker)
+        width += c.isDigit() ? digits.widest : digits.dot;
+    return width;
+}
+
+// Appends a list item's marker in `format` (a bullet in `bulletFormat`), and the tab its text
+// starts after.
+void insertMarker(QTextCursor& cursor, const QString& marker, const QTextCharFormat& format,
+                  const QTextCharFormat& bulletFormat, const TextDocumentBuilder::MarkerDigits& digits)
+{
+    // Characters that need the same spacing go in together (in most fonts every figure is as wide
+    // as the widest), and the tab with the last of them: a tab draws nothing, and takes its width
+    // from its stop. A list of many short items then costs an insert per marker.
+    if (marker == QStringLiteral("\u2022")) {
+        cursor.insertText(marker + u'\t', bulletFormat);
+        return;
+    }
+    qsizetype from = 0;
+    qreal spacing = 0;
+    const auto flush = [&](qsizetype to, bool last) {
+        QTextCharFormat piece = format;
+        if (spacing > 0) {
+            piece.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            piece.setFontLetterSpacing(spacing);
+        }
+        QString text = marker.mid(from, to - from);
+        // A spaced tab would be a tab plus the spacing: it goes in on its own.
+        const bool withTab = last && spacing == 0;
+        if (withTab)
+            text += u'\t';
+        if (!text.isEmpty())
+            cursor.insertText(text, spacing > 0 ? piece : format);
+        if (last && !withTab)
+            cursor.insertText(QStringLiteral("\t"), format);
+        from = to;
+    };
+    for (qsizetype i = 0; i < marker.size(); ++i) {
+        const QChar c = marker.at(i);
+        const qreal extra = c.isDigit() ? qMax<qreal>(0, digits.widest - digits.advance[size_t(c.unicode() - u'0')]) : 0;
+        if (extra != spacing) {
+            flush(i, false);
+            spacing = extra;
+        }
+    }
+    flush(marker.size(), true);
+}
+
+} // namespace
+
+TextDocumentBuilder::TextDocumentBuilder(const QString& source, const QList<QStringView>& lines, qsizetype from,
+                                         qsizetype end, const QFont& font, Qt::LayoutDirection layout)
+    : m_source(source)
+    , m_lines(lines)
+    , m_next(from)
+    , m_measured(from)
+    , m_end(end)
+    , m_digits(font)
+    , m_layout(layout)
+{
+    const QColor secondary = SystemColor::secondary();
+    QColor barColour = secondary;
+    barColour.setAlphaF(barColour.alphaF() * 0.45f);
+    m_secondaryText.setForeground(secondary);
+    // A bullet alone needs nothing of shaping, which would cost a list of short items a third
+    // of its layout.
+    m_bullet = DocumentWriter::looksSameUnshaped(u"\u2022") ? DocumentWriter::unshapedFormat(m_secondaryText)
+                                                            : m_secondaryText;
+    m_quote = DocumentWriter::leadingBlock(layout, StatusMarkdownContent::quoteBarWidth + StatusMarkdownContent::quoteGap);
+    m_quote.setProperty(MessageTextView::barColourProperty, barColour);
+    // Until the first part goes in, all of it is left.
+    m_left = measure(from, end);
+}
+
+bool TextDocumentBuilder::appendPart(QTextCursor& cursor, DocumentTextMap& edits)
+{
+    qsizetype blocks = 0;
+    qsizetype characters = 0;
+    while (blocks < partBlocks && characters < partCharacters) {
+        if (!m_current) {
+            // A long list is read a part of its items at a time: the items that follow the
+            // part (on the next line, of the same kind of list) go on with its numbers.
+            qsizetype start = 0;
+            const qsizetype before = m_next;
+            m_current = MarkdownBlockReader::nextBlock(m_lines, m_next, m_end, &start, partBlocks);
+            if (!m_current)
+                break;
+            // The tables past the most shown are paragraphs of their rows.
+            if (m_current->kind == MarkdownBlock::Kind::table)
+                m_current = MarkdownBlockReader::tableAsParagraph(*m_current);
+            const bool continues = m_listCut && start == before && isList(*m_current)
+                && m_current->kind == m_cutKind;
+            m_itemBase = continues ? m_itemBase + m_cutItems : 0;
+            m_listCut = isList(*m_current) && m_current->items.size() == partBlocks;
+            m_cutKind = m_current->kind;
+            m_cutItems = m_current->items.size();
+            m_currentStart = start;
+            m_item = 0;
+            // A paragraph longer than a part, or of more lines than a part has blocks.
+            m_currentInParts = m_current->kind == MarkdownBlock::Kind::paragraph
+                && (m_current->text.size() > partCharacters || m_current->text.count(u'\n') >= partBlocks);
+        }
+        characters += appendUnit(cursor, edits);
+        blocks += m_unitLines;
+    }
+    // What is left: the lines not built yet (a list's item is a line of it).
+    // (A long paragraph's lines are measured as a whole, in the share of its text built.)
+    const qsizetype built = m_current && !m_currentInParts ? qMin(m_currentStart + m_item, m_next) : m_next;
+    const Measure done = measure(m_measured, qMax(m_measured, built));
+    m_measured = qMax(m_measured, built);
+    m_left += done * -1;
+    m_built += done;
+    if (m_current)
+        return true;
+    qsizetype next = m_next;
+    while (next < m_end && trimBlanks(m_lines.at(next)).isEmpty())
+        ++next;
+    return next < m_end;
+}
+
+TextDocumentBuilder::Measure TextDocumentBuilder::left() const
+{
+    Measure left = m_left;
+    left += m_paragraphMeasure * (1 - paragraphBuilt());
+    return left;
+}
+
+TextDocumentBuilder::Measure TextDocumentBuilder::built() const
+{
+    Measure built = m_built;
+    built += m_paragraphMeasure * paragraphBuilt();
+    return built;
+}
+
+void TextDocumentBuilder::finished(MessageTextView& view)
+{
+    view.setAccessibleName(m_isolated ? DocumentWriter::withoutIsolates(view.shownText()) : view.shownText());
+}
+
+bool TextDocumentBuilder::isList(const MarkdownBlock& block)
+{
+    return block.kind == MarkdownBlock::Kind::unorderedList || block.kind == MarkdownBlock::Kind::orderedList;
+}
+
+TextDocumentBuilder::Measure TextDocumentBuilder::measure(qsizetype from, qsizetype to) const
+{
+    constexpr qsizetype shortLine = 40;
+    Measure part;
+    for (qsizetype i = from; i < to; ++i) {
+        const qsizetype length = m_lines.at(i).size();
+        if (length == 0 || trimBlanks(m_lines.at(i)).isEmpty())
+            continue;
+        part.blocks += 1;
+        part.characters += qreal(qMax<qsizetype>(0, length - shortLine));
+        part.aboveAndBelow += StatusMarkdownContent::blockSpacing;
+    }
+    return part;
+}
+
+void TextDocumentBuilder::startBlock(QTextCursor& cursor, const QTextBlockFormat& format, qreal spacing,
+                                     const QTextCharFormat& charFormat)
+{
+    if (m_atStart) {
+        cursor.setBlockFormat(format);
+        cursor.setBlockCharFormat(charFormat);
+        m_atStart = false;
+        return;
+    }
+    if (spacing != m_lastSpacing || !(format == m_lastFormat)) {
+        m_lastFormat = format;
+        m_lastSpacing = spacing;
+        m_lastSpaced = format;
+        m_lastSpaced.setTopMargin(spacing);
+    }
+    cursor.insertBlock(m_lastSpaced, charFormat);
+}
+
+qreal TextDocumentBuilder::paragraphBuilt() const
+{
+    return m_paragraphText && !m_paragraphText->text.isEmpty() ? qreal(m_paragraphAt) / qreal(m_paragraphText->text.size())
+                                                               : 0;
+}
+
+qsizetype TextDocumentBuilder::lastClusterStart(const QString& text, qsizetype from, qsizetype to)
+{
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text.constData() + from, to + 1 - from);
+    clusters.setPosition(to - from);
+    const qsizetype start = clusters.toPreviousBoundary();
+    return start > 0 ? from + start : to;
+}
+
+bool TextDocumentBuilder::joinsWhatComesBefore(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+        return true;
+    default:
+        return false;
+    }
+}
+
+qsizetype TextDocumentBuilder::appendParagraphPart(QTextCursor& cursor, DocumentTextMap& edits)
+{
+    if (!m_paragraphText) {
+        m_paragraphText = InlineMarkdown::parseText(m_current->text);
+        m_paragraphAt = 0;
+        m_paragraphRun = 0;
+        // Its lines are measured as a whole from here on.
+        m_paragraphMeasure = measure(m_measured, m_next);
+        m_left += m_paragraphMeasure * -1;
+        m_measured = m_next;
+    }
+    const InlineText& whole = *m_paragraphText;
+    const qsizetype from = m_paragraphAt;
+    const qsizetype size = whole.text.size();
+    qsizetype end = size;
+    qsizetype next = size;
+    bool atLineBreak = false;
+    // The lines and the blanks in a part's length from `from`, up to a part's lines.
+    qsizetype lines = 0;
+    qsizetype lastBreak = -1;
+    qsizetype linesToLastBreak = 0;
+    qsizetype afterBlank = -1;
+    bool fullOfLines = false;
+    const qsizetype window = qMin(size, from + partCharacters);
+    for (qsizetype i = from; i < window; ++i) {
+        const QChar c = whole.text.at(i);
+        if (c == u'\n' && i > from) {
+            lastBreak = i;
+            linesToLastBreak = ++lines;
+            if (lines >= partBlocks) {
+                fullOfLines = true;
+                break;
+            }
+        } else if (c == u' ' && i + 1 < size && !joinsWhatComesBefore(whole.text.at(i + 1))) {
+            afterBlank = i + 1;
+        }
+    }
+    if (fullOfLines || window < size) {
+        if (lastBreak > from) {
+            end = lastBreak;
+            next = lastBreak + 1;
+            atLineBreak = true;
+            lines = linesToLastBreak;
+        } else if (afterBlank > from) {
+            end = next = afterBlank;
+            lines = 0;
+        } else {
+            // A word longer than a part (a hash, a path, letters of two scripts without a
+            // blank) ends its part between two of its characters, as its lines wrap anyway.
+            end = next = lastClusterStart(whole.text, from, window);
+            lines = 0;
+        }
+    }
+    if (from == 0) {
+        startBlock(cursor, m_paragraph, StatusMarkdownContent::blockSpacing);
+        m_paragraphStart = cursor.position();
+    } else {
+        if (!m_paragraphGoesOn) {
+            // No space above, and the first part's direction.
+            m_paragraphGoesOn = m_paragraph;
+            m_paragraphGoesOn->setTopMargin(0);
+            m_paragraphGoesOn->setLayoutDirection(cursor.document()->findBlock(m_paragraphStart).textDirection());
+        }
+        cursor.insertBlock(*m_paragraphGoesOn, QTextCharFormat());
+        // An end of block that stands for no line break is no part of the text.
+        if (!m_paragraphAtLineBreak)
+            edits.added.append(cursor.position() - 1);
+    }
+    DocumentWriter::insert(cursor, whole.sliced(from, end, m_paragraphRun), QTextCharFormat(), false, &edits);
+    while (m_paragraphRun < whole.runs.size() && whole.runs[m_paragraphRun].end <= next)
+        ++m_paragraphRun;
+    m_paragraphAtLineBreak = atLineBreak;
+    m_paragraphAt = next;
+    m_unitLines = lines + 1;
+    if (next >= size) {
+        m_built += m_paragraphMeasure;
+        m_paragraphMeasure = {};
+        m_paragraphText.reset();
+        m_paragraphGoesOn.reset();
+        m_current.reset();
+    }
+    return end - from;
+}
+
+qsizetype TextDocumentBuilder::appendUnit(QTextCursor& cursor, DocumentTextMap& edits)
+{
+    // The block is kept until its last item (or part of a long paragraph) is in.
+    const MarkdownBlock current = *m_current;
+    const MarkdownBlock& block = current;
+    if (m_currentInParts)
+        return appendParagraphPart(cursor, edits);
+    m_unitLines = 1;
+    const qsizetype item = m_item;
+    if (!isList(block) || ++m_item >= block.items.size())
+        m_current.reset();
+    switch (block.kind) {
+    case MarkdownBlock::Kind::heading: {
+        std::optional<QTextCharFormat>& base = m_headingFormats[block.level == 1 ? 0 : 1];
+        if (!base) {
+            QFont headingFont = textStyleFont(block.level == 1 ? TextStyle::title3 : TextStyle::headline);
+            if (block.level == 1)
+                headingFont.setWeight(QFont::DemiBold);
+            base.emplace();
+            base->setFont(headingFont, QTextCharFormat::FontPropertiesSpecifiedOnly);
+        }
+        startBlock(cursor, m_paragraph, StatusMarkdownContent::blockSpacing, *base);
+        DocumentWriter::insert(cursor, InlineMarkdown::parseText(block.text), *base, false, &edits);
+        return block.text.size();
+    }
+    case MarkdownBlock::Kind::paragraph:
+        startBlock(cursor, m_paragraph, StatusMarkdownContent::blockSpacing);
+        DocumentWriter::insert(cursor, InlineMarkdown::parseText(block.text), QTextCharFormat(), false, &edits);
+        return block.text.size();
+    case MarkdownBlock::Kind::unorderedList:
+    case MarkdownBlock::Kind::orderedList: {
+        // The marker on the leading side, then the item's text from a tab stop 7 points
+        // further on, where its wrapped lines start too.
+        const bool ordered = block.kind == MarkdownBlock::Kind::orderedList;
+        const qsizetype number = m_itemBase + item;
+        const QString marker = ordered ? QString::number(number + 1) + u'.' : QStringLiteral("\u2022");
+        const qreal indent = markerWidth(marker, m_digits) + StatusMarkdownContent::markerGap;
+        auto found = m_itemFormats.find(indent);
+        if (found == m_itemFormats.end()) {
+            QTextBlockFormat format = DocumentWriter::leadingBlock(m_layout, indent);
+            format.setTextIndent(-indent);
+            format.setTabPositions({DocumentWriter::leadingTab(indent)});
+            found = m_itemFormats.emplace(indent, format).first;
+        }
+        startBlock(cursor, found->second,
+                   number == 0 ? StatusMarkdownContent::blockSpacing : StatusMarkdownContent::itemSpacing);
+        insertMarker(cursor, marker, m_secondaryText, m_bullet, m_digits);
+        m_isolated |= DocumentWriter::insertInOwnDirection(cursor, InlineMarkdown::parseText(block.items.at(item)),
+                                           QTextCharFormat(), m_layout, &edits);
+        return block.items.at(item).size();
+    }
+    case MarkdownBlock::Kind::quote:
+        startBlock(cursor, m_quote, StatusMarkdownContent::blockSpacing);
+        m_isolated |= DocumentWriter::insertInOwnDirection(cursor, InlineMarkdown::parseText(block.text), m_secondaryText,
+                                           m_layout, &edits);
+        return block.text.size();
+    case MarkdownBlock::Kind::table:
+        break;
+    }
+    return 0;
+}

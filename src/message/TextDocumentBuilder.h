@@ -1,0 +1,134 @@
+#pragma once
+
+#include "DocumentTextMap.h"
+#include "InlineText.h"
+#include "MarkdownBlock.h"
+#include "MessageTextView.h"
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+
+#include <array>
+#include <map>
+#include <optional>
+
+class QTextCursor;
+
+// The document of a run of blocks (none of them a table), built a part at a time: a long run
+// builds its first part when shown and the rest as the view asks (MessageTextView::Continuation).
+// A part is a few hundred blocks or list items, or some thousands of characters: about a screen,
+// built in a few milliseconds.
+class TextDocumentBuilder : public MessageTextView::Continuation
+{
+public:
+    static constexpr qsizetype partBlocks = 200;
+    static constexpr qsizetype partCharacters = 8000;
+
+    // Builds the blocks of `lines` from `from` up to `end` (views of `source`, which it keeps).
+    TextDocumentBuilder(const QString& source, const QList<QStringView>& lines, qsizetype from, qsizetype end,
+                        const QFont& font, Qt::LayoutDirection layout);
+    bool appendPart(QTextCursor& cursor, DocumentTextMap& edits) override;
+    Measure left() const override;
+    Measure built() const override;
+    void finished(MessageTextView& view) override;
+
+    // Digits of a numbered list's markers all as wide as the widest, so "9." and "10." line up
+    // digit by digit whatever the font's own figures.
+    struct MarkerDigits
+    {
+        explicit MarkerDigits(const QFont& font);
+
+        std::array<qreal, 10> advance{};
+        qreal widest = 0;
+        qreal dot = 0;
+        qreal bullet = 0;
+    };
+
+private:
+    static bool isList(const MarkdownBlock& block);
+
+    // The rough measure of lines `from` to `to`, from their lengths alone: each line that is not
+    // blank a block, with what a line has past a short line's worth (the view scales the estimate
+    // by how far it was off for what it built).
+    Measure measure(qsizetype from, qsizetype to) const;
+
+    // Starts a block in its final formats, in one step. The last format spaced is kept, so a run
+    // of blocks of one kind (paragraphs, items of a list) shares one format object.
+    void startBlock(QTextCursor& cursor, const QTextBlockFormat& format, qreal spacing,
+                    const QTextCharFormat& charFormat = QTextCharFormat());
+
+    // The share of the long paragraph at hand built so far.
+    qreal paragraphBuilt() const;
+
+    // The start of the last character cluster that starts after `from` and before `to` (`to`
+    // when none does); `to` is inside `text`.
+    static qsizetype lastClusterStart(const QString& text, qsizetype from, qsizetype to);
+
+    static bool joinsWhatComesBefore(QChar c);
+
+    // Appends the next part of a long paragraph (m_current): its text is read once, and put in a
+    // part at a time, each part ending at a line break (which the end of its block stands for),
+    // else after a blank, each part after the first continuing the lines of the one before.
+    // Returns the characters it put in.
+    qsizetype appendParagraphPart(QTextCursor& cursor, DocumentTextMap& edits);
+
+    // Appends the next block, or the next item of a list; returns the characters it had.
+    qsizetype appendUnit(QTextCursor& cursor, DocumentTextMap& edits);
+
+    const QString m_source;
+    const QList<QStringView> m_lines;
+    qsizetype m_next;     // the line the next block is read from
+    qsizetype m_measured; // the line up to which the lines are measured as built
+    const qsizetype m_end;
+    std::optional<MarkdownBlock> m_current; // a block being built: a list, an item at a time
+    qsizetype m_currentStart = 0;           // its first line
+    qsizetype m_item = 0;                   // and its next item (or line of a long paragraph)
+    bool m_currentInParts = false;          // a long paragraph, built a part at a time
+    qsizetype m_unitLines = 1;              // the lines the latest block or part put in
+    // The list read last had as many items as a part reads, and more may follow: their kind, and
+    // the number of the first item of the part read.
+    bool m_listCut = false;
+    MarkdownBlock::Kind m_cutKind = MarkdownBlock::Kind::paragraph;
+    qsizetype m_cutItems = 0;
+    qsizetype m_itemBase = 0;
+    // A long paragraph being built a part at a time: its text, where the next part starts and the
+    // run there, whether the part before ended at a line break, where its first block starts, and
+    // the format of the blocks that continue it.
+    std::optional<InlineText> m_paragraphText;
+    qsizetype m_paragraphAt = 0;
+    size_t m_paragraphRun = 0;
+    bool m_paragraphAtLineBreak = false;
+    int m_paragraphStart = 0;
+    std::optional<QTextBlockFormat> m_paragraphGoesOn;
+    Measure m_paragraphMeasure; // its lines
+    Measure m_left;  // of the lines not built yet
+    Measure m_built; // and of those built
+
+    const MarkerDigits m_digits;
+    // Markers, quote bars and the text's side follow the layout's direction; the text itself
+    // reads in its own (insertInOwnDirection). Paragraphs and headings have no such furniture and
+    // take their direction from their text.
+    const Qt::LayoutDirection m_layout;
+    bool m_isolated = false; // some text went in between isolates
+    QTextCharFormat m_secondaryText;
+    QTextCharFormat m_bullet;
+    const QTextBlockFormat m_paragraph;
+    QTextBlockFormat m_quote;
+    // The look of each level of heading, made once: a message of many headings would otherwise
+    // resolve a font per heading. Formats carry only what their font sets over the document's
+    // (its size and weight), the rest being the same: a document compares a format's every
+    // property each time text goes in with it, and a whole font is a dozen of them.
+    std::array<std::optional<QTextCharFormat>, 2> m_headingFormats;
+    // A list item's format by the width of its marker: a marker as wide as the one before (every
+    // bullet, most numbers) takes the same.
+    std::map<qreal, QTextBlockFormat> m_itemFormats;
+
+    bool m_atStart = true;
+    QTextBlockFormat m_lastFormat;
+    QTextBlockFormat m_lastSpaced;
+    qreal m_lastSpacing = -1;
+};
