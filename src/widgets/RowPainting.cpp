@@ -33,6 +33,8 @@ QPixmap symbolIn(const QString& name, const QColor& colour, int size, const QWid
 
 // A symbol's strokes are thin: 3:1 is what it takes to make one out against its background.
 constexpr qreal symbolContrast = 3.0;
+// What a focus indicator must stand out by from what lies beside it.
+constexpr qreal focusContrast = 3.0;
 
 } // namespace
 
@@ -77,6 +79,14 @@ void drawLine(QPainter* painter, const QRect& box, const QString& text, const QF
              painter->layoutDirection() == Qt::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
+QPalette::ColorGroup colourGroup(const QStyleOptionViewItem& option)
+{
+    // As the style picks the group it fills a selection from.
+    if (!option.state.testFlag(QStyle::State_Enabled))
+        return QPalette::Disabled;
+    return option.state.testFlag(QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+}
+
 void drawBackground(QPainter* painter, const QStyleOptionViewItem& option)
 {
     const QWidget* widget = option.widget;
@@ -111,20 +121,43 @@ void drawBadge(QPainter* painter, const BadgeLook& badge, const QRect& rect, con
         badge.paint(painter, rect, font);
 }
 
+QColor focusColour(const QPalette& palette, QPalette::ColorGroup group, const QColor& row)
+{
+    const QColor list = palette.color(group, QPalette::Base);
+    const QColor ground = row.isValid() ? row : list;
+    auto standsOut = [&](const QColor& colour) {
+        const QColor opaque = SystemColor::over(colour, colour.alphaF(), ground);
+        return SystemColor::contrast(opaque, list) >= focusContrast
+            && SystemColor::contrast(opaque, ground) >= focusContrast;
+    };
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::HighlightedText}) {
+        if (const QColor colour = palette.color(group, role); standsOut(colour))
+            return colour;
+    }
+    return SystemColor::standingOutFrom(list, ground);
+}
+
+void drawFocusRing(QPainter* painter, const QRect& box, const QColor& colour)
+{
+    // Whole logical pixels, without antialiasing, so the band keeps its colour on any screen.
+    const int w = focusRingWidth;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->fillRect(QRect(box.left(), box.top(), box.width(), w), colour);
+    painter->fillRect(QRect(box.left(), box.bottom() + 1 - w, box.width(), w), colour);
+    painter->fillRect(QRect(box.left(), box.top() + w, w, box.height() - 2 * w), colour);
+    painter->fillRect(QRect(box.right() + 1 - w, box.top() + w, w, box.height() - 2 * w), colour);
+    painter->restore();
+}
+
 void drawFocusFrame(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect)
 {
     if (!option.state.testFlag(QStyle::State_HasFocus))
         return;
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    QStyleOptionFocusRect frame;
-    frame.QStyleOption::operator=(option);
-    frame.rect = rect.isNull() ? option.rect : rect;
-    // As the style's own item views ask for it: the frame shows whether or not the focus came by key.
-    frame.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
-    const bool selected = option.state.testFlag(QStyle::State_Selected);
-    frame.backgroundColor = option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
-    style->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, painter, widget);
+    const QPalette::ColorGroup group = colourGroup(option);
+    const QColor row = option.state.testFlag(QStyle::State_Selected) ? option.palette.color(group, QPalette::Highlight)
+                                                                      : QColor();
+    drawFocusRing(painter, rect.isNull() ? option.rect : rect, focusColour(option.palette, group, row));
 }
 
 QRect visual(Qt::LayoutDirection direction, const QRect& row, const QRect& part)

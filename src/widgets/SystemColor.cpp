@@ -92,6 +92,20 @@ QColor secondary()
     return color;
 }
 
+QColor standingOutFrom(const QColor& a, const QColor& b)
+{
+    auto least = [&](const QColor& c) { return qMin(contrast(c, a), contrast(c, b)); };
+    // Equal contrast to both where the grey's luminance is the geometric mean of theirs (each
+    // offset by the 0.05 of the contrast formula), then back from light to the sRGB channel.
+    const qreal grey = std::sqrt((luminance(a) + 0.05) * (luminance(b) + 0.05)) - 0.05;
+    const qreal channel = grey <= 0.0031308 ? 12.92 * grey : 1.055 * std::pow(grey, 1 / 2.4) - 0.055;
+    QColor best = QColor::fromRgbF(float(channel), float(channel), float(channel));
+    for (const QColor& end : {QColor(Qt::black), QColor(Qt::white)})
+        if (least(end) > least(best))
+            best = end;
+    return best;
+}
+
 QColor readableOn(const QColor& colour, const QColor& background)
 {
     // Rows ask for the same few colours at every paint: remember the answers.

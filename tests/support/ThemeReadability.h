@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <utility>
+
 // Whether what a screen shows reads on its theme: from the colours its labels and buttons are set
 // to draw with, under a light or a dark palette, before or after a switch between them.
 namespace ThemeReadability {
@@ -29,6 +31,35 @@ inline QPalette palette(const char *window, const char *base, const char *text)
 
 inline QPalette light() { return palette("#efefef", "#ffffff", "#000000"); }
 inline QPalette dark() { return palette("#353535", "#2a2a2a", "#ffffff"); }
+
+// A list's colours under one theme: its base (the window alike), its text, its selection and the
+// selection's text.
+inline QPalette listPalette(const char *base, const char *text, const char *highlight, const char *highlightedText)
+{
+    QPalette p = palette(base, base, text);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Highlight, QColor(highlight));
+        p.setColor(group, QPalette::HighlightedText, QColor(highlightedText));
+    }
+    return p;
+}
+
+// The themes a list is read in: light and dark with the platform's own selection (a mid blue with
+// white text on it, which reads at less than 4.5:1), and selections that are pale, dark, yellow or
+// of a high-contrast theme.
+inline QList<std::pair<const char *, QPalette>> listThemes()
+{
+    return {
+        {"light", light()},
+        {"dark", dark()},
+        {"light, mid-blue selection", listPalette("#ffffff", "#000000", "#308cc6", "#ffffff")},
+        {"dark, blue selection", listPalette("#2a2a2a", "#ffffff", "#2a82da", "#ffffff")},
+        {"dark, pale selection", listPalette("#1e1e1e", "#eeeeee", "#a0c4ff", "#000000")},
+        {"high contrast, white on black, cyan selection", listPalette("#000000", "#ffffff", "#1aebff", "#000000")},
+        {"high contrast, black on white, violet selection", listPalette("#ffffff", "#000000", "#37006e", "#ffffff")},
+        {"a yellow selection", listPalette("#ffffff", "#000000", "#ffff00", "#000000")},
+    };
+}
 
 // A test's rows for either way of a switch between light and dark: the palette the screen opens
 // in ("opened") and the one the desktop switches to while it is open ("switchedTo"); with
