@@ -50,12 +50,12 @@ QColor symbolColour(Tint tint, const QStyleOptionViewItem& option)
     const QColor colour = tintColor(tint, option.widget);
     if (!option.state.testFlag(QStyle::State_Selected))
         return colour;
-    const QColor highlight = option.palette.color(QPalette::Highlight);
+    const QColor highlight = selectionColour(option);
     // A half-transparent tint (the secondary one) is measured as it lands on the highlight.
     const QColor landed = SystemColor::over(colour, colour.alphaF(), highlight);
     if (SystemColor::contrast(landed, highlight) >= symbolContrast)
         return colour;
-    return option.palette.color(QPalette::HighlightedText);
+    return option.palette.color(colourGroup(option), QPalette::HighlightedText);
 }
 
 void drawLine(QPainter* painter, const QRect& box, const QString& text, const QFont& font, const QColor& colour,
@@ -87,11 +87,26 @@ QPalette::ColorGroup colourGroup(const QStyleOptionViewItem& option)
     return option.state.testFlag(QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
 }
 
+QColor selectionColour(const QStyleOptionViewItem& option)
+{
+    const QPalette::ColorGroup group = colourGroup(option);
+    return SystemColor::groundFor(option.palette.color(group, QPalette::Highlight),
+                                  option.palette.color(group, QPalette::HighlightedText));
+}
+
 void drawBackground(QPainter* painter, const QStyleOptionViewItem& option)
 {
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
+    if (!option.state.testFlag(QStyle::State_Selected)) {
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
+        return;
+    }
+    // The style fills the selection from the palette: it is handed the shade the row's texts
+    // read on.
+    QStyleOptionViewItem selected = option;
+    selected.palette.setColor(colourGroup(option), QPalette::Highlight, selectionColour(option));
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &selected, painter, widget);
 }
 
 QColor secondaryColour(const QWidget* widget)
@@ -101,14 +116,15 @@ QColor secondaryColour(const QWidget* widget)
 
 QColor textColour(const QStyleOptionViewItem& option)
 {
-    return option.palette.color(option.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText
-                                                                               : QPalette::Text);
+    return option.palette.color(colourGroup(option), option.state.testFlag(QStyle::State_Selected)
+                                                         ? QPalette::HighlightedText
+                                                         : QPalette::Text);
 }
 
 QColor secondaryColour(const QStyleOptionViewItem& option)
 {
     if (option.state.testFlag(QStyle::State_Selected))
-        return option.palette.color(QPalette::HighlightedText);
+        return option.palette.color(colourGroup(option), QPalette::HighlightedText);
     return secondaryColour(option.widget);
 }
 
@@ -155,8 +171,7 @@ void drawFocusFrame(QPainter* painter, const QStyleOptionViewItem& option, const
     if (!option.state.testFlag(QStyle::State_HasFocus))
         return;
     const QPalette::ColorGroup group = colourGroup(option);
-    const QColor row = option.state.testFlag(QStyle::State_Selected) ? option.palette.color(group, QPalette::Highlight)
-                                                                      : QColor();
+    const QColor row = option.state.testFlag(QStyle::State_Selected) ? selectionColour(option) : QColor();
     drawFocusRing(painter, rect.isNull() ? option.rect : rect, focusColour(option.palette, group, row));
 }
 

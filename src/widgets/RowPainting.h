@@ -39,11 +39,16 @@ void drawLine(QPainter* painter, const QRect& box, const QString& text, const QF
 // A box of `size` at `x`, centred vertically in `band`: where a row puts each of its pieces.
 QRect centredIn(const QRect& band, int x, QSize size);
 
-// The item view's own background for the row: selection and hover, as the style draws them.
+// The item view's own background for the row: selection and hover, as the style draws them, a
+// selection in selectionColour().
 void drawBackground(QPainter* painter, const QStyleOptionViewItem& option);
 
 // The palette's colour group the row is drawn from: disabled, or active or inactive as its window.
 QPalette::ColorGroup colourGroup(const QStyleOptionViewItem& option);
+// The colour a selected row is filled with: the palette's highlight where the palette's
+// highlighted text reads on it at 4.5:1 or more; else a deeper shade of the same hue on which it
+// does (SystemColor::groundFor). The row's texts are drawn on it in the highlighted-text colour.
+QColor selectionColour(const QStyleOptionViewItem& option);
 
 // The colour of a secondary text on the row (captions, descriptions, section headers).
 QColor secondaryColour(const QWidget* widget);

@@ -3,6 +3,7 @@
 #include "Contrast.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -59,6 +60,79 @@ inline QList<std::pair<const char *, QPalette>> listThemes()
         {"high contrast, black on white, violet selection", listPalette("#ffffff", "#000000", "#37006e", "#ffffff")},
         {"a yellow selection", listPalette("#ffffff", "#000000", "#ffff00", "#000000")},
     };
+}
+
+// Text drawn without antialiasing for as long as this lives, in the application font and every
+// font made from it: each pixel of a letter is the colour the text is drawn in, so contrast can
+// be read from the pixels of small type as well as of large.
+class SolidText
+{
+public:
+    SolidText()
+        : m_original(QApplication::font())
+    {
+        QFont font = m_original;
+        font.setStyleStrategy(QFont::NoAntialias);
+        QApplication::setFont(font);
+    }
+    ~SolidText() { QApplication::setFont(m_original); }
+    SolidText(const SolidText &) = delete;
+    SolidText &operator=(const SolidText &) = delete;
+
+private:
+    QFont m_original;
+};
+
+// The colour most of `area` of `image` has: the ground a text or a badge is drawn on.
+inline QColor groundOf(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    return QColor::fromRgb(ground);
+}
+
+// How well the text drawn in `area` of `image` reads: the contrast of its letters (the pixel that
+// stands out most) on the ground of the area; 0 when nothing is drawn there.
+inline double textContrast(const QImage &image, const QRect &area)
+{
+    const QColor ground = groundOf(image, area);
+    const QColor ink = Contrast::mostDistinct(image, area, ground);
+    return ink == ground ? 0 : Contrast::ratio(ink, ground);
+}
+
+// The labels of `screen`, as the screen draws them (under SolidText), whose text stands out less
+// than 4.5:1 from what is drawn right behind it: a caption on a group box's panel, a badge's text
+// on its faint fill. Labels outside the screen's visible part are not read.
+inline QStringList unreadableAsDrawn(QWidget *screen)
+{
+    QStringList found;
+    const QImage image = screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = image.devicePixelRatio();
+    for (const QLabel *label : screen->findChildren<QLabel *>()) {
+        if (label->text().isEmpty() || !label->isVisibleTo(screen) || !label->isEnabled())
+            continue;
+        const QRect visible = label->visibleRegion().boundingRect();
+        if (visible.isEmpty())
+            continue;
+        const QRect area(label->mapTo(screen, visible.topLeft()) * ratio, visible.size() * ratio);
+        const double contrast = textContrast(image, area);
+        if (contrast > 0 && contrast < 4.5)
+            found << QStringLiteral("\"%1\" at %2:1 on %3")
+                         .arg(label->text())
+                         .arg(contrast, 0, 'f', 2)
+                         .arg(groundOf(image, area).name());
+    }
+    return found;
 }
 
 // A test's rows for either way of a switch between light and dark: the palette the screen opens

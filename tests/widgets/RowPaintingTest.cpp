@@ -120,6 +120,46 @@ private Q_SLOTS:
         QVERIFY(RowPainting::secondaryColour(plain) != highlighted);
     }
 
+    // A selection is filled so that its text reads at 4.5:1: the theme's own highlight where its
+    // text reads on it, else a deeper (or paler) shade of the same hue, never another colour.
+    void aSelectionIsFilledSoItsTextReads_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        for (const auto& [name, palette] : ThemeReadability::listThemes())
+            QTest::newRow(name) << palette;
+    }
+
+    void aSelectionIsFilledSoItsTextReads()
+    {
+        QFETCH(QPalette, palette);
+        QListView view;
+        view.setPalette(palette);
+        for (const bool active : {true, false}) {
+            QStyleOptionViewItem option = RowProbe::option(&view, {200, 40}, QStyle::State_Selected);
+            option.state.setFlag(QStyle::State_Active, active);
+            const QPalette::ColorGroup group = active ? QPalette::Active : QPalette::Inactive;
+            const QColor highlight = palette.color(group, QPalette::Highlight);
+            const QColor text = palette.color(group, QPalette::HighlightedText);
+            QImage image(option.rect.size(), QImage::Format_RGB32);
+            image.fill(Qt::magenta);
+            QPainter painter(&image);
+            RowPainting::drawBackground(&painter, option);
+            painter.end();
+            const QColor fill = image.pixelColor(option.rect.center());
+            QCOMPARE(fill, RowPainting::selectionColour(option));
+            QCOMPARE(RowPainting::textColour(option), text);
+            QCOMPARE(RowPainting::secondaryColour(option), text);
+            const double ratio = Contrast::ratio(text, fill);
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2 at %3:1").arg(text.name(), fill.name()).arg(ratio)));
+            if (Contrast::ratio(text, highlight) >= 4.6) {
+                QCOMPARE(fill, highlight);
+            } else if (highlight.hslSaturation() > 20) {
+                QVERIFY2(qAbs(fill.hslHue() - highlight.hslHue()) <= 3,
+                         qPrintable(fill.name() + QStringLiteral(" for ") + highlight.name()));
+            }
+        }
+    }
+
     // A badge's faint fill lies on the row's normal base colour on a selected row too, so its
     // text keeps the contrast it has on an unselected row whatever the theme's highlight is.
     void aBadgeOnASelectedRowKeepsItsColours()
@@ -170,7 +210,8 @@ private Q_SLOTS:
         view.setPalette(palette);
         const QStyleOptionViewItem selected = RowProbe::option(&view, {200, 40}, QStyle::State_Selected);
         const QStyleOptionViewItem plain = RowProbe::option(&view, {200, 40}, QStyle::State_None);
-        const QColor highlight = palette.color(QPalette::Highlight);
+        // What a selected row is filled with.
+        const QColor highlight = RowPainting::selectionColour(selected);
         for (Tint tint : {Tint::green, Tint::yellow, Tint::orange, Tint::red, Tint::blue, Tint::gray, Tint::secondary}) {
             const QColor drawn = Contrast::over(RowPainting::symbolColour(tint, selected), highlight);
             QVERIFY2(Contrast::ratio(drawn, highlight) >= 3.0,
@@ -206,7 +247,7 @@ private Q_SLOTS:
         view.setPalette(palette);
         const QStyleOptionViewItem option = RowProbe::option(&view, {200, 40}, QStyle::State(state));
         const bool selected = option.state.testFlag(QStyle::State_Selected);
-        const QColor row = palette.color(selected ? QPalette::Highlight : QPalette::Base);
+        const QColor row = selected ? RowPainting::selectionColour(option) : palette.color(QPalette::Base);
         QImage image(option.rect.size(), QImage::Format_RGB32);
         image.fill(row);
         QPainter painter(&image);

@@ -1,16 +1,29 @@
-// What the lists draw, read back from their pixels in every theme the tests know: the ring of a
-// focused list's current row at 3:1 against the row and the list, selected or not, and gone once
-// the list loses the focus.
+// What the lists and screens draw, read back from their pixels in every theme the tests know: the
+// texts of a selected row (titles, secondary texts, dates and badges) at 4.5:1 on what lies behind
+// them; the ring of a focused list's current row at 3:1 against the row and the list, selected or
+// not, and gone once the list loses the focus; the captions and badges of the Overview and of the
+// detail screens at 4.5:1 on what lies behind them. Text is drawn solid (ThemeReadability::SolidText),
+// so every pixel of a letter is the colour it is drawn in.
+#include "ComponentDetailView.h"
 #include "ComponentListModel.h"
 #include "ComponentRowDelegate.h"
 #include "Contrast.h"
 #include "DashboardListDelegate.h"
 #include "DashboardListModel.h"
+#include "FakeService.h"
+#include "IncidentDetailView.h"
 #include "IncidentListModel.h"
 #include "IncidentRowDelegate.h"
+#include "InMemoryKeyStore.h"
+#include "MaintenanceDetailView.h"
 #include "MaintenanceListModel.h"
 #include "MaintenanceRowDelegate.h"
+#include "MonitorDetailView.h"
 #include "RowListView.h"
+#include "ActivityRowDelegate.h"
+#include "AppStateFixture.h"
+#include "StatusPageAPI.h"
+#include "StatusPageOverviewView.h"
 #include "StatusPageRow.h"
 #include "ThemeReadability.h"
 
@@ -216,6 +229,16 @@ QString ringProblems(const QImage& focused, const QImage& unfocused, const QRect
     return problems.join(QStringLiteral("; "));
 }
 
+// The themes the screens are read in: the lists' themes and windows of other greys.
+QList<std::pair<const char*, QPalette>> screenThemes()
+{
+    auto themes = ThemeReadability::listThemes();
+    themes << std::pair{"warm light", ThemeReadability::palette("#f6f5f4", "#ffffff", "#000000")}
+           << std::pair{"deep dark", ThemeReadability::palette("#242424", "#1e1e1e", "#ffffff")}
+           << std::pair{"blue-grey dark", ThemeReadability::palette("#31363b", "#232629", "#eff0f1")};
+    return themes;
+}
+
 void addListRows()
 {
     QTest::addColumn<QPalette>("palette");
@@ -262,6 +285,156 @@ private Q_SLOTS:
         QVERIFY2(selected.isEmpty(), qPrintable(QStringLiteral("current selected row: ") + selected));
     }
 
+    // Every text and badge of a selected row reads on the selection, with the list focused or not.
+    void aSelectedRowsTextsRead_data() { addListRows(); }
+    void aSelectedRowsTextsRead()
+    {
+        QFETCH(QPalette, palette);
+        QFETCH(int, kind);
+        const ThemeReadability::AppPalette theme(palette);
+        const ThemeReadability::SolidText solid;
+        ShownList shown(kindsOfList[kind].second());
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        shown.list->setFocus();
+        shown.list->setCurrentIndex(shown.kind.model->index(0, 0));
+        QVERIFY(shown.list->selectionModel()->isRowSelected(0, {}));
+        for (const bool focused : {true, false}) {
+            if (!focused)
+                shown.field->setFocus();
+            QCOMPARE(shown.list->hasFocus(), focused);
+            const QImage image = shown.grab();
+            const QModelIndex index = shown.kind.model->index(0, 0);
+            for (const Part& part : shown.kind.parts(index, shown.rowRect(0), shown.list)) {
+                const double ratio = ThemeReadability::textContrast(image, part.rect);
+                QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 (%2) at %3:1 on %4")
+                                                      .arg(part.name, focused ? "focused" : "unfocused")
+                                                      .arg(ratio, 0, 'f', 2)
+                                                      .arg(ThemeReadability::groundOf(image, part.rect).name())));
+            }
+        }
+    }
+
+    // The Overview's current activity: each row's title and caption read on the box it lies in.
+    void overviewActivityReads_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        for (const auto& [theme, palette] : screenThemes())
+            QTest::newRow(theme) << palette;
+    }
+    void overviewActivityReads()
+    {
+        QFETCH(QPalette, palette);
+        const ThemeReadability::AppPalette theme(palette);
+        const ThemeReadability::SolidText solid;
+        AppStateFixture f(QStringLiteral("sk-test"));
+        f.fake.setAccount(R"({"pages": [{"id": "p1", "name": "Checkout", "status": "degraded"}],
+                              "incidents": [{"id": "i1", "title": "Slow checkout", "status_page_id": "p1",
+                                             "created_at": "2025-03-01T10:00:00Z"},
+                                            {"id": "i2", "title": "Card declines", "status_page_id": "p1",
+                                             "created_at": "2025-03-01T10:00:00Z",
+                                             "acknowledged_at": "2025-03-01T10:05:00Z"}],
+                              "maintenances": [{"id": "m1", "title": "Database upgrade", "status": "in_progress",
+                                                "status_page_id": "p1"}]})");
+        f.state.refreshNow();
+        QTRY_VERIFY(f.state.hasCompletedInitialFetch());
+        StatusPageOverviewView view(f.state.statusPages().value(0), &f.state);
+        view.resize(560, 1000);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        RowListView* list = view.activityList();
+        QCOMPARE(list->model()->rowCount(), 3);
+        const QImage image = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int row = 0; row < 3; ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const auto g = ActivityRowDelegate::geometry(list->visualRect(index));
+            for (const auto& [part, rect] : {std::pair{"title", g.title}, std::pair{"caption", g.caption}}) {
+                const double ratio = ThemeReadability::textContrast(image, rect);
+                QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("row %1's %2 at %3:1 on %4")
+                                                      .arg(row)
+                                                      .arg(QLatin1String(part))
+                                                      .arg(ratio, 0, 'f', 2)
+                                                      .arg(ThemeReadability::groundOf(image, rect).name())));
+            }
+        }
+    }
+
+    // The Overview's and the detail screens' captions, values and badges read on what is drawn
+    // behind them: the window, a group box's panel, a badge's fill.
+    void screenTextsRead_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::addColumn<QString>("screen");
+        for (const auto& [theme, palette] : screenThemes())
+            for (const char* screen : {"overview", "incident", "maintenance", "monitor", "component"})
+                QTest::addRow("%s, %s", screen, theme) << palette << QString::fromLatin1(screen);
+    }
+    void screenTextsRead()
+    {
+        QFETCH(QPalette, palette);
+        QFETCH(QString, screen);
+        const ThemeReadability::AppPalette theme(palette);
+        const ThemeReadability::SolidText solid;
+        FakeService fake;
+        fake.setAccount(R"({"pages": [{"id": "p1", "name": "Web"}]})");
+        InMemoryKeyStore keys(QStringLiteral("sk-test"));
+        StatusPageAPI api(fake.origin(), &keys);
+
+        std::unique_ptr<QWidget> shown;
+        if (screen == u"overview") {
+            StatusPage page;
+            page.id = QStringLiteral("p1");
+            page.status = StatusPage::StatusPageStatus::degraded;
+            page.url = QUrl(QStringLiteral("https://status.example.com"));
+            page.createdAt = march(1);
+            page.description = QStringLiteral("Card payments and the checkout flow.");
+            page.metrics = QList<StatusPageMetric>{{QStringLiteral("24h"), 99.98, 0}, {QStringLiteral("7d"), 99.2, 1},
+                                                   {QStringLiteral("30d"), std::nullopt, 3}};
+            shown = std::make_unique<StatusPageOverviewView>(page, nullptr);
+        } else if (screen == u"incident") {
+            Incident incident;
+            incident.id = QStringLiteral("i1");
+            incident.title = QStringLiteral("Slow checkout");
+            incident.status = Incident::IncidentStatus::active;
+            incident.acknowledged = true;
+            incident.severityName = QStringLiteral("major");
+            incident.assignedTo = QStringLiteral("Payments on-call");
+            incident.createdAt = march(1);
+            incident.updatedAt = march(2);
+            shown = std::make_unique<IncidentDetailView>(incident, &api, [](const Incident&) {});
+        } else if (screen == u"maintenance") {
+            Maintenance maintenance;
+            maintenance.id = QStringLiteral("m1");
+            maintenance.title = QStringLiteral("Database upgrade");
+            maintenance.status = Maintenance::inProgressStatus;
+            maintenance.scheduledFor = march(1);
+            maintenance.completedAt = march(2);
+            shown = std::make_unique<MaintenanceDetailView>(maintenance, QStringLiteral("p1"), &api,
+                                                            [](const Maintenance&) {}, [](const Maintenance&) {});
+        } else if (screen == u"monitor") {
+            Monitor monitor;
+            monitor.id = QStringLiteral("mon1");
+            monitor.name = QStringLiteral("Checkout API");
+            monitor.type = Monitor::MonitorType::http;
+            monitor.status = Monitor::MonitorStatus::down;
+            monitor.url = QStringLiteral("https://api.example.com/health");
+            monitor.intervalSeconds = 60;
+            shown = std::make_unique<MonitorDetailView>(monitor, &api, [](const Monitor&) {});
+        } else {
+            Component component;
+            component.id = QStringLiteral("c1");
+            component.name = QStringLiteral("Card authorisation");
+            component.status = QStringLiteral("degradedperformance");
+            component.description = QStringLiteral("Visa and Mastercard");
+            shown = std::make_unique<ComponentDetailView>(component, [](const Component&) {},
+                                                          [](const Component&) {}, QStringLiteral("p1"), &api);
+        }
+        shown->resize(560, 1200);
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        QTest::qWait(50);
+        const QStringList problems = ThemeReadability::unreadableAsDrawn(shown.get());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    }
 };
 
 QTEST_MAIN(ContrastTableTest)
