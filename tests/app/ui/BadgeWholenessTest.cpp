@@ -90,6 +90,76 @@ QStringList accessibleParts(const QModelIndex& index)
     return index.data(Qt::AccessibleTextRole).toString().split(QStringLiteral(", "));
 }
 
+// The model's first row, as `delegate` draws it, shows every one of `words` whole, and a screen
+// reader reads `spoken` as one of its parts.
+void verifyRowWhole(const QAbstractItemDelegate& delegate, const QAbstractItemModel& model, const QStringList& words,
+                    const QString& spoken)
+{
+    QListView view;
+    const QStringList drawn = drawnRow(delegate, model.index(0, 0), view);
+    for (const QString& word : words)
+        QVERIFY2(drawn.contains(word), qPrintable(word + QStringLiteral(": ") + drawn.join(u'|')));
+    QVERIFY2(accessibleParts(model.index(0, 0)).contains(spoken),
+             qPrintable(model.index(0, 0).data(Qt::AccessibleTextRole).toString()));
+}
+
+// What `screen` draws holds every one of `words` whole.
+void verifyScreenWhole(QWidget* screen, const QStringList& words)
+{
+    const QStringList drawn = DrawnText::of(screen);
+    for (const QString& word : words)
+        QVERIFY2(drawn.contains(word), qPrintable(word + QStringLiteral(": ") + drawn.join(u'|')));
+}
+
+Incident sampleIncident(IncidentStatus status, std::optional<QString> severity = std::nullopt)
+{
+    Incident incident;
+    incident.id = QStringLiteral("i1");
+    incident.title = QStringLiteral("Slow checkout");
+    incident.status = status;
+    incident.severityName = std::move(severity);
+    incident.createdAt = QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC);
+    return incident;
+}
+
+Maintenance sampleMaintenance(const QString& status)
+{
+    Maintenance maintenance;
+    maintenance.id = QStringLiteral("m1");
+    maintenance.title = QStringLiteral("Database upgrade");
+    maintenance.status = status;
+    maintenance.scheduledFor = QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC);
+    return maintenance;
+}
+
+Component sampleComponent(const QString& status)
+{
+    Component component;
+    component.id = QStringLiteral("c1");
+    component.name = QStringLiteral("Card authorisation");
+    component.status = status;
+    return component;
+}
+
+StatusPage samplePage(PageStatus status)
+{
+    StatusPage page;
+    page.id = QStringLiteral("p1");
+    page.name = QStringLiteral("Checkout");
+    page.status = status;
+    return page;
+}
+
+// A client the screens are built with; nothing it is asked leaves the loopback service.
+struct LoopbackClient
+{
+    LoopbackClient() { fake.setAccount(R"({"pages": [{"id": "p1", "name": "Web"}]})"); }
+
+    FakeService fake;
+    InMemoryKeyStore keys{QStringLiteral("sk-test")};
+    StatusPageAPI api{fake.origin(), &keys};
+};
+
 void showAtMinimumSize(QWidget* screen)
 {
     screen->resize(screenSize);
@@ -136,17 +206,9 @@ private Q_SLOTS:
         useFont();
         QFETCH(PageStatus, input);
         QFETCH(QString, word);
-        StatusPage page;
-        page.id = QStringLiteral("p1");
-        page.name = QStringLiteral("Checkout");
-        page.status = input;
         DashboardListModel model;
-        model.setItems({DashboardListDelegate::pageRow(page)});
-        DashboardListDelegate delegate;
-        QListView view;
-        QVERIFY2(drawnRow(delegate, model.index(0), view).contains(word),
-                 qPrintable(drawnRow(delegate, model.index(0), view).join(u'|')));
-        QVERIFY(accessibleParts(model.index(0)).contains(word));
+        model.setItems({DashboardListDelegate::pageRow(samplePage(input))});
+        verifyRowWhole(DashboardListDelegate(), model, {word}, word);
     }
 
     void incidentRowStatus_data()
@@ -161,18 +223,9 @@ private Q_SLOTS:
         useFont();
         QFETCH(IncidentStatus, input);
         QFETCH(QString, word);
-        Incident incident;
-        incident.id = QStringLiteral("i1");
-        incident.title = QStringLiteral("Slow checkout");
-        incident.status = input;
-        incident.createdAt = QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC);
         IncidentListModel model;
-        model.setItems({incident});
-        IncidentRowDelegate delegate(&model);
-        QListView view;
-        const QStringList drawn = drawnRow(delegate, model.index(0), view);
-        QVERIFY2(drawn.contains(word), qPrintable(drawn.join(u'|')));
-        QVERIFY(accessibleParts(model.index(0)).contains(word));
+        model.setItems({sampleIncident(input)});
+        verifyRowWhole(IncidentRowDelegate(&model), model, {word}, word);
     }
 
     void incidentRowSeverity_data()
@@ -188,20 +241,10 @@ private Q_SLOTS:
         useFont();
         QFETCH(QString, input);
         QFETCH(QString, word);
-        Incident incident;
-        incident.id = QStringLiteral("i1");
-        incident.title = QStringLiteral("Slow checkout");
-        incident.status = IncidentStatus::acknowledged;
-        incident.severityName = input;
-        incident.createdAt = QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC);
         IncidentListModel model;
-        model.setItems({incident});
-        IncidentRowDelegate delegate(&model);
-        QListView view;
-        const QStringList drawn = drawnRow(delegate, model.index(0), view);
-        QVERIFY2(drawn.contains(word), qPrintable(drawn.join(u'|')));
-        QVERIFY2(drawn.contains(QStringLiteral("Acknowledged")), qPrintable(drawn.join(u'|')));
-        QVERIFY(accessibleParts(model.index(0)).contains(QStringLiteral("Severity ") + word));
+        model.setItems({sampleIncident(IncidentStatus::acknowledged, input)});
+        verifyRowWhole(IncidentRowDelegate(&model), model, {word, QStringLiteral("Acknowledged")},
+                       QStringLiteral("Severity ") + word);
     }
 
     void maintenanceRow_data()
@@ -216,18 +259,9 @@ private Q_SLOTS:
         useFont();
         QFETCH(QString, input);
         QFETCH(QString, word);
-        Maintenance maintenance;
-        maintenance.id = QStringLiteral("m1");
-        maintenance.title = QStringLiteral("Database upgrade");
-        maintenance.status = input;
-        maintenance.scheduledFor = QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC);
         MaintenanceListModel model;
-        model.setItems({maintenance});
-        MaintenanceRowDelegate delegate(&model);
-        QListView view;
-        const QStringList drawn = drawnRow(delegate, model.index(0), view);
-        QVERIFY2(drawn.contains(word), qPrintable(drawn.join(u'|')));
-        QVERIFY(accessibleParts(model.index(0)).contains(word));
+        model.setItems({sampleMaintenance(input)});
+        verifyRowWhole(MaintenanceRowDelegate(&model), model, {word}, word);
     }
 
     void componentRow_data()
@@ -247,21 +281,13 @@ private Q_SLOTS:
         useFont();
         QFETCH(QString, input);
         QFETCH(QString, word);
-        Component component;
-        component.id = QStringLiteral("c1");
-        component.name = QStringLiteral("Card authorisation");
-        component.status = input;
         ComponentSection::Row row;
-        row.key = component.id;
-        row.title = component.name;
-        row.component = component;
+        row.component = sampleComponent(input);
+        row.key = row.component.id;
+        row.title = row.component.name;
         ComponentListModel model;
         model.setItems({row});
-        ComponentRowDelegate delegate;
-        QListView view;
-        const QStringList drawn = drawnRow(delegate, model.index(0), view);
-        QVERIFY2(drawn.contains(word), qPrintable(drawn.join(u'|')));
-        QVERIFY(accessibleParts(model.index(0)).contains(word));
+        verifyRowWhole(ComponentRowDelegate(), model, {word}, word);
     }
 
     void overviewActivityRow_data()
@@ -274,29 +300,17 @@ private Q_SLOTS:
         useFont();
         QFETCH(IncidentStatus, input);
         QFETCH(QString, word);
-        StatusPage page;
-        page.id = QStringLiteral("p1");
-        Incident incident;
-        incident.id = QStringLiteral("i1");
-        incident.title = QStringLiteral("Slow checkout");
-        incident.status = input;
+        const StatusPage page = samplePage(PageStatus::degraded);
+        Incident incident = sampleIncident(input);
         incident.statusPageId = page.id;
-        Maintenance maintenance;
-        maintenance.id = QStringLiteral("m1");
-        maintenance.title = QStringLiteral("Database upgrade");
-        maintenance.status = Maintenance::inProgressStatus;
+        Maintenance maintenance = sampleMaintenance(Maintenance::inProgressStatus);
         maintenance.statusPageId = page.id;
         ActivityListModel model;
         model.setItems(StatusPageOverviewView::content(page, {incident}, {maintenance}).activity);
-        QCOMPARE(model.rowCount(), 2);
-        ActivityRowDelegate delegate;
-        QListView view;
-        const QStringList incidentRow = drawnRow(delegate, model.index(0), view);
-        QVERIFY2(incidentRow.contains(word), qPrintable(incidentRow.join(u'|')));
-        const QStringList maintenanceRow = drawnRow(delegate, model.index(1), view);
-        QVERIFY2(maintenanceRow.contains(QStringLiteral("Maintenance in Progress")),
-                 qPrintable(maintenanceRow.join(u'|')));
-        QVERIFY(accessibleParts(model.index(0)).contains(word));
+        verifyRowWhole(ActivityRowDelegate(), model, {word}, word);
+        model.setItems(StatusPageOverviewView::content(page, {}, {maintenance}).activity);
+        verifyRowWhole(ActivityRowDelegate(), model, {QStringLiteral("Maintenance in Progress")},
+                       QStringLiteral("Maintenance in Progress"));
     }
 
     void overviewHeader_data()
@@ -312,13 +326,9 @@ private Q_SLOTS:
         useFont();
         QFETCH(PageStatus, input);
         QFETCH(QString, word);
-        StatusPage page;
-        page.id = QStringLiteral("p1");
-        page.name = QStringLiteral("Checkout");
-        page.status = input;
-        StatusPageOverviewView view(page, nullptr);
+        StatusPageOverviewView view(samplePage(input), nullptr);
         showAtMinimumSize(&view);
-        QVERIFY2(DrawnText::of(&view).contains(word), qPrintable(DrawnText::of(&view).join(u'|')));
+        verifyScreenWhole(&view, {word});
     }
 
     void incidentScreen_data()
@@ -347,21 +357,12 @@ private Q_SLOTS:
         QFETCH(QString, word);
         QFETCH(QString, severity);
         QFETCH(QString, severityWord);
-        FakeService fake;
-        InMemoryKeyStore keys(QStringLiteral("sk-test"));
-        StatusPageAPI api(fake.origin(), &keys);
-        Incident incident;
-        incident.id = QStringLiteral("i1");
-        incident.title = QStringLiteral("Slow checkout");
-        incident.status = input;
+        LoopbackClient client;
+        Incident incident = sampleIncident(input, severity);
         incident.acknowledged = true;
-        incident.severityName = severity;
-        incident.createdAt = QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC);
-        IncidentDetailView screen(incident, &api, [](const Incident&) {});
+        IncidentDetailView screen(incident, &client.api, [](const Incident&) {});
         showAtMinimumSize(&screen);
-        const QStringList drawn = DrawnText::of(&screen);
-        for (const QString& whole : {word, severityWord, QStringLiteral("Acknowledged")})
-            QVERIFY2(drawn.contains(whole), qPrintable(whole + QStringLiteral(": ") + drawn.join(u'|')));
+        verifyScreenWhole(&screen, {word, severityWord, QStringLiteral("Acknowledged")});
         QCOMPARE(screen.findChild<SymbolBadge*>(QStringLiteral("statusBadge"))->accessibleName(), word);
         QCOMPARE(screen.findChild<Badge*>(QStringLiteral("severityBadge"))->accessibleName(), severityWord);
         QCOMPARE(screen.findChild<SymbolBadge*>(QStringLiteral("acknowledgedBadge"))->accessibleName(),
@@ -374,18 +375,11 @@ private Q_SLOTS:
         useFont();
         QFETCH(QString, input);
         QFETCH(QString, word);
-        FakeService fake;
-        InMemoryKeyStore keys(QStringLiteral("sk-test"));
-        StatusPageAPI api(fake.origin(), &keys);
-        Maintenance maintenance;
-        maintenance.id = QStringLiteral("m1");
-        maintenance.title = QStringLiteral("Database upgrade");
-        maintenance.status = input;
-        MaintenanceDetailView screen(maintenance, QStringLiteral("p1"), &api, [](const Maintenance&) {},
-                                     [](const Maintenance&) {});
+        LoopbackClient client;
+        MaintenanceDetailView screen(sampleMaintenance(input), QStringLiteral("p1"), &client.api,
+                                     [](const Maintenance&) {}, [](const Maintenance&) {});
         showAtMinimumSize(&screen);
-        const QStringList drawn = DrawnText::of(&screen);
-        QVERIFY2(drawn.contains(word), qPrintable(drawn.join(u'|')));
+        verifyScreenWhole(&screen, {word});
         const QList<Badge*> badges = screen.findChildren<Badge*>();
         QVERIFY(std::any_of(badges.begin(), badges.end(), [&](Badge* b) { return b->accessibleName() == word; }));
     }
@@ -418,9 +412,7 @@ private Q_SLOTS:
         QFETCH(QString, word);
         QFETCH(MonitorType, type);
         QFETCH(QString, typeWord);
-        FakeService fake;
-        InMemoryKeyStore keys(QStringLiteral("sk-test"));
-        StatusPageAPI api(fake.origin(), &keys);
+        LoopbackClient client;
         Monitor monitor;
         monitor.id = QStringLiteral("mon1");
         monitor.name = QStringLiteral("Checkout API");
@@ -428,19 +420,17 @@ private Q_SLOTS:
         monitor.status = input;
         monitor.isPaused = input == MonitorStatus::paused;
 
-        MonitorRowView row(monitor, &api);
+        MonitorRowView row(monitor, &client.api);
         row.resize(rowWidth, row.sizeHint().height());
         row.show();
         QVERIFY(QTest::qWaitForWindowExposed(&row));
-        const QStringList inRow = DrawnText::of(&row);
-        QVERIFY2(inRow.contains(word) && inRow.contains(typeWord), qPrintable(inRow.join(u'|')));
+        verifyScreenWhole(&row, {word, typeWord});
         QCOMPARE(row.statusWord()->text(), word);
         QCOMPARE(row.typeBadge()->accessibleName(), typeWord);
 
-        MonitorDetailView screen(monitor, &api, [](const Monitor&) {});
+        MonitorDetailView screen(monitor, &client.api, [](const Monitor&) {});
         showAtMinimumSize(&screen);
-        const QStringList onScreen = DrawnText::of(&screen);
-        QVERIFY2(onScreen.contains(word) && onScreen.contains(typeWord), qPrintable(onScreen.join(u'|')));
+        verifyScreenWhole(&screen, {word, typeWord});
         QCOMPARE(screen.statusBadge()->accessibleName(), word);
         QCOMPARE(screen.typeBadge()->accessibleName(), typeWord);
     }
@@ -451,19 +441,11 @@ private Q_SLOTS:
         useFont();
         QFETCH(QString, input);
         QFETCH(QString, word);
-        FakeService fake;
-        fake.setAccount(R"({"pages": [{"id": "p1", "name": "Web"}]})");
-        InMemoryKeyStore keys(QStringLiteral("sk-test"));
-        StatusPageAPI api(fake.origin(), &keys);
-        Component component;
-        component.id = QStringLiteral("c1");
-        component.name = QStringLiteral("Card authorisation");
-        component.status = input;
-        ComponentDetailView screen(component, [](const Component&) {}, [](const Component&) {},
-                                   QStringLiteral("p1"), &api);
+        LoopbackClient client;
+        ComponentDetailView screen(sampleComponent(input), [](const Component&) {}, [](const Component&) {},
+                                   QStringLiteral("p1"), &client.api);
         showAtMinimumSize(&screen);
-        const QStringList drawn = DrawnText::of(&screen);
-        QVERIFY2(drawn.contains(word), qPrintable(drawn.join(u'|')));
+        verifyScreenWhole(&screen, {word});
         QCOMPARE(screen.findChild<Badge*>(QStringLiteral("statusBadge"))->accessibleName(), word);
     }
 };
