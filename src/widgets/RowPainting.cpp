@@ -103,9 +103,9 @@ void drawBackground(QPainter* painter, const QStyleOptionViewItem& option)
         return;
     }
     // The style fills the selection from the palette: it is handed the shade the row's texts
-    // read on.
+    // read on, in whichever colour group it reads.
     QStyleOptionViewItem selected = option;
-    selected.palette.setColor(colourGroup(option), QPalette::Highlight, selectionColour(option));
+    selected.palette.setColor(QPalette::Highlight, selectionColour(option));
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &selected, painter, widget);
 }
 
