@@ -111,6 +111,15 @@ void verifyScreenWhole(QWidget* screen, const QStringList& words)
         QVERIFY2(drawn.contains(word), qPrintable(word + QStringLiteral(": ") + drawn.join(u'|')));
 }
 
+// The component's screen once the page's groups it asks for on showing have come and its
+// details name the component's group.
+void waitForGroups(ComponentDetailView& screen)
+{
+    QTRY_VERIFY(!screen.groups().isEmpty());
+    QTRY_VERIFY(screen.findChild<QLabel*>(QStringLiteral("groupName"))
+                && screen.findChild<QLabel*>(QStringLiteral("groupName"))->isVisible());
+}
+
 Incident sampleIncident(IncidentStatus status, std::optional<QString> severity = std::nullopt)
 {
     Incident incident;
@@ -138,6 +147,7 @@ Component sampleComponent(const QString& status)
     component.id = QStringLiteral("c1");
     component.name = QStringLiteral("Card authorisation");
     component.status = status;
+    component.groupId = QStringLiteral("g1");
     return component;
 }
 
@@ -153,7 +163,11 @@ StatusPage samplePage(PageStatus status)
 // A client the screens are built with; nothing it is asked leaves the loopback service.
 struct LoopbackClient
 {
-    LoopbackClient() { fake.setAccount(R"({"pages": [{"id": "p1", "name": "Web"}]})"); }
+    LoopbackClient()
+    {
+        fake.setAccount(R"({"pages": [{"id": "p1", "name": "Web"}],
+                            "component_groups": [{"id": "g1", "name": "Payments", "status_page_id": "p1"}]})");
+    }
 
     FakeService fake;
     InMemoryKeyStore keys{QStringLiteral("sk-test")};
@@ -445,6 +459,7 @@ private Q_SLOTS:
         ComponentDetailView screen(sampleComponent(input), [](const Component&) {}, [](const Component&) {},
                                    QStringLiteral("p1"), &client.api);
         showAtMinimumSize(&screen);
+        waitForGroups(screen);
         verifyScreenWhole(&screen, {word});
         QCOMPARE(screen.findChild<Badge*>(QStringLiteral("statusBadge"))->accessibleName(), word);
     }

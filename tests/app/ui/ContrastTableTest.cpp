@@ -375,7 +375,8 @@ private Q_SLOTS:
         const ThemeReadability::AppPalette theme(palette);
         const ThemeReadability::SolidText solid;
         FakeService fake;
-        fake.setAccount(R"({"pages": [{"id": "p1", "name": "Web"}]})");
+        fake.setAccount(R"({"pages": [{"id": "p1", "name": "Web"}],
+                            "component_groups": [{"id": "g1", "name": "Payments", "status_page_id": "p1"}]})");
         InMemoryKeyStore keys(QStringLiteral("sk-test"));
         StatusPageAPI api(fake.origin(), &keys);
 
@@ -425,13 +426,18 @@ private Q_SLOTS:
             component.name = QStringLiteral("Card authorisation");
             component.status = QStringLiteral("degradedperformance");
             component.description = QStringLiteral("Visa and Mastercard");
+            component.groupId = QStringLiteral("g1");
             shown = std::make_unique<ComponentDetailView>(component, [](const Component&) {},
                                                           [](const Component&) {}, QStringLiteral("p1"), &api);
         }
         shown->resize(560, 1200);
         shown->show();
         QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
-        QTest::qWait(50);
+        // The component's screen asks for the page's groups on showing and builds its details
+        // again once they come.
+        if (screen == u"component")
+            QTRY_VERIFY(shown->findChild<QLabel*>(QStringLiteral("groupName"))
+                        && shown->findChild<QLabel*>(QStringLiteral("groupName"))->isVisible());
         const QStringList problems = ThemeReadability::unreadableAsDrawn(shown.get());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
