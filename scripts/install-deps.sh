@@ -11,6 +11,7 @@ packages=(
   libcpp-httplib-dev libssl-dev openssl
   dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb xauth
+  fonts-dejavu-core
   weston qt6-wayland
   desktop-file-utils appstream
   dpkg-dev file

@@ -7,6 +7,7 @@
 #include "MonitorLook.h"
 #include "MonitorMetricsPanel.h"
 #include "MonitorRowController.h"
+#include "RowPainting.h"
 #include "SymbolIcon.h"
 #include "TextStyle.h"
 #include "Tint.h"
@@ -20,7 +21,6 @@
 #include <QPixmapCache>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -257,15 +257,9 @@ void MonitorRowView::paintEvent(QPaintEvent*)
     painter.setPen(line);
     painter.drawLine(12, height() - 1, width() - 1, height() - 1);
 
-    // The row that holds the focus is framed, so a keyboard user sees which row the control is of
-    // (the style draws the frame only after the focus moved by keyboard).
+    // The row that holds the focus is ringed as a list's current row is, so a keyboard user sees
+    // which row the control is of.
     const QWidget* focus = QApplication::focusWidget();
-    if (focus && isAncestorOf(focus)) {
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        frame.state |= QStyle::State_HasFocus;
-        frame.backgroundColor = palette().color(QPalette::Window);
-        frame.rect = rect().adjusted(2, 1, -2, -2);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
-    }
+    if (focus && isAncestorOf(focus))
+        RowPainting::drawFocusRing(&painter, rect().adjusted(2, 1, -2, -2), RowPainting::focusColour(palette()));
 }

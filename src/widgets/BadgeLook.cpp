@@ -3,13 +3,23 @@
 #include "MarqueeText.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 QSize BadgeLook::size(const QFont& font) const
 {
-    const QFontMetrics metrics(font);
-    return {metrics.horizontalAdvance(text) + 2 * hInset, metrics.height() + 2 * vInset};
+    // The text's width as the painter lays it out, in fractions of a pixel, rounded up: a width
+    // rounded down would make the text a fraction too wide for its own badge, and cut it.
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(MarqueeText::oneLine(text));
+    return {int(std::ceil(advance)) + 2 * hInset, QFontMetrics(font).height() + 2 * vInset};
+}
+
+QString BadgeLook::shownText(const QRect& rect, const QFont& font) const
+{
+    return MarqueeText::shownText(text, QFontMetrics(font), qMax(0, rect.width() - 2 * hInset));
 }
 
 void BadgeLook::paint(QPainter* painter, const QRect& rect, const QFont& font) const
@@ -26,8 +36,7 @@ void BadgeLook::paint(QPainter* painter, const QRect& rect, const QFont& font) c
     // A text from the service reads in its own direction, and one longer than the row gives the
     // badge is cut rather than drawn over its neighbours.
     painter->setLayoutDirection(Qt::LayoutDirectionAuto);
-    painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine,
-                      MarqueeText::shownText(text, QFontMetrics(font), qMax(0, rect.width() - 2 * hInset)));
+    painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, shownText(rect, font));
     painter->restore();
 }
 

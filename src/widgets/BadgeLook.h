@@ -28,8 +28,11 @@ struct BadgeLook
 
     QFont font() const { return textStyleFont(style, bold); }
     // The badge's size when its text is set in `font` (pass font(), kept by the caller when the
-    // size is asked often).
+    // size is asked often): the whole text, however the screen's scale rounds its letters.
     QSize size(const QFont& font) const;
+    // The text as paint() draws it into `rect`: whole in a rect of size(font), cut at its end in a
+    // narrower one.
+    QString shownText(const QRect& rect, const QFont& font) const;
     // Paints the badge into `rect` (of size(font)), its text centred.
     void paint(QPainter* painter, const QRect& rect, const QFont& font) const;
     // The same with the badge laid on `backdrop` first, for a badge whose faint fill must not take

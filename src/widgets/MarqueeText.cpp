@@ -3,7 +3,10 @@
 #include "LeftOutText.h"
 #include "RowPainting.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <cmath>
 
 MarqueeText::MarqueeText(const QString& text, int height, QWidget* parent)
     : QWidget(parent)
@@ -86,7 +89,8 @@ QString MarqueeText::shownText(const QString& text, const QFontMetrics& metrics,
 
 QSize MarqueeText::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(oneLine(m_text)), height()};
+    // Rounded up, never down: given this width, the title is drawn whole.
+    return {int(std::ceil(QFontMetricsF(fontMetrics()).horizontalAdvance(oneLine(m_text)))), height()};
 }
 
 QSize MarqueeText::minimumSizeHint() const

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QRect>
 #include <QString>
 
@@ -38,8 +39,16 @@ void drawLine(QPainter* painter, const QRect& box, const QString& text, const QF
 // A box of `size` at `x`, centred vertically in `band`: where a row puts each of its pieces.
 QRect centredIn(const QRect& band, int x, QSize size);
 
-// The item view's own background for the row: selection and hover, as the style draws them.
+// The item view's own background for the row: selection and hover, as the style draws them, a
+// selection in selectionColour().
 void drawBackground(QPainter* painter, const QStyleOptionViewItem& option);
+
+// The palette's colour group the row is drawn from: disabled, or active or inactive as its window.
+QPalette::ColorGroup colourGroup(const QStyleOptionViewItem& option);
+// The colour a selected row is filled with: the palette's highlight where the palette's
+// highlighted text reads on it at 4.5:1 or more; else a deeper shade of the same hue on which it
+// does (SystemColor::groundFor). The row's texts are drawn on it in the highlighted-text colour.
+QColor selectionColour(const QStyleOptionViewItem& option);
 
 // The colour of a secondary text on the row (captions, descriptions, section headers).
 QColor secondaryColour(const QWidget* widget);
@@ -56,9 +65,19 @@ QColor secondaryColour(const QStyleOptionViewItem& option);
 void drawBadge(QPainter* painter, const BadgeLook& badge, const QRect& rect, const QFont& font,
                const QStyleOptionViewItem& option);
 
-// The style's focus frame around the row (or `rect` inside it) when the row is the current one of
-// a focused view, so a keyboard user sees where the keys act even without a selection.
+// A ring around the row (or `rect` inside it) when the row is the current one of a focused view,
+// so a keyboard user sees where the keys act, with or without a selection: a band
+// `focusRingWidth` wide along its edge in focusColour(). The row looks as before once the view
+// loses the focus.
 void drawFocusFrame(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect = {});
+// The ring itself, along the inside of `box`'s edge.
+void drawFocusRing(QPainter* painter, const QRect& box, const QColor& colour);
+// The ring's colour on a list of `palette`, on a row filled with `row` (the list's base when
+// invalid): one that stands out 3:1 or more from both the list and the row. The list's text colour
+// where it does, else the selection's text colour, else the colour that stands out most from both
+// (SystemColor::standingOutFrom).
+QColor focusColour(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active, const QColor& row = {});
+constexpr int focusRingWidth = 2;
 
 // `part`, placed in `row` for a left-to-right layout, at its mirrored place for `direction`.
 QRect visual(Qt::LayoutDirection direction, const QRect& row, const QRect& part);

@@ -51,6 +51,25 @@ bool reads(const QColor& text, const QColor& background)
         && SystemColor::contrast(text, SystemColor::over(text, badgeFillOpacity, background)) >= wantedContrast;
 }
 
+// `start`, which is not good, moved along its own lightness line (darker or lighter, keeping its
+// hue and saturation) to the nearest shade that is; the far end (black or white) when none is.
+template <typename Good>
+QColor shiftLightness(const QColor& start, bool darken, Good good)
+{
+    float hue = 0, saturation = 0, lightness = 0;
+    start.getHslF(&hue, &saturation, &lightness);
+    auto at = [&](qreal l) { return QColor::fromHslF(hue, saturation, float(l)).toRgb(); };
+    qreal near = lightness; // not good
+    qreal far = darken ? 0.0 : 1.0;
+    if (!good(at(far)))
+        return at(far);
+    for (int step = 0; step < 20; ++step) {
+        const qreal middle = (near + far) / 2;
+        (good(at(middle)) ? far : near) = middle;
+    }
+    return at(far);
+}
+
 QColor searchReadable(const QColor& colour, const QColor& background)
 {
     const QColor ground = SystemColor::over(background, background.alphaF(), Qt::white);
@@ -60,18 +79,33 @@ QColor searchReadable(const QColor& colour, const QColor& background)
     // Black and white are the far ends of the lightness line: whichever stands out more from this
     // background is the way to go.
     const bool darken = SystemColor::contrast(Qt::black, ground) >= SystemColor::contrast(Qt::white, ground);
-    float hue = 0, saturation = 0, lightness = 0;
-    start.getHslF(&hue, &saturation, &lightness);
-    auto at = [&](qreal l) { return QColor::fromHslF(hue, saturation, float(l)).toRgb(); };
-    qreal near = lightness; // does not read
-    qreal far = darken ? 0.0 : 1.0;
-    if (!reads(at(far), ground))
-        return at(far);
-    for (int step = 0; step < 20; ++step) {
-        const qreal middle = (near + far) / 2;
-        (reads(at(middle), ground) ? far : near) = middle;
-    }
-    return at(far);
+    return shiftLightness(start, darken, [&](const QColor& c) { return reads(c, ground); });
+}
+
+QColor searchGround(const QColor& background, const QColor& text)
+{
+    const QColor start = SystemColor::over(background, background.alphaF(), Qt::white);
+    const QColor ink = SystemColor::over(text, text.alphaF(), start);
+    auto carries = [&](const QColor& c) { return SystemColor::contrast(ink, c) >= wantedContrast; };
+    if (carries(start))
+        return background;
+    // Away from the text: a light text wants a deeper ground, a dark one a paler ground.
+    const bool darken = SystemColor::contrast(ink, Qt::black) >= SystemColor::contrast(ink, Qt::white);
+    return shiftLightness(start, darken, carries);
+}
+
+// The answers of `search` for pairs of colours: rows ask for the same few at every paint.
+template <typename Search>
+QColor remembered(QHash<QPair<QRgb, QRgb>, QRgb>& known, const QColor& a, const QColor& b, Search search)
+{
+    const QPair<QRgb, QRgb> key(a.rgba(), b.rgba());
+    if (const auto found = known.constFind(key); found != known.constEnd())
+        return QColor::fromRgba(*found);
+    if (known.size() > 256)
+        known.clear();
+    const QRgb result = search(a, b).rgba();
+    known.insert(key, result);
+    return QColor::fromRgba(result);
 }
 
 } // namespace
@@ -94,16 +128,28 @@ QColor secondary()
 
 QColor readableOn(const QColor& colour, const QColor& background)
 {
-    // Rows ask for the same few colours at every paint: remember the answers.
     thread_local QHash<QPair<QRgb, QRgb>, QRgb> known;
-    const QPair<QRgb, QRgb> key(colour.rgba(), background.rgba());
-    if (const auto found = known.constFind(key); found != known.constEnd())
-        return QColor::fromRgba(*found);
-    if (known.size() > 256)
-        known.clear();
-    const QRgb result = searchReadable(colour, background).rgba();
-    known.insert(key, result);
-    return QColor::fromRgba(result);
+    return remembered(known, colour, background, searchReadable);
+}
+
+QColor standingOutFrom(const QColor& a, const QColor& b)
+{
+    auto least = [&](const QColor& c) { return qMin(contrast(c, a), contrast(c, b)); };
+    // Equal contrast to both where the grey's luminance is the geometric mean of theirs (each
+    // offset by the 0.05 of the contrast formula), then back from light to the sRGB channel.
+    const qreal grey = std::sqrt((luminance(a) + 0.05) * (luminance(b) + 0.05)) - 0.05;
+    const qreal channel = grey <= 0.0031308 ? 12.92 * grey : 1.055 * std::pow(grey, 1 / 2.4) - 0.055;
+    QColor best = QColor::fromRgbF(float(channel), float(channel), float(channel));
+    for (const QColor& end : {QColor(Qt::black), QColor(Qt::white)})
+        if (least(end) > least(best))
+            best = end;
+    return best;
+}
+
+QColor groundFor(const QColor& background, const QColor& text)
+{
+    thread_local QHash<QPair<QRgb, QRgb>, QRgb> known;
+    return remembered(known, background, text, searchGround);
 }
 
 } // namespace SystemColor

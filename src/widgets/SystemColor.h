@@ -30,4 +30,15 @@ QColor over(const QColor& top, qreal opacity, const QColor& bottom);
 // colour it becomes is opaque.
 QColor readableOn(const QColor& colour, const QColor& background);
 
+// The colour that stands out most from both `a` and `b` (as a ring drawn where the two meet):
+// black, white, or for one dark and one light colour the grey whose lightness lies between theirs,
+// as far from the one as from the other.
+QColor standingOutFrom(const QColor& a, const QColor& b);
+
+// The other way round: `background` as the ground of `text`, so that the text reads on it at 4.5:1
+// or more. A background that carries the text already is kept; else it is made deeper under a
+// light text (paler under a dark one) in its own hue, only as far as reading takes: a theme's
+// selection whose own text does not read on it becomes a darker shade of the same colour.
+QColor groundFor(const QColor& background, const QColor& text);
+
 } // namespace SystemColor

@@ -231,7 +231,8 @@ private Q_SLOTS:
         const QStyleOptionViewItem option = RowProbe::option(&view, {500, 60}, QStyle::State_Selected);
         const IncidentRowDelegate::Layout parts = delegate.layout(model.index(0), option.rect, &view);
         const QImage image = RowProbe::paint(&delegate, option, model.index(0));
-        const QColor highlight = palette.color(QPalette::Highlight);
+        // The selection as the row is filled with it, beside the dot.
+        const QColor highlight = image.pixelColor(parts.dot.left() - 3, parts.dot.center().y());
         const QColor dot = image.pixelColor(parts.dot.center());
         QVERIFY2(Contrast::ratio(dot, highlight) >= 3.0, qPrintable(dot.name() + u' ' + highlight.name()));
     }

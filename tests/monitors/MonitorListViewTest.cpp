@@ -13,6 +13,7 @@
 #include "MonitorsFixture.h"
 #include "MonitorsTabWindow.h"
 #include "StatusPageMonitorsView.h"
+#include "ThemeReadability.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -273,10 +274,20 @@ private Q_SLOTS:
         QVERIFY(!view->hasFocus());
     }
 
-    // The row whose control the keyboard reached is framed: its edge, outside every control,
-    // changes when the focus comes and goes, and no other row's does.
-    void theRowHoldingTheKeyboardFocusIsFramed()
+    // The row whose control the keyboard reached is ringed: its edge, outside every control,
+    // changes when the focus comes and goes, to a colour that stands out 3:1 from what was there,
+    // in a light and a dark theme; no other row's edge changes.
+    void theRowHoldingTheKeyboardFocusIsRinged_data()
     {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("light") << ThemeReadability::light();
+        QTest::newRow("dark") << ThemeReadability::dark();
+    }
+
+    void theRowHoldingTheKeyboardFocusIsRinged()
+    {
+        QFETCH(QPalette, palette);
+        const ThemeReadability::AppPalette theme(palette);
         MonitorsFixture f;
         setLongAccount(f, 10);
         Window w(f);
@@ -288,19 +299,23 @@ private Q_SLOTS:
         QVERIFY(first && second);
         auto edge = [](MonitorRowView* row) {
             const QImage image = row->grab().toImage();
-            QList<QRgb> pixels;
+            QList<QColor> pixels;
             for (int y = 4; y < image.height() - 4; ++y)
-                pixels << image.pixel(2 * image.devicePixelRatio(), y);
+                pixels << image.pixelColor(2 * image.devicePixelRatio(), y);
             return pixels;
         };
-        const QList<QRgb> firstPlain = edge(first);
-        const QList<QRgb> secondPlain = edge(second);
+        const QList<QColor> firstPlain = edge(first);
+        const QList<QColor> secondPlain = edge(second);
 
         w.above->setFocus(Qt::OtherFocusReason);
         for (int step = 0; step < 4 && !rowOf(QApplication::focusWidget()); ++step)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(rowOf(QApplication::focusWidget()), first);
-        QVERIFY(edge(first) != firstPlain);
+        const QList<QColor> ringed = edge(first);
+        QCOMPARE(ringed.size(), firstPlain.size());
+        for (qsizetype i = 0; i < ringed.size(); ++i)
+            QVERIFY2(Contrast::ratio(ringed.at(i), firstPlain.at(i)) >= 3.0,
+                     qPrintable(ringed.at(i).name() + QStringLiteral(" over ") + firstPlain.at(i).name()));
         QCOMPARE(edge(second), secondPlain);
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
-#include <QProxyStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QWidget>
@@ -111,20 +110,5 @@ inline bool near(const QColor& a, const QColor& b, int tolerance = 2)
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
         && qAbs(a.blue() - b.blue()) <= tolerance;
 }
-
-// A style that notes every focus frame it is asked to draw.
-class FocusFrameRecorder : public QProxyStyle
-{
-public:
-    using QProxyStyle::QProxyStyle;
-    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                       const QWidget* widget = nullptr) const override
-    {
-        if (element == PE_FrameFocusRect)
-            frames.append(option->rect);
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
-    }
-    mutable QList<QRect> frames;
-};
 
 } // namespace RowProbe

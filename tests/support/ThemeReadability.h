@@ -3,11 +3,14 @@
 #include "Contrast.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
+
+#include <utility>
 
 // Whether what a screen shows reads on its theme: from the colours its labels and buttons are set
 // to draw with, under a light or a dark palette, before or after a switch between them.
@@ -29,6 +32,108 @@ inline QPalette palette(const char *window, const char *base, const char *text)
 
 inline QPalette light() { return palette("#efefef", "#ffffff", "#000000"); }
 inline QPalette dark() { return palette("#353535", "#2a2a2a", "#ffffff"); }
+
+// A list's colours under one theme: its base (the window alike), its text, its selection and the
+// selection's text.
+inline QPalette listPalette(const char *base, const char *text, const char *highlight, const char *highlightedText)
+{
+    QPalette p = palette(base, base, text);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Highlight, QColor(highlight));
+        p.setColor(group, QPalette::HighlightedText, QColor(highlightedText));
+    }
+    return p;
+}
+
+// The themes a list is read in: light and dark with the platform's own selection (a mid blue with
+// white text on it, which reads at less than 4.5:1), and selections that are pale, dark, yellow or
+// of a high-contrast theme.
+inline QList<std::pair<const char *, QPalette>> listThemes()
+{
+    return {
+        {"light", light()},
+        {"dark", dark()},
+        {"light, mid-blue selection", listPalette("#ffffff", "#000000", "#308cc6", "#ffffff")},
+        {"dark, blue selection", listPalette("#2a2a2a", "#ffffff", "#2a82da", "#ffffff")},
+        {"dark, pale selection", listPalette("#1e1e1e", "#eeeeee", "#a0c4ff", "#000000")},
+        {"high contrast, white on black, cyan selection", listPalette("#000000", "#ffffff", "#1aebff", "#000000")},
+        {"high contrast, black on white, violet selection", listPalette("#ffffff", "#000000", "#37006e", "#ffffff")},
+        {"a yellow selection", listPalette("#ffffff", "#000000", "#ffff00", "#000000")},
+    };
+}
+
+// Text drawn without antialiasing for as long as this lives, in the application font and every
+// font made from it: each pixel of a letter is the colour the text is drawn in, so contrast can
+// be read from the pixels of small type as well as of large.
+class SolidText
+{
+public:
+    SolidText()
+        : m_original(QApplication::font())
+    {
+        QFont font = m_original;
+        font.setStyleStrategy(QFont::NoAntialias);
+        QApplication::setFont(font);
+    }
+    ~SolidText() { QApplication::setFont(m_original); }
+    SolidText(const SolidText &) = delete;
+    SolidText &operator=(const SolidText &) = delete;
+
+private:
+    QFont m_original;
+};
+
+// The colour most of `area` of `image` has: the ground a text or a badge is drawn on.
+inline QColor groundOf(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    return QColor::fromRgb(ground);
+}
+
+// How well the text drawn in `area` of `image` reads: the contrast of its letters (the pixel that
+// stands out most) on the ground of the area; 0 when nothing is drawn there.
+inline double textContrast(const QImage &image, const QRect &area)
+{
+    const QColor ground = groundOf(image, area);
+    const QColor ink = Contrast::mostDistinct(image, area, ground);
+    return ink == ground ? 0 : Contrast::ratio(ink, ground);
+}
+
+// The labels of `screen`, as the screen draws them (under SolidText), whose text stands out less
+// than 4.5:1 from what is drawn right behind it: a caption on a group box's panel, a badge's text
+// on its faint fill. Labels outside the screen's visible part are not read.
+inline QStringList unreadableAsDrawn(QWidget *screen)
+{
+    QStringList found;
+    const QImage image = screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = image.devicePixelRatio();
+    for (const QLabel *label : screen->findChildren<QLabel *>()) {
+        if (label->text().isEmpty() || !label->isVisibleTo(screen) || !label->isEnabled())
+            continue;
+        const QRect visible = label->visibleRegion().boundingRect();
+        if (visible.isEmpty())
+            continue;
+        const QRect area(label->mapTo(screen, visible.topLeft()) * ratio, visible.size() * ratio);
+        const double contrast = textContrast(image, area);
+        if (contrast > 0 && contrast < 4.5)
+            found << QStringLiteral("\"%1\" at %2:1 on %3")
+                         .arg(label->text())
+                         .arg(contrast, 0, 'f', 2)
+                         .arg(groundOf(image, area).name());
+    }
+    return found;
+}
 
 // A test's rows for either way of a switch between light and dark: the palette the screen opens
 // in ("opened") and the one the desktop switches to while it is open ("switchedTo"); with

@@ -1,3 +1,4 @@
+#include "DrawnText.h"
 #include "MarqueeText.h"
 
 #include <QApplication>
@@ -87,6 +88,36 @@ private Q_SLOTS:
         MarqueeText text(QStringLiteral("API"), 22);
         text.resize(300, 22);
         QCOMPARE(text.shownText(), QStringLiteral("API"));
+    }
+
+    // Given the width it asks for, a title is drawn whole: the width is not rounded below what
+    // its letters take, in fonts whose letters fall between whole pixels.
+    void aTitleGivenItsOwnWidthIsDrawnWhole_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<qreal>("points");
+        QTest::addColumn<QString>("text");
+        for (const auto& [family, points] : {std::pair<const char*, qreal>{"DejaVu Sans", 10.0},
+                                             {"DejaVu Serif", 11.5},
+                                             {"DejaVu Sans", 13.0}}) {
+            for (const char* text : {"Slow checkout", "Elevated search latency", "Card declines on checkout",
+                                     "Webhook deliveries are delayed", "Nightly reconciliation", "Mobile Backend"})
+                QTest::addRow("%s in %s %.1f", text, family, points) << family << points << text;
+        }
+    }
+
+    void aTitleGivenItsOwnWidthIsDrawnWhole()
+    {
+        QFETCH(QString, family);
+        QFETCH(qreal, points);
+        QFETCH(QString, text);
+        QFont font(family);
+        font.setPointSizeF(points);
+        MarqueeText title(text, 22);
+        title.setFont(font);
+        title.resize(title.sizeHint());
+        QCOMPARE(title.shownText(), text);
+        QCOMPARE(DrawnText::of(&title), QStringList{text});
     }
 
     void keepsItsHeightWhateverTheText()

@@ -1,5 +1,5 @@
 // The pieces every painted row is drawn with: lines of text in a mirrored row, a badge and the
-// texts on a selected row, the focus frame, and fonts scaled from the application font.
+// texts on a selected row, the focus ring, and fonts scaled from the application font.
 #include "BadgeLook.h"
 #include "Contrast.h"
 #include "RowPainting.h"
@@ -50,17 +50,6 @@ QImage line(const QString& text, int width, Qt::LayoutDirection rowDirection, Qt
     painter.setLayoutDirection(painterDirection);
     RowPainting::drawLine(&painter, image.rect(), text, font, Qt::black, rowDirection);
     return image;
-}
-
-// A list's colours under one theme: its base, its selection and the selection's text.
-QPalette listPalette(const char* base, const char* text, const char* highlight, const char* highlightedText)
-{
-    QPalette p = ThemeReadability::palette(base, base, text);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        p.setColor(group, QPalette::Highlight, QColor(highlight));
-        p.setColor(group, QPalette::HighlightedText, QColor(highlightedText));
-    }
-    return p;
 }
 
 } // namespace
@@ -131,6 +120,46 @@ private Q_SLOTS:
         QVERIFY(RowPainting::secondaryColour(plain) != highlighted);
     }
 
+    // A selection is filled so that its text reads at 4.5:1: the theme's own highlight where its
+    // text reads on it, else a deeper (or paler) shade of the same hue, never another colour.
+    void aSelectionIsFilledSoItsTextReads_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        for (const auto& [name, palette] : ThemeReadability::listThemes())
+            QTest::newRow(name) << palette;
+    }
+
+    void aSelectionIsFilledSoItsTextReads()
+    {
+        QFETCH(QPalette, palette);
+        QListView view;
+        view.setPalette(palette);
+        for (const bool active : {true, false}) {
+            QStyleOptionViewItem option = RowProbe::option(&view, {200, 40}, QStyle::State_Selected);
+            option.state.setFlag(QStyle::State_Active, active);
+            const QPalette::ColorGroup group = active ? QPalette::Active : QPalette::Inactive;
+            const QColor highlight = palette.color(group, QPalette::Highlight);
+            const QColor text = palette.color(group, QPalette::HighlightedText);
+            QImage image(option.rect.size(), QImage::Format_RGB32);
+            image.fill(Qt::magenta);
+            QPainter painter(&image);
+            RowPainting::drawBackground(&painter, option);
+            painter.end();
+            const QColor fill = image.pixelColor(option.rect.center());
+            QCOMPARE(fill, RowPainting::selectionColour(option));
+            QCOMPARE(RowPainting::textColour(option), text);
+            QCOMPARE(RowPainting::secondaryColour(option), text);
+            const double ratio = Contrast::ratio(text, fill);
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2 at %3:1").arg(text.name(), fill.name()).arg(ratio)));
+            if (Contrast::ratio(text, highlight) >= 4.6) {
+                QCOMPARE(fill, highlight);
+            } else if (highlight.hslSaturation() > 20) {
+                QVERIFY2(qAbs(fill.hslHue() - highlight.hslHue()) <= 3,
+                         qPrintable(fill.name() + QStringLiteral(" for ") + highlight.name()));
+            }
+        }
+    }
+
     // A badge's faint fill lies on the row's normal base colour on a selected row too, so its
     // text keeps the contrast it has on an unselected row whatever the theme's highlight is.
     void aBadgeOnASelectedRowKeepsItsColours()
@@ -170,14 +199,8 @@ private Q_SLOTS:
     void aSymbolStandsOutFromTheSelection_data()
     {
         QTest::addColumn<QPalette>("palette");
-        QTest::newRow("light, mid-blue selection") << listPalette("#ffffff", "#000000", "#308cc6", "#ffffff");
-        QTest::newRow("dark, blue selection") << listPalette("#2a2a2a", "#ffffff", "#2a82da", "#ffffff");
-        QTest::newRow("dark, pale selection") << listPalette("#1e1e1e", "#eeeeee", "#a0c4ff", "#000000");
-        QTest::newRow("high contrast, white on black, cyan selection")
-            << listPalette("#000000", "#ffffff", "#1aebff", "#000000");
-        QTest::newRow("high contrast, black on white, violet selection")
-            << listPalette("#ffffff", "#000000", "#37006e", "#ffffff");
-        QTest::newRow("a yellow selection") << listPalette("#ffffff", "#000000", "#ffff00", "#000000");
+        for (const auto& [name, palette] : ThemeReadability::listThemes())
+            QTest::newRow(name) << palette;
     }
 
     void aSymbolStandsOutFromTheSelection()
@@ -187,7 +210,8 @@ private Q_SLOTS:
         view.setPalette(palette);
         const QStyleOptionViewItem selected = RowProbe::option(&view, {200, 40}, QStyle::State_Selected);
         const QStyleOptionViewItem plain = RowProbe::option(&view, {200, 40}, QStyle::State_None);
-        const QColor highlight = palette.color(QPalette::Highlight);
+        // What a selected row is filled with.
+        const QColor highlight = RowPainting::selectionColour(selected);
         for (Tint tint : {Tint::green, Tint::yellow, Tint::orange, Tint::red, Tint::blue, Tint::gray, Tint::secondary}) {
             const QColor drawn = Contrast::over(RowPainting::symbolColour(tint, selected), highlight);
             QVERIFY2(Contrast::ratio(drawn, highlight) >= 3.0,
@@ -196,35 +220,60 @@ private Q_SLOTS:
         }
     }
 
-    // The current row of a focused view is framed by the style, and only that row.
-    void theFocusedRowIsFramed_data()
+    // The current row of a focused view is ringed, and only that row: a band along its edge that
+    // stands out 3:1 from the list, and on a selected row a band inside it that stands out from the
+    // selection. A row without the focus is drawn as it was.
+    void theFocusedRowIsRinged_data()
     {
+        QTest::addColumn<QPalette>("palette");
         QTest::addColumn<int>("state");
-        QTest::addColumn<int>("frames");
-        QTest::newRow("the focused current row") << int(QStyle::State_HasFocus) << 1;
-        QTest::newRow("the focused current row, selected") << int(QStyle::State_HasFocus | QStyle::State_Selected)
-                                                            << 1;
-        QTest::newRow("a selected row without the focus") << int(QStyle::State_Selected) << 0;
-        QTest::newRow("any other row") << int(QStyle::State_None) << 0;
+        QTest::addColumn<bool>("ringed");
+        for (const auto& [name, palette] : ThemeReadability::listThemes()) {
+            QTest::addRow("the focused current row, %s", name) << palette << int(QStyle::State_HasFocus) << true;
+            QTest::addRow("the focused current row, selected, %s", name)
+                << palette << int(QStyle::State_HasFocus | QStyle::State_Selected) << true;
+            QTest::addRow("a selected row without the focus, %s", name) << palette << int(QStyle::State_Selected)
+                                                                         << false;
+            QTest::addRow("any other row, %s", name) << palette << int(QStyle::State_None) << false;
+        }
     }
 
-    void theFocusedRowIsFramed()
+    void theFocusedRowIsRinged()
     {
+        QFETCH(QPalette, palette);
         QFETCH(int, state);
-        QFETCH(int, frames);
+        QFETCH(bool, ringed);
         QListView view;
-        auto* recorder = new RowProbe::FocusFrameRecorder;
-        view.setStyle(recorder);
+        view.setPalette(palette);
         const QStyleOptionViewItem option = RowProbe::option(&view, {200, 40}, QStyle::State(state));
-        QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        const QColor row = selected ? RowPainting::selectionColour(option) : palette.color(QPalette::Base);
+        QImage image(option.rect.size(), QImage::Format_RGB32);
+        image.fill(row);
         QPainter painter(&image);
         RowPainting::drawFocusFrame(&painter, option);
         painter.end();
-        QCOMPARE(recorder->frames.size(), frames);
-        if (frames)
-            QCOMPARE(recorder->frames.first(), option.rect);
-        view.setStyle(nullptr);
-        delete recorder;
+
+        const QColor list = palette.color(QPalette::Base);
+        const int y = option.rect.center().y();
+        if (!ringed) {
+            QCOMPARE(RowProbe::count(image, image.rect(), row), image.width() * image.height());
+            return;
+        }
+        // Every pixel of the outer band, on all four sides, stands out from the list.
+        for (int d = 0; d < RowPainting::focusRingWidth; ++d) {
+            for (const QPoint at : {QPoint(d, y), QPoint(image.width() - 1 - d, y), QPoint(100, d),
+                                    QPoint(100, image.height() - 1 - d)}) {
+                const double ratio = Contrast::ratio(image.pixelColor(at), list);
+                QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("(%1, %2) at %3:1").arg(at.x()).arg(at.y()).arg(ratio)));
+            }
+        }
+        // The ring's innermost band stands out from the row inside it.
+        int inner = 0;
+        while (image.pixelColor(inner + 1, y) != row)
+            ++inner;
+        const double ratio = Contrast::ratio(image.pixelColor(inner, y), row);
+        QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("the inner band at %1:1").arg(ratio)));
     }
 
     // Some desktops set the application font in pixels, where a point size reads -1: the scaled

@@ -12,7 +12,8 @@
 //   dashboard_screenshot out.png p1 Monitors --badges    (the panel closed again over a loaded
 //                                                          window: the compact badges)
 //   a row number after the option (from 0) takes that row instead of the first;
-//   SHOT_WIDTH=480 in the environment narrows the window
+//   SHOT_WIDTH=480 in the environment narrows the window; SHOT_THEME=dark takes the tests' dark
+//   palette
 #include "AppStateManager.h"
 #include "ComponentDetailView.h"
 #include "DashboardView.h"
@@ -30,6 +31,7 @@
 #include "StatusPageDetailView.h"
 #include "StatusPageIncidentsView.h"
 #include "StatusPageMonitorsView.h"
+#include "ThemeReadability.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -133,6 +135,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
+    if (qEnvironmentVariable("SHOT_THEME") == u"dark")
+        QApplication::setPalette(ThemeReadability::dark());
     FakeService fake;
     fake.setAccount(sampleAccount);
     const QString option = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
