@@ -28,4 +28,24 @@ std::optional<double> inUseMiB()
 #endif
 }
 
+void resetThreadPeak()
+{
+#if defined(SENTREL_JEMALLOC)
+    mallctl("thread.peak.reset", nullptr, nullptr, nullptr, 0);
+#endif
+}
+
+std::optional<double> threadPeakMiB()
+{
+#if defined(SENTREL_JEMALLOC)
+    std::uint64_t peak = 0;
+    size_t size = sizeof(peak);
+    if (mallctl("thread.peak.read", &peak, &size, nullptr, 0) != 0)
+        return std::nullopt;
+    return double(peak) / (1024.0 * 1024.0);
+#else
+    return std::nullopt;
+#endif
+}
+
 } // namespace HeapStatistics

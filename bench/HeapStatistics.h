@@ -9,4 +9,9 @@ namespace HeapStatistics {
 
 std::optional<double> inUseMiB();
 
+// The most this thread has had in use at once (allocated and not freed) since resetThreadPeak,
+// counted from what it had in use then.
+void resetThreadPeak();
+std::optional<double> threadPeakMiB();
+
 } // namespace HeapStatistics
