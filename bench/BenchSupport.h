@@ -5,17 +5,19 @@
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonObject>
 #include <QJsonValue>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <vector>
 
 // What the view benchmarks share: a list answer as the service sends it, the two clocks they read
 // (wall time, and the main thread's processor time, which a loaded machine inflates less), and
-// texts of a given length made of a repeated unit.
+// texts of a given length made of a repeated unit, and this process's memory.
 namespace BenchSupport {
 
 // Uncompressed: the fake's compression is the server's time, not the app's.
@@ -80,6 +82,30 @@ inline QString repeated(qsizetype size, const std::function<QString(int)>& unit,
         text += unit(k);
     text.truncate(size);
     return text;
+}
+
+// A figure of this process from /proc/self/status ("VmRSS:" now, "VmHWM:" its peak), in MiB.
+inline double memoryMiB(const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    // A /proc file has no size, so it is read whole rather than line by line up to its "end".
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(field.size()).simplified().split(' ').constFirst().toDouble() / 1024.0; // kB
+    }
+    return 0.0;
+}
+
+// Starts the peak ("VmHWM:") over from the resident size now; false where the system does not let it.
+inline bool resetPeakMemory()
+{
+    std::FILE* refs = std::fopen("/proc/self/clear_refs", "w");
+    if (!refs)
+        return false;
+    const bool written = std::fputs("5", refs) >= 0;
+    return std::fclose(refs) == 0 && written;
 }
 
 } // namespace BenchSupport

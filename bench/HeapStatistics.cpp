@@ -4,6 +4,7 @@
 #include <jemalloc/jemalloc.h>
 
 #include <cstdint>
+#include <string>
 #endif
 
 namespace HeapStatistics {
@@ -45,6 +46,16 @@ std::optional<double> threadPeakMiB()
     return double(peak) / (1024.0 * 1024.0);
 #else
     return std::nullopt;
+#endif
+}
+
+void releaseFreePages()
+{
+#if defined(SENTREL_JEMALLOC)
+    // What this thread's cache holds first, so that it is among the free pages.
+    mallctl("thread.tcache.flush", nullptr, nullptr, nullptr, 0);
+    const std::string purge = "arena." + std::to_string(MALLCTL_ARENAS_ALL) + ".purge";
+    mallctl(purge.c_str(), nullptr, nullptr, nullptr, 0);
 #endif
 }
 

@@ -14,4 +14,8 @@ std::optional<double> inUseMiB();
 void resetThreadPeak();
 std::optional<double> threadPeakMiB();
 
+// Gives the free pages the allocator keeps back to the system now, rather than a few seconds
+// later: the resident size then holds only what is in use.
+void releaseFreePages();
+
 } // namespace HeapStatistics
