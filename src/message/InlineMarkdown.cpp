@@ -273,7 +273,12 @@ private:
             if (!delimiter && afterRun)
                 ++textStretches;
             afterRun = delimiter;
-            if (c == u'`') {
+            if (!mayStartSyntax(c)) {
+                // Plain text up to where something else may start, at once.
+                ++i;
+                while (i < n && !mayStartSyntax(m_text.at(i)))
+                    ++i;
+            } else if (c == u'`') {
                 const qsizetype length = runLength(m_text, i, u'`');
                 m_backtickRuns[int(length)].starts.push_back(int(i));
                 ++otherStarts;
