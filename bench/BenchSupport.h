@@ -73,6 +73,13 @@ inline double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// A kind of text a scaling benchmark measures: its name, and a text of it of a given length.
+struct Family
+{
+    const char* name;
+    std::function<QString(qsizetype)> make;
+};
+
 // `head`, then `unit(k)` repeated, k counting from 0, until the text is `size` characters long.
 inline QString repeated(qsizetype size, const std::function<QString(int)>& unit, const QString& head = QString())
 {
@@ -82,6 +89,12 @@ inline QString repeated(qsizetype size, const std::function<QString(int)>& unit,
         text += unit(k);
     text.truncate(size);
     return text;
+}
+
+// `unit` repeated until the text is `size` characters long.
+inline QString repeated(qsizetype size, const QString& unit)
+{
+    return unit.repeated(size / unit.size() + 1).first(size);
 }
 
 // A figure of this process from /proc/self/status ("VmRSS:" now, "VmHWM:" its peak), in MiB.

@@ -9,6 +9,23 @@
 
 namespace HeapStatistics {
 
+#if defined(SENTREL_JEMALLOC)
+namespace {
+
+// A figure of jemalloc's, in bytes, as MiB.
+template<typename Figure>
+std::optional<double> readMiB(const char* name)
+{
+    Figure figure = 0;
+    size_t size = sizeof(figure);
+    if (mallctl(name, &figure, &size, nullptr, 0) != 0)
+        return std::nullopt;
+    return double(figure) / (1024.0 * 1024.0);
+}
+
+} // namespace
+#endif
+
 std::optional<double> inUseMiB()
 {
 #if defined(SENTREL_JEMALLOC)
@@ -19,11 +36,7 @@ std::optional<double> inUseMiB()
     size_t size = sizeof(epoch);
     if (mallctl("epoch", &epoch, &size, &epoch, size) != 0)
         return std::nullopt;
-    size_t allocated = 0;
-    size = sizeof(allocated);
-    if (mallctl("stats.allocated", &allocated, &size, nullptr, 0) != 0)
-        return std::nullopt;
-    return double(allocated) / (1024.0 * 1024.0);
+    return readMiB<size_t>("stats.allocated");
 #else
     return std::nullopt;
 #endif
@@ -39,11 +52,7 @@ void resetThreadPeak()
 std::optional<double> threadPeakMiB()
 {
 #if defined(SENTREL_JEMALLOC)
-    std::uint64_t peak = 0;
-    size_t size = sizeof(peak);
-    if (mallctl("thread.peak.read", &peak, &size, nullptr, 0) != 0)
-        return std::nullopt;
-    return double(peak) / (1024.0 * 1024.0);
+    return readMiB<std::uint64_t>("thread.peak.read");
 #else
     return std::nullopt;
 #endif

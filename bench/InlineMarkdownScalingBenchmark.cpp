@@ -22,12 +22,6 @@ using namespace BenchSupport;
 
 namespace {
 
-struct Family
-{
-    const char* name;
-    std::function<QString(qsizetype)> make;
-};
-
 // `open`, then `middle`, then `close` repeated as often as `open` (the whole `size` long): spans
 // nested as deep as the text allows.
 QString nested(qsizetype size, const QString& open, const QString& middle, const QString& close)
@@ -52,25 +46,25 @@ const std::vector<Family>& families()
         {"deep nested emphasis", [](qsizetype n) { return nested(n, "*_", "x", "_*"); }},
         {"deep nested strong emphasis", [](qsizetype n) { return nested(n, "**__", "x", "__**"); }},
         {"nested emphasis between words", [](qsizetype n) { return nested(n, "*a _b ", "x", " b_ a*"); }},
-        {"alternating delimiters", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("*_"); }); }},
-        {"delimiters that never close", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("_a *b "); }); }},
-        {"delimiters that never open", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("a_ b* "); }); }},
+        {"alternating delimiters", [](qsizetype n) { return repeated(n, QStringLiteral("*_")); }},
+        {"delimiters that never close", [](qsizetype n) { return repeated(n, QStringLiteral("_a *b ")); }},
+        {"delimiters that never open", [](qsizetype n) { return repeated(n, QStringLiteral("a_ b* ")); }},
         {"openers and closers of the rule of three",
          [](qsizetype n) { return repeated(n, [](int k) { return k % 2 ? QStringLiteral("c* ") : QStringLiteral("a**b "); }); }},
-        {"mismatched openers and closers", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("*a_ "); }); }},
-        {"strikethrough runs", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("~~a ~b~~~ "); }); }},
-        {"e-mail autolinks", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("<a@b>"); }); }},
-        {"e-mail autolinks apart", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("<a@b> "); }); }},
+        {"mismatched openers and closers", [](qsizetype n) { return repeated(n, QStringLiteral("*a_ ")); }},
+        {"strikethrough runs", [](qsizetype n) { return repeated(n, QStringLiteral("~~a ~b~~~ ")); }},
+        {"e-mail autolinks", [](qsizetype n) { return repeated(n, QStringLiteral("<a@b>")); }},
+        {"e-mail autolinks apart", [](qsizetype n) { return repeated(n, QStringLiteral("<a@b> ")); }},
         {"different autolinks",
          [](qsizetype n) { return repeated(n, [](int k) { return QStringLiteral("<https://h%1.example.com/p>").arg(k); }); }},
-        {"angle brackets that never close", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("<a@b "); }); }},
-        {"brackets that never close", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("[a "); }); }},
-        {"brackets that never open", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("a] "); }); }},
+        {"angle brackets that never close", [](qsizetype n) { return repeated(n, QStringLiteral("<a@b ")); }},
+        {"brackets that never close", [](qsizetype n) { return repeated(n, QStringLiteral("[a ")); }},
+        {"brackets that never open", [](qsizetype n) { return repeated(n, QStringLiteral("a] ")); }},
         {"nested brackets", [](qsizetype n) { return nested(n, "[", "a", "]"); }},
         {"nested links", [](qsizetype n) { return nested(n, "[", "a", "](b)"); }},
-        {"links that never end", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("[a](b "); }); }},
-        {"link openers and emphasis closers", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("[ a_"); }); }},
-        {"images", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("![*a*](b.png) "); }); }},
+        {"links that never end", [](qsizetype n) { return repeated(n, QStringLiteral("[a](b ")); }},
+        {"link openers and emphasis closers", [](qsizetype n) { return repeated(n, QStringLiteral("[ a_")); }},
+        {"images", [](qsizetype n) { return repeated(n, QStringLiteral("![*a*](b.png) ")); }},
         {"links with styled text",
          [](qsizetype n) {
              return repeated(n, [](int k) { return QStringLiteral("[the **%1** `x`](https://e.com/%1) ").arg(k); });
@@ -81,14 +75,14 @@ const std::vector<Family>& families()
          }},
         {"backtick runs of every length apart",
          [](qsizetype n) { return repeated(n, [](int k) { return QString(1 + k % 64, u'`') + QStringLiteral(" a "); }); }},
-        {"code spans", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("`a` "); }); }},
+        {"code spans", [](qsizetype n) { return repeated(n, QStringLiteral("`a` ")); }},
         {"character references",
-         [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("&amp;&#169;&#x2603;&copy;"); }); }},
+         [](qsizetype n) { return repeated(n, QStringLiteral("&amp;&#169;&#x2603;&copy;")); }},
         {"references that are not",
-         [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("&bogus;&a&#;&#x;&"); }); }},
-        {"ampersands before letters", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("&a"); }); }},
-        {"escapes", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("\\*\\[\\`\\\\\\<\\_x"); }); }},
-        {"backslashes", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("\\"); }); }},
+         [](qsizetype n) { return repeated(n, QStringLiteral("&bogus;&a&#;&#x;&")); }},
+        {"ampersands before letters", [](qsizetype n) { return repeated(n, QStringLiteral("&a")); }},
+        {"escapes", [](qsizetype n) { return repeated(n, QStringLiteral("\\*\\[\\`\\\\\\<\\_x")); }},
+        {"backslashes", [](qsizetype n) { return repeated(n, QStringLiteral("\\")); }},
     };
     return all;
 }

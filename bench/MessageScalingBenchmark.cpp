@@ -31,8 +31,7 @@
 // loop over the events waiting, with the input that came before it.
 #include "BenchSupport.h"
 #include "HeapStatistics.h"
-#include "MessageTextView.h"
-#include "StatusMarkdownContent.h"
+#include "ShownMessage.h"
 
 #include <QApplication>
 #include <QFile>
@@ -52,16 +51,10 @@ using namespace BenchSupport;
 
 namespace {
 
-constexpr int width = 600;
+constexpr int width = ShownMessage::width;
 // A size whose opening takes longer than this is not followed by the larger sizes (a quadratic
 // cost would take minutes there).
 constexpr double giveUpMs = 3000;
-
-struct Family
-{
-    const char* name;
-    std::function<QString(qsizetype)> make;
-};
 
 QString logLine(int k)
 {
@@ -287,25 +280,6 @@ const std::vector<Family>& families()
     return all;
 }
 
-// A message shown the way the detail screens show it: in a vertical scroll view 600 pixels wide,
-// laid out and its visible part painted.
-struct Shown
-{
-    explicit Shown(const QString& source)
-    {
-        area.setWidgetResizable(true);
-        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area.resize(width, 800);
-        area.setWidget(new StatusMarkdownContent(source));
-        area.show();
-        QApplication::processEvents();
-    }
-
-    QList<MessageTextView*> views() const { return area.widget()->findChildren<MessageTextView*>(); }
-
-    QScrollArea area;
-};
-
 // The main thread's CPU time of `input` and the turn of the event loop that follows it.
 template<typename Input>
 double turn(Input input)
@@ -359,7 +333,7 @@ Waited waitFor(const std::function<void()>& input, const std::function<void()>& 
 }
 
 // The scroll bar dragged to the end and held there: until the end shows, every view built.
-Waited jumpToEnd(Shown& shown)
+Waited jumpToEnd(ShownMessage& shown)
 {
     QScrollBar* bar = shown.area.verticalScrollBar();
     const auto atEnd = [bar] { bar->setValue(bar->maximum()); };
@@ -373,7 +347,7 @@ double openMs(const QString& source, double* scrollMs = nullptr, double* resizeM
 {
     QApplication::processEvents();
     const double started = threadCpuMs();
-    Shown shown(source);
+    ShownMessage shown(source);
     QScrollArea& area = shown.area;
     const double ms = threadCpuMs() - started;
 
@@ -417,7 +391,7 @@ struct Frames
 // in view that is wider than the window, then down over the first few screens, then page steps
 // (a click in the scroll bar's trough) over some tens more; each step from its input to its turn
 // done.
-double firstReadMs(Shown& shown)
+double firstReadMs(ShownMessage& shown)
 {
     QWidget* viewport = shown.area.viewport();
     double slowest = 0;
@@ -445,11 +419,11 @@ Frames frames(const QString& source)
 {
     Frames measured;
     {
-        Shown shown(source);
+        ShownMessage shown(source);
         measured.firstRead = firstReadMs(shown);
     }
     {
-        Shown shown(source);
+        ShownMessage shown(source);
         measured.jump = jumpToEnd(shown);
     }
     // The app's own memory: without the free pages the allocator would give back a few seconds
@@ -460,7 +434,7 @@ Frames frames(const QString& source)
     const bool peakKept = resetPeakMemory();
     double highest = baseline;
     {
-        Shown shown(source);
+        ShownMessage shown(source);
         // Select All in the biggest of its views (the one a 1 MB message mostly is), with the
         // keyboard focus in it.
         const QList<MessageTextView*> views = shown.views();
