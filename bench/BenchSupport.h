@@ -5,17 +5,19 @@
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonObject>
 #include <QJsonValue>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <vector>
 
 // What the view benchmarks share: a list answer as the service sends it, the two clocks they read
 // (wall time, and the main thread's processor time, which a loaded machine inflates less), and
-// texts of a given length made of a repeated unit.
+// texts of a given length made of a repeated unit, and this process's memory.
 namespace BenchSupport {
 
 // Uncompressed: the fake's compression is the server's time, not the app's.
@@ -71,6 +73,13 @@ inline double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// A kind of text a scaling benchmark measures: its name, and a text of it of a given length.
+struct Family
+{
+    const char* name;
+    std::function<QString(qsizetype)> make;
+};
+
 // `head`, then `unit(k)` repeated, k counting from 0, until the text is `size` characters long.
 inline QString repeated(qsizetype size, const std::function<QString(int)>& unit, const QString& head = QString())
 {
@@ -80,6 +89,36 @@ inline QString repeated(qsizetype size, const std::function<QString(int)>& unit,
         text += unit(k);
     text.truncate(size);
     return text;
+}
+
+// `unit` repeated until the text is `size` characters long.
+inline QString repeated(qsizetype size, const QString& unit)
+{
+    return unit.repeated(size / unit.size() + 1).first(size);
+}
+
+// A figure of this process from /proc/self/status ("VmRSS:" now, "VmHWM:" its peak), in MiB.
+inline double memoryMiB(const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    // A /proc file has no size, so it is read whole rather than line by line up to its "end".
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(field.size()).simplified().split(' ').constFirst().toDouble() / 1024.0; // kB
+    }
+    return 0.0;
+}
+
+// Starts the peak ("VmHWM:") over from the resident size now; false where the system does not let it.
+inline bool resetPeakMemory()
+{
+    std::FILE* refs = std::fopen("/proc/self/clear_refs", "w");
+    if (!refs)
+        return false;
+    const bool written = std::fputs("5", refs) >= 0;
+    return std::fclose(refs) == 0 && written;
 }
 
 } // namespace BenchSupport

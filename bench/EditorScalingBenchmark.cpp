@@ -24,12 +24,6 @@ QString word(qsizetype size)
     return repeated(size, [](int k) { return QString::number(quint64(k) * 2654435761u + 12345, 16); });
 }
 
-struct Family
-{
-    const char* name;
-    std::function<QString(qsizetype)> make;
-};
-
 const std::vector<Family>& families()
 {
     static const std::vector<Family> all{

@@ -9,4 +9,13 @@ namespace HeapStatistics {
 
 std::optional<double> inUseMiB();
 
+// The most this thread has had in use at once (allocated and not freed) since resetThreadPeak,
+// counted from what it had in use then.
+void resetThreadPeak();
+std::optional<double> threadPeakMiB();
+
+// Gives the free pages the allocator keeps back to the system now, rather than a few seconds
+// later: the resident size then holds only what is in use.
+void releaseFreePages();
+
 } // namespace HeapStatistics

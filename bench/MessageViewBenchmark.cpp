@@ -10,11 +10,10 @@
 // 150 MiB.
 #include "BenchSupport.h"
 #include "HeapStatistics.h"
-#include "StatusMarkdownContent.h"
+#include "ShownMessage.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QScrollArea>
 
 #include <time.h>
 
@@ -28,7 +27,6 @@ using namespace BenchSupport;
 namespace {
 
 constexpr int runs = 5;
-constexpr int width = 600;
 
 QString message(const char* name)
 {
@@ -51,14 +49,7 @@ Run open(const QString& source)
     QApplication::processEvents();
     const std::optional<double> before = HeapStatistics::inUseMiB();
     const double started = threadCpuMs();
-    // The screen has its size before the message arrives, as a detail screen does.
-    QScrollArea area;
-    area.setWidgetResizable(true);
-    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area.resize(width, 800);
-    area.setWidget(new StatusMarkdownContent(source));
-    area.show();
-    QApplication::processEvents();
+    const ShownMessage shown(source);
     Run run;
     run.ms = threadCpuMs() - started;
     if (const std::optional<double> after = HeapStatistics::inUseMiB(); after && before)

@@ -1,9 +1,9 @@
 #include "RefreshHarness.h"
 
 #include "AppStateManager.h"
+#include "BenchSupport.h"
 
 #include <QEventLoop>
-#include <QFile>
 
 namespace RefreshHarness {
 
@@ -29,15 +29,7 @@ void runRefresh(AppStateManager &state)
 
 double memoryMiB(const QByteArray &field)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    // A /proc file has no size, so it is read whole rather than line by line up to its "end".
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(field.size()).simplified().split(' ').constFirst().toDouble() / 1024.0; // kB
-    }
-    return 0.0;
+    return BenchSupport::memoryMiB(field);
 }
 
 } // namespace RefreshHarness

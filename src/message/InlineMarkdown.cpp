@@ -1,7 +1,6 @@
 #include "InlineMarkdown.h"
 
-#include <QHash>
-#include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -13,44 +12,38 @@
 
 namespace {
 
-// One entry of the working list while emphasis is matched: a piece of content (text, a code span,
-// a link's or an image's text) or a run of delimiter characters that may still open or close
-// emphasis. Entries stay in text order; a matched span is recorded as a range of entries rather
-// than built as a tree, so no input nests anything, however many markers it holds.
-//
-// A long message holds up to one entry per character, so an entry is kept small: positions are
-// ints (a message is at most the service's largest answer, and a document counts in ints too).
-struct Item
+// A run of "*", "_" or "~" that may open or close emphasis, strong emphasis or strikethrough. What
+// is not used by a span shows as text. Runs are kept in text order, apart from the text between
+// them (Piece), so matching them walks runs only; a message may be made of little else than
+// runs, so a run is kept small.
+struct Delimiter
 {
-    // Content: its pieces, pieces[first] to pieces[first + count - 1]. Delimiters: where the run
-    // starts in the text, and how many of its characters are left.
-    int first = 0;
-    int count = 0;
-    int originalCount = 0; // delimiters only
-    int prev = -1;
-    int next = -1;
-    char16_t ch = 0; // delimiters only
-    bool delimiter : 1 = false;
-    bool canOpen : 1 = false;
-    bool canClose : 1 = false;
+    int count = 0;  // its characters not used by a span
+    int pieces = 0; // the pieces of text before it
+    char16_t ch = 0;
+    quint8 lengthMod3 : 2 = 0; // the run's whole length, modulo 3 (for the rule of three)
+    quint8 canOpen : 1 = 0;
+    quint8 canClose : 1 = 0;
 };
 
-// A styled stretch of the parsed text, which is kept in one buffer: most entries are a few
+// A styled stretch of the parsed text, which is kept in one buffer: most stretches are a few
 // characters long, and a string or a list of their own for each would cost an allocation each.
+// Stretches follow one another in the buffer, so each starts where the one before it ends.
 struct Piece
 {
-    int start = 0;
-    int length = 0;
+    int end = 0;
     unsigned style = 0;
     int link = -1; // into the parser's destinations; -1 for none
 };
 
-// Emphasis, strong emphasis or strikethrough over the entries first to last.
+// The styles a span gives what lies between its two delimiter runs.
+constexpr std::array<unsigned, 3> spanStyles{InlineRun::emphasis, InlineRun::strong, InlineRun::strikethrough};
+
+// Emphasis, strong emphasis or strikethrough over what lies between two delimiter runs.
 struct Span
 {
-    int first = 0;
-    int last = 0;
-    unsigned style = 0;
+    int opener = 0;
+    int closer = 0;
 };
 
 bool isAsciiLetter(QChar c)
@@ -60,13 +53,29 @@ bool isAsciiLetter(QChar c)
 
 bool isAsciiPunctuation(QChar c)
 {
-    static constexpr std::string_view punctuation = "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
-    return c.unicode() < 128 && punctuation.find(char(c.unicode())) != std::string_view::npos;
+    // Asked of nearly every character of a message full of delimiters: a table, not a search.
+    static constexpr auto table = [] {
+        std::array<bool, 128> punctuation{};
+        for (const char p : std::string_view("!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"))
+            punctuation[size_t(p)] = true;
+        return punctuation;
+    }();
+    return c.unicode() < 128 && table[c.unicode()];
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
 }
 
 bool isAsciiAlphanumeric(QChar c)
 {
-    return isAsciiLetter(c) || (c >= u'0' && c <= u'9');
+    return isAsciiLetter(c) || isAsciiDigit(c);
+}
+
+bool isAsciiHexDigit(QChar c)
+{
+    return isAsciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
 // The characters at which something other than plain text may start.
@@ -141,25 +150,59 @@ bool isPunctuation(QChar c)
     return isAsciiPunctuation(c) || c.isPunct() || c.isSymbol();
 }
 
+// The character a named reference ("&amp;") stands for, of the common names; none for another.
+std::optional<char32_t> namedCharacter(QStringView name)
+{
+    // Sorted by name, for a binary search.
+    static constexpr std::array<std::pair<std::u16string_view, char32_t>, 39> named{{
+        {u"amp", U'&'},         {u"apos", U'\''},       {u"bull", U'\u2022'},   {u"cent", U'\u00a2'},
+        {u"copy", U'\u00a9'},   {u"darr", U'\u2193'},   {u"deg", U'\u00b0'},    {u"divide", U'\u00f7'},
+        {u"euro", U'\u20ac'},   {u"ge", U'\u2265'},     {u"gt", U'>'},          {u"harr", U'\u2194'},
+        {u"hellip", U'\u2026'}, {u"infin", U'\u221e'},  {u"laquo", U'\u00ab'},  {u"larr", U'\u2190'},
+        {u"ldquo", U'\u201c'},  {u"le", U'\u2264'},     {u"lsquo", U'\u2018'},  {u"lt", U'<'},
+        {u"mdash", U'\u2014'},  {u"middot", U'\u00b7'}, {u"nbsp", U'\u00a0'},   {u"ndash", U'\u2013'},
+        {u"ne", U'\u2260'},     {u"para", U'\u00b6'},   {u"plusmn", U'\u00b1'}, {u"pound", U'\u00a3'},
+        {u"quot", U'"'},        {u"raquo", U'\u00bb'},  {u"rarr", U'\u2192'},   {u"rdquo", U'\u201d'},
+        {u"reg", U'\u00ae'},    {u"rsquo", U'\u2019'},  {u"sect", U'\u00a7'},   {u"times", U'\u00d7'},
+        {u"trade", U'\u2122'},  {u"uarr", U'\u2191'},   {u"yen", U'\u00a5'},
+    }};
+    static_assert(std::is_sorted(named.cbegin(), named.cend(), [](const auto& a, const auto& b) { return a.first < b.first; }));
+    const std::u16string_view key(name.utf16(), size_t(name.size()));
+    const auto found = std::lower_bound(named.cbegin(), named.cend(), key,
+                                        [](const auto& entry, std::u16string_view k) { return entry.first < k; });
+    if (found == named.cend() || found->first != key)
+        return std::nullopt;
+    return found->second;
+}
+
+// How many characters from `from` on satisfy `accepted`, counting no further than `most` + 1.
+template<typename Accepted>
+qsizetype runOf(QStringView text, qsizetype from, qsizetype most, Accepted accepted)
+{
+    qsizetype end = from;
+    while (end < text.size() && end - from <= most && accepted(text.at(end)))
+        ++end;
+    return end - from;
+}
+
 // The longest destination and title of a link, together.
 constexpr qsizetype maxLinkTail = 4096;
 
 class Parser
 {
 public:
-    Parser(const QString& text, bool allowLinks)
+    Parser(QStringView text, bool allowLinks)
         : m_text(text)
         , m_allowLinks(allowLinks)
     {
         indexBackticks();
-        if (m_allowLinks)
+        if (m_allowLinks) {
             indexBrackets();
-        // Room for an entry per character, the most there can be, up front: growing the lists as
-        // they fill would copy them, and for a long message touch several times the memory they
-        // end up using. Room not used costs no memory that is touched.
-        const size_t room = size_t(m_text.size()) + 16;
-        m_items.reserve(room);
-        m_pieces.reserve(room);
+            // The scan reads the text from its start again.
+            for (auto& [length, runs] : m_backtickRuns)
+                runs.next = 0;
+        }
+        // Never more text than the message has: references and escapes only shorten it.
         m_buffer.reserve(m_text.size());
     }
 
@@ -197,14 +240,14 @@ private:
                 qsizetype end = i + 1;
                 while (end < n && !mayStartSyntax(m_text.at(end)))
                     ++end;
-                m_buffer += QStringView(m_text).sliced(i, end - i);
+                m_buffer += m_text.sliced(i, end - i);
                 i = end;
             }
         }
         flushText();
     }
 
-    static qsizetype runLength(const QString& text, qsizetype from, QChar c)
+    static qsizetype runLength(QStringView text, qsizetype from, QChar c)
     {
         qsizetype end = from;
         while (end < text.size() && text.at(end) == c)
@@ -213,42 +256,76 @@ private:
     }
 
     // Every maximal run of backticks, by length, in text order: a code span closes at the next
-    // run of the same length, found by a binary search instead of a scan of the rest.
+    // run of the same length, found from where the last look for one of that length ended
+    // (codeSpanEnd) instead of by a scan of the rest. The same pass counts the places where a
+    // delimiter run or a piece may start, so their lists are about as long as they need to be at
+    // once: they are copied seldom as they fill, and hold no room per character.
     void indexBackticks()
     {
-        for (qsizetype i = 0; i < m_text.size();) {
-            if (m_text.at(i) != u'`') {
+        qsizetype delimiterRuns = 0;
+        qsizetype textStretches = 0; // between delimiter runs
+        qsizetype otherStarts = 0;   // backtick runs, "<" and "["
+        bool afterRun = true;
+        const qsizetype n = m_text.size();
+        for (qsizetype i = 0; i < n;) {
+            const QChar c = m_text.at(i);
+            const bool delimiter = c == u'*' || c == u'_' || c == u'~';
+            if (!delimiter && afterRun)
+                ++textStretches;
+            afterRun = delimiter;
+            if (!mayStartSyntax(c)) {
+                // Plain text up to where something else may start, at once.
                 ++i;
-                continue;
+                while (i < n && !mayStartSyntax(m_text.at(i)))
+                    ++i;
+            } else if (c == u'`') {
+                const qsizetype length = runLength(m_text, i, u'`');
+                m_backtickRuns[int(length)].starts.push_back(int(i));
+                ++otherStarts;
+                i += length;
+            } else if (delimiter) {
+                ++delimiterRuns;
+                i += runLength(m_text, i, c);
+            } else if (c == u'\\' && i + 1 < n && m_text.at(i + 1) != u'`' && isAsciiPunctuation(m_text.at(i + 1))) {
+                i += 2; // an escaped character is text
+            } else {
+                if (c == u'<' || c == u'[')
+                    ++otherStarts;
+                ++i;
             }
-            const qsizetype length = runLength(m_text, i, u'`');
-            m_backtickRuns[length].push_back(i);
-            i += length;
         }
+        m_delimiters.reserve(size_t(delimiterRuns));
+        // A piece of the text between two delimiter runs, and one from each code span (two
+        // backtick runs, and the text between them), autolink or link.
+        m_pieces.reserve(size_t(textStretches + otherStarts));
     }
 
-    // The end of the code span whose opening backticks start at `from`, or -1.
-    qsizetype codeSpanEnd(qsizetype from, qsizetype* contentStart = nullptr, qsizetype* contentEnd = nullptr) const
+    // The end of the code span whose opening backticks start at `from`, or -1. A pass over the
+    // text asks in text order, so the run it looks for is never before the one last found.
+    qsizetype codeSpanEnd(qsizetype from, qsizetype* contentStart = nullptr, qsizetype* contentEnd = nullptr)
     {
         const qsizetype open = runLength(m_text, from, u'`');
-        const auto runs = m_backtickRuns.find(open);
-        if (runs == m_backtickRuns.end())
+        const auto found = m_backtickRuns.find(int(open));
+        if (found == m_backtickRuns.end())
             return -1;
-        const auto next = std::upper_bound(runs->second.begin(), runs->second.end(), from + open - 1);
-        if (next == runs->second.end())
+        BacktickRuns& runs = found->second;
+        while (runs.next < runs.starts.size() && runs.starts[runs.next] < from + open)
+            ++runs.next;
+        if (runs.next == runs.starts.size())
             return -1;
+        const qsizetype close = runs.starts[runs.next];
         if (contentStart)
             *contentStart = from + open;
         if (contentEnd)
-            *contentEnd = *next;
-        return *next + open;
+            *contentEnd = close;
+        return close + open;
     }
 
     // The closing bracket of every opening one, in one pass that skips escapes and code spans;
     // -1 for an opening bracket without one.
     void indexBrackets()
     {
-        std::vector<size_t> open; // into m_brackets
+        std::vector<int> open; // into m_brackets
         const qsizetype n = m_text.size();
         for (qsizetype j = 0; j < n;) {
             const QChar c = m_text.at(j);
@@ -258,12 +335,12 @@ private:
                 const qsizetype after = codeSpanEnd(j);
                 j = after < 0 ? j + runLength(m_text, j, u'`') : after;
             } else if (c == u'[') {
-                open.push_back(m_brackets.size());
-                m_brackets.push_back(Bracket{j, -1});
+                open.push_back(int(m_brackets.size()));
+                m_brackets.push_back(Bracket{int(j), -1});
                 ++j;
             } else if (c == u']') {
                 if (!open.empty()) {
-                    m_brackets[open.back()].close = j;
+                    m_brackets[size_t(open.back())].close = int(j);
                     open.pop_back();
                 }
                 ++j;
@@ -280,66 +357,64 @@ private:
         const qsizetype after = codeSpanEnd(i, &start, &end);
         if (after < 0) {
             const qsizetype open = runLength(m_text, i, u'`');
-            m_buffer += QStringView(m_text).sliced(i, open);
+            m_buffer += m_text.sliced(i, open);
             return i + open;
         }
-        QStringView content = QStringView(m_text).sliced(start, end - start);
+        QStringView content = m_text.sliced(start, end - start);
         // One space on each side is padding, unless the span is nothing but spaces.
         if (content.size() >= 2 && content.front() == u' ' && content.back() == u' '
             && content.count(u' ') != content.size())
             content = content.sliced(1, content.size() - 2);
         if (!content.isEmpty()) {
             flushText();
-            appendContent(piece(content, InlineRun::code, -1));
+            addPiece(content, InlineRun::code, -1);
         }
         return after;
     }
 
-    // A character reference: "&#9731;", "&#x2603;" or one of the common named ones ("&amp;").
-    // What it stands for is plain text (a decoded "*" opens no emphasis); an unknown name stays
-    // as written.
+    // A character reference: "&#9731;" (1 to 7 digits), "&#x2603;" (1 to 6 hexadecimal digits) or
+    // one of the common named ones ("&amp;", a name of 2 to 32 letters and digits starting with a
+    // letter). What it stands for is plain text (a decoded "*" opens no emphasis); an unknown
+    // name stays as written.
     bool scanEntity(qsizetype i)
     {
-        static const QRegularExpression reference(
-            QStringLiteral("&(?:#([0-9]{1,7})|#[xX]([0-9A-Fa-f]{1,6})|([A-Za-z][A-Za-z0-9]{1,31}));"));
-        static const QHash<QString, char32_t> named{
-            {QStringLiteral("amp"), U'&'},      {QStringLiteral("lt"), U'<'},       {QStringLiteral("gt"), U'>'},
-            {QStringLiteral("quot"), U'"'},     {QStringLiteral("apos"), U'\''},   {QStringLiteral("nbsp"), U'\u00a0'},
-            {QStringLiteral("copy"), U'\u00a9'}, {QStringLiteral("reg"), U'\u00ae'}, {QStringLiteral("trade"), U'\u2122'},
-            {QStringLiteral("deg"), U'\u00b0'},  {QStringLiteral("plusmn"), U'\u00b1'}, {QStringLiteral("times"), U'\u00d7'},
-            {QStringLiteral("divide"), U'\u00f7'}, {QStringLiteral("middot"), U'\u00b7'}, {QStringLiteral("sect"), U'\u00a7'},
-            {QStringLiteral("para"), U'\u00b6'}, {QStringLiteral("laquo"), U'\u00ab'}, {QStringLiteral("raquo"), U'\u00bb'},
-            {QStringLiteral("euro"), U'\u20ac'}, {QStringLiteral("pound"), U'\u00a3'}, {QStringLiteral("yen"), U'\u00a5'},
-            {QStringLiteral("cent"), U'\u00a2'}, {QStringLiteral("ndash"), U'\u2013'}, {QStringLiteral("mdash"), U'\u2014'},
-            {QStringLiteral("lsquo"), U'\u2018'}, {QStringLiteral("rsquo"), U'\u2019'}, {QStringLiteral("ldquo"), U'\u201c'},
-            {QStringLiteral("rdquo"), U'\u201d'}, {QStringLiteral("bull"), U'\u2022'}, {QStringLiteral("hellip"), U'\u2026'},
-            {QStringLiteral("larr"), U'\u2190'}, {QStringLiteral("rarr"), U'\u2192'}, {QStringLiteral("uarr"), U'\u2191'},
-            {QStringLiteral("darr"), U'\u2193'}, {QStringLiteral("harr"), U'\u2194'}, {QStringLiteral("le"), U'\u2264'},
-            {QStringLiteral("ge"), U'\u2265'},   {QStringLiteral("ne"), U'\u2260'},  {QStringLiteral("infin"), U'\u221e'},
-        };
-        if (i + 1 >= m_text.size() || !(m_text.at(i + 1) == u'#' || isAsciiLetter(m_text.at(i + 1))))
-            return false;
-        // The longest reference is 34 characters; matching within them keeps the search for its ";"
-        // from running over the rest of a message full of "&".
-        const QRegularExpressionMatch match = reference.match(m_text.mid(i, 34), 0, QRegularExpression::NormalMatch,
-                                                              QRegularExpression::AnchorAtOffsetMatchOption);
-        if (!match.hasMatch())
+        const qsizetype n = m_text.size();
+        if (i + 1 >= n)
             return false;
         char32_t code = 0;
-        if (match.hasCaptured(3)) {
-            const auto found = named.constFind(match.captured(3));
-            if (found == named.constEnd())
+        qsizetype end = 0; // the ";"
+        if (m_text.at(i + 1) == u'#') {
+            const bool hex = i + 2 < n && (m_text.at(i + 2) == u'x' || m_text.at(i + 2) == u'X');
+            const qsizetype from = i + (hex ? 3 : 2);
+            const qsizetype most = hex ? 6 : 7;
+            const qsizetype digits
+                = hex ? runOf(m_text, from, most, isAsciiHexDigit) : runOf(m_text, from, most, isAsciiDigit);
+            end = from + digits;
+            if (digits < 1 || digits > most || end >= n || m_text.at(end) != u';')
                 return false;
-            code = *found;
-        } else {
-            const bool decimal = match.hasCaptured(1);
-            code = char32_t(match.captured(decimal ? 1 : 2).toUInt(nullptr, decimal ? 10 : 16));
+            code = char32_t(m_text.sliced(from, digits).toUInt(nullptr, hex ? 16 : 10));
             // No character, a surrogate or past Unicode: the replacement character.
             if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
                 code = 0xFFFD;
+        } else {
+            if (!isAsciiLetter(m_text.at(i + 1)))
+                return false;
+            const qsizetype length = runOf(m_text, i + 1, 32, isAsciiAlphanumeric);
+            end = i + 1 + length;
+            if (length < 2 || length > 32 || end >= n || m_text.at(end) != u';')
+                return false;
+            const std::optional<char32_t> named = namedCharacter(m_text.sliced(i + 1, length));
+            if (!named)
+                return false;
+            code = *named;
         }
-        m_buffer += QString::fromUcs4(&code, 1);
-        m_resume = i + match.capturedLength(0);
+        if (QChar::requiresSurrogates(code)) {
+            m_buffer += QChar(QChar::highSurrogate(code));
+            m_buffer += QChar(QChar::lowSurrogate(code));
+        } else {
+            m_buffer += QChar(char16_t(code));
+        }
+        m_resume = end + 1;
         return true;
     }
 
@@ -352,7 +427,7 @@ private:
             ++end;
         if (end >= m_text.size() || m_text.at(end) != u'>')
             return false;
-        const QStringView inner = QStringView(m_text).sliced(i + 1, end - i - 1);
+        const QStringView inner = m_text.sliced(i + 1, end - i - 1);
         // A mail address gets its scheme; any other address has one.
         QStringView scheme;
         if (!isUriAutolink(inner)) {
@@ -372,7 +447,7 @@ private:
             link = m_lastAutolink = addLink(destination);
         }
         flushText();
-        appendContent(piece(inner, InlineRun::plain, link));
+        addPiece(inner, InlineRun::plain, link);
         m_resume = end + 1;
         return true;
     }
@@ -456,20 +531,16 @@ private:
         if (k >= n || m_text.at(k) != u')')
             return false;
 
-        const InlineText inner = Parser(m_text.mid(i + 1, close - i - 1), false).parse();
+        const InlineText inner = Parser(m_text.sliced(i + 1, close - i - 1), false).parse();
         // A link to nowhere is its text, like an image.
         const int link = image || destination.isEmpty() ? -1 : addLink(destination);
         flushText();
-        Item item;
-        item.first = int(m_pieces.size());
-        item.count = int(inner.runs.size());
         for (size_t r = 0; r < inner.runs.size(); ++r) {
             // An image's text keeps the links it makes itself (an autolink in it).
             const int innerLink = inner.runs[r].link;
             const int own = image && innerLink >= 0 ? addLink(inner.links.at(innerLink)) : link;
-            m_pieces.push_back(piece(inner.runText(r), inner.runs[r].style, own));
+            addPiece(inner.runText(r), inner.runs[r].style, own);
         }
-        append(item);
         m_resume = k + 1;
         return true;
     }
@@ -502,45 +573,43 @@ private:
         const bool leftFlanking = !afterSpace && (!afterPunct || beforeSpace || beforePunct);
         const bool rightFlanking = !beforeSpace && (!beforePunct || afterSpace || afterPunct);
 
-        Item item;
-        item.delimiter = true;
-        item.ch = c.unicode();
-        item.first = int(i);
-        item.count = item.originalCount = int(count);
+        flushText();
+        Delimiter run;
+        run.count = int(count);
+        run.pieces = int(m_pieces.size());
+        run.ch = c.unicode();
+        run.lengthMod3 = quint8(count % 3);
         if (c == u'_') {
-            item.canOpen = leftFlanking && (!rightFlanking || beforePunct);
-            item.canClose = rightFlanking && (!leftFlanking || afterPunct);
+            run.canOpen = leftFlanking && (!rightFlanking || beforePunct);
+            run.canClose = rightFlanking && (!leftFlanking || afterPunct);
         } else if (c == u'~') {
             // Strikethrough is exactly two tildes on each side.
-            item.canOpen = leftFlanking && count == 2;
-            item.canClose = rightFlanking && count == 2;
+            run.canOpen = leftFlanking && count == 2;
+            run.canClose = rightFlanking && count == 2;
         } else {
-            item.canOpen = leftFlanking;
-            item.canClose = rightFlanking;
+            run.canOpen = leftFlanking;
+            run.canClose = rightFlanking;
         }
-        flushText();
-        append(item);
+        m_delimiters.push_back(run);
         return i + count;
     }
 
-    // The text put in the buffer since the last entry becomes an entry of plain text.
+    // The text put in the buffer since the last piece becomes a piece of plain text.
     void flushText()
     {
         if (m_buffer.size() == m_flushed)
             return;
-        const qsizetype start = m_flushed;
         m_flushed = m_buffer.size();
-        appendContent(Piece{int(start), int(m_flushed - start), InlineRun::plain, -1});
+        m_pieces.push_back(Piece{int(m_flushed), InlineRun::plain, -1});
     }
 
     // `text` put in the buffer as a piece in `style` (after any plain text pending: flushText).
-    Piece piece(QStringView text, unsigned style, int link)
+    void addPiece(QStringView text, unsigned style, int link)
     {
         Q_ASSERT(m_flushed == m_buffer.size());
-        const Piece added{int(m_buffer.size()), int(text.size()), style, link};
         m_buffer += text;
         m_flushed = m_buffer.size();
-        return added;
+        m_pieces.push_back(Piece{int(m_flushed), style, link});
     }
 
     int addLink(const QString& destination)
@@ -549,216 +618,206 @@ private:
         return int(m_links.size()) - 1;
     }
 
-    void appendContent(const Piece& piece)
-    {
-        Item item;
-        item.first = int(m_pieces.size());
-        item.count = 1;
-        m_pieces.push_back(piece);
-        append(item);
-    }
-
-    void append(Item item)
-    {
-        item.prev = m_tail;
-        m_items.push_back(item);
-        const int index = int(m_items.size()) - 1;
-        if (m_tail >= 0)
-            m_items[size_t(m_tail)].next = index;
-        else
-            m_head = index;
-        m_tail = index;
-    }
-
-    void unlink(int index)
-    {
-        Item& item = m_items[size_t(index)];
-        if (item.prev >= 0)
-            m_items[size_t(item.prev)].next = item.next;
-        else
-            m_head = item.next;
-        if (item.next >= 0)
-            m_items[size_t(item.next)].prev = item.prev;
-        else
-            m_tail = item.prev;
-        item.prev = item.next = -1;
-    }
-
-    static int bucket(const Item& closer)
+    static int bucket(const Delimiter& closer)
     {
         const int kind = closer.ch == u'*' ? 0 : closer.ch == u'_' ? 1 : 2;
-        return kind * 6 + (closer.canOpen ? 3 : 0) + closer.originalCount % 3;
+        return kind * 6 + (closer.canOpen ? 3 : 0) + closer.lengthMod3;
+    }
+
+    static size_t slot(unsigned style)
+    {
+        return size_t(std::find(spanStyles.cbegin(), spanStyles.cend(), style) - spanStyles.cbegin());
     }
 
     // Pairs delimiter runs into emphasis, strong emphasis and strikethrough, innermost first, by
-    // the usual left-to-right closer search (with the rule of three for "*" and "_").
+    // the usual left-to-right closer search (with the rule of three for "*" and "_"). The runs that
+    // may still open a span wait on a stack in text order: a span takes what lies between its two
+    // runs out of the running (nothing inside may pair with anything outside), and that is always
+    // the top of the stack.
     void processEmphasis()
     {
+        // Per kind of closer, the last run that no opener at or before it can pair with.
         std::array<int, 18> openersBottom;
         openersBottom.fill(-1);
-        int closer = m_head;
-        while (closer >= 0) {
-            Item& c = m_items[size_t(closer)];
-            if (!c.delimiter || !c.canClose) {
-                closer = c.next;
-                continue;
-            }
-            const int bottom = openersBottom[size_t(bucket(c))];
-            int opener = c.prev;
-            bool found = false;
-            // Entries keep their text order, so an index is a position the search may stop at.
-            while (opener > bottom) {
-                const Item& o = m_items[size_t(opener)];
-                if (o.delimiter && o.canOpen && o.ch == c.ch) {
+        std::vector<int> open;
+        for (int closer = 0; closer < int(m_delimiters.size()); ++closer) {
+            Delimiter& c = m_delimiters[size_t(closer)];
+            while (c.canClose && c.count > 0) {
+                const int bottom = openersBottom[size_t(bucket(c))];
+                qsizetype found = qsizetype(open.size()) - 1;
+                for (; found >= 0 && open[size_t(found)] > bottom; --found) {
+                    const Delimiter& o = m_delimiters[size_t(open[size_t(found)])];
+                    if (o.ch != c.ch)
+                        continue;
                     const bool ruleOfThree = c.ch != u'~' && (o.canClose || c.canOpen)
-                        && (o.originalCount + c.originalCount) % 3 == 0
-                        && !(o.originalCount % 3 == 0 && c.originalCount % 3 == 0);
-                    if (!ruleOfThree) {
-                        found = true;
+                        && (o.lengthMod3 + c.lengthMod3) % 3 == 0 && !(o.lengthMod3 == 0 && c.lengthMod3 == 0);
+                    if (!ruleOfThree)
                         break;
-                    }
                 }
-                opener = o.prev;
+                if (found < 0 || open[size_t(found)] <= bottom) {
+                    openersBottom[size_t(bucket(c))] = closer - 1;
+                    if (!c.canOpen)
+                        c.canClose = false;
+                    break;
+                }
+                open.resize(size_t(found) + 1);
+                match(open.back(), closer);
+                if (m_delimiters[size_t(open.back())].count == 0)
+                    open.pop_back();
             }
-            if (!found) {
-                openersBottom[size_t(bucket(c))] = c.prev;
-                if (!c.canOpen)
-                    c.canClose = false;
-                closer = c.next;
-                continue;
-            }
-            closer = match(opener, closer);
+            if (c.canOpen && c.count > 0)
+                open.push_back(closer);
         }
     }
 
-    // Records a span over what lies between the two runs, which leaves the working list (nothing
-    // inside may pair with anything outside); returns where the search goes on.
-    int match(int opener, int closer)
+    // Records a span over what lies between the two runs and uses up their characters.
+    void match(int opener, int closer)
     {
-        Item& o = m_items[size_t(opener)];
-        Item& c = m_items[size_t(closer)];
+        Delimiter& o = m_delimiters[size_t(opener)];
+        Delimiter& c = m_delimiters[size_t(closer)];
         const int used = c.ch == u'~' ? 2 : (o.count >= 2 && c.count >= 2 ? 2 : 1);
         const unsigned style = c.ch == u'~' ? InlineRun::strikethrough
             : used == 2                     ? InlineRun::strong
                                             : InlineRun::emphasis;
-        if (opener + 1 <= closer - 1)
-            m_spans.push_back(Span{opener + 1, closer - 1, style});
-        for (int k = o.next; k != closer;) {
-            const int next = m_items[size_t(k)].next;
-            unlink(k);
-            k = next;
+        if (closer - opener > 1 || c.pieces > o.pieces) {
+            // Spans of a style are kept as the stretches they cover together: spans are found in
+            // the order of their closers, and one that begins at or after this one's opener
+            // lies inside it, so what is left are stretches apart from each other, in text order.
+            std::vector<Span>& spans = m_spans[slot(style)];
+            while (!spans.empty() && spans.back().opener >= opener)
+                spans.pop_back();
+            spans.push_back(Span{opener, closer});
         }
         o.count -= used;
         c.count -= used;
-        if (o.count == 0)
-            unlink(opener);
-        if (c.count == 0) {
-            const int next = c.next;
-            unlink(closer);
-            return next;
-        }
-        return closer;
     }
 
-    // Every entry in text order with the styles of the spans around it: per style, a count of the
-    // spans that begin and end at each entry, summed along the way, so a thousand nested spans
-    // cost no more than a thousand side by side.
+    // Every piece and every run's unused characters in text order, with the styles of the spans
+    // around them (a run's own characters are inside the spans that begin before it and end after
+    // it; the pieces after it inside those that begin at it or before and end after it).
     InlineText assemble()
     {
-        const size_t n = m_items.size();
-        // Only the styles some span has get a count.
-        std::array<std::vector<int>, 3> depth;
-        const auto slot = [](unsigned style) { return style == InlineRun::emphasis ? 0 : style == InlineRun::strong ? 1 : 2; };
-        for (const Span& span : m_spans) {
-            std::vector<int>& d = depth[size_t(slot(span.style))];
-            if (d.empty())
-                d.assign(n + 1, 0);
-            ++d[size_t(span.first)];
-            --d[size_t(span.last) + 1];
-        }
         const auto sameLink = [this](int a, int b) {
             return a == b || (a >= 0 && b >= 0 && m_links[size_t(a)] == m_links[size_t(b)]);
         };
-        // Every non-empty piece of text in order, with its style and destination.
-        const auto walk = [&](const auto& take) {
-            std::array<int, 3> open{0, 0, 0};
-            for (size_t k = 0; k < n; ++k) {
-                unsigned outer = 0;
-                if (!m_spans.empty()) {
-                    for (size_t b = 0; b < 3; ++b)
-                        open[b] += depth[b].empty() ? 0 : depth[b][k];
-                    outer = (open[0] > 0 ? unsigned(InlineRun::emphasis) : 0u)
-                        | (open[1] > 0 ? unsigned(InlineRun::strong) : 0u)
-                        | (open[2] > 0 ? unsigned(InlineRun::strikethrough) : 0u);
-                }
-                const Item& item = m_items[k];
-                if (item.delimiter) {
-                    // What is left of a run that did not pair (fully) is text.
-                    if (item.count > 0)
-                        take(QStringView(m_text).sliced(item.first, item.count), outer, -1);
-                    continue;
-                }
-                for (int p = item.first; p < item.first + item.count; ++p) {
-                    const Piece& piece = m_pieces[size_t(p)];
-                    if (piece.length > 0)
-                        take(QStringView(m_buffer).sliced(piece.start, piece.length), piece.style | outer, piece.link);
-                }
+        // Every non-empty stretch of text in order, with its style and destination: `take(text,
+        // style, link)`, or `fill(character, count, style)` for a run's characters.
+        const auto walk = [&](const auto& take, const auto& fill) {
+            // Only the styles some span has are looked at; per style, the first stretch that may
+            // still cover what comes.
+            std::array<size_t, 3> styles{};
+            size_t styleCount = 0;
+            for (size_t b = 0; b < 3; ++b) {
+                if (!m_spans[b].empty())
+                    styles[styleCount++] = b;
             }
+            std::array<size_t, 3> next{0, 0, 0};
+            // The styles of the spans that cover what lies after run d (its own characters if
+            // `itself`); d never goes down from one call to the next.
+            const auto styleAt = [&](int d, bool itself) {
+                unsigned outer = 0;
+                for (size_t k = 0; k < styleCount; ++k) {
+                    const size_t b = styles[k];
+                    const std::vector<Span>& spans = m_spans[b];
+                    while (next[b] < spans.size() && spans[next[b]].closer <= d)
+                        ++next[b];
+                    if (next[b] < spans.size() && (itself ? spans[next[b]].opener < d : spans[next[b]].opener <= d))
+                        outer |= spanStyles[b];
+                }
+                return outer;
+            };
+            // The pieces before run `end` from those before run `after` on (all that remain for
+            // none), in the styles of the spans around them.
+            size_t piece = 0;
+            int start = 0;
+            const auto takePieces = [&](int after, size_t end) {
+                if (piece == end)
+                    return;
+                const unsigned outer = after >= 0 ? styleAt(after, false) : 0u;
+                for (; piece < end; ++piece) {
+                    const Piece& p = m_pieces[piece];
+                    if (p.end > start)
+                        take(QStringView(m_buffer).sliced(start, p.end - start), p.style | outer, p.link);
+                    start = p.end;
+                }
+            };
+            for (int d = 0; d < int(m_delimiters.size()); ++d) {
+                const Delimiter& run = m_delimiters[size_t(d)];
+                takePieces(d - 1, size_t(run.pieces));
+                // What is left of a run that did not pair (fully) is text.
+                if (run.count > 0)
+                    fill(QChar(run.ch), run.count, styleAt(d, true));
+            }
+            takePieces(int(m_delimiters.size()) - 1, m_pieces.size());
         };
-        // Pieces of one style and destination in a row make one run. The runs and their text are
-        // counted first, so each list is made as long as it will be instead of growing (and being
-        // copied) as it fills.
+        // Stretches of one style and destination in a row make one run. The runs and their text
+        // are counted first, so each list is made as long as it will be instead of growing (and
+        // being copied) as it fills.
         qsizetype count = 0;
         qsizetype length = 0;
         unsigned style = 0;
         int link = -1;
-        walk([&](QStringView piece, unsigned pieceStyle, int pieceLink) {
+        const auto countOne = [&](qsizetype size, unsigned pieceStyle, int pieceLink) {
             if (count == 0 || pieceStyle != style || !sameLink(pieceLink, link))
                 ++count;
-            length += piece.size();
+            length += size;
             style = pieceStyle;
             link = pieceLink;
-        });
+        };
+        walk([&](QStringView piece, unsigned pieceStyle, int link) { countOne(piece.size(), pieceStyle, link); },
+             [&](QChar, int repeat, unsigned runStyle) { countOne(repeat, runStyle, -1); });
         InlineText result;
         result.text.reserve(length);
         result.runs.reserve(size_t(count));
-        walk([&](QStringView piece, unsigned pieceStyle, int pieceLink) {
-            result.text += piece;
+        const auto endRun = [&](unsigned pieceStyle, int pieceLink) {
             if (!result.runs.empty() && pieceStyle == result.runs.back().style
                 && sameLink(pieceLink, result.runs.back().link))
                 result.runs.back().end = result.text.size();
             else
                 result.runs.push_back(InlineText::Run{result.text.size(), pieceStyle, pieceLink});
-        });
+        };
+        walk(
+            [&](QStringView piece, unsigned pieceStyle, int pieceLink) {
+                result.text += piece;
+                endRun(pieceStyle, pieceLink);
+            },
+            [&](QChar ch, int repeat, unsigned runStyle) {
+                result.text.resize(result.text.size() + repeat, ch);
+                endRun(runStyle, -1);
+            });
         result.links.reserve(qsizetype(m_links.size()));
         for (QString& destination : m_links)
             result.links.append(std::move(destination));
         return result;
     }
 
-    const QString m_text;
+    const QStringView m_text;
     const bool m_allowLinks;
-    // The text of every entry, in text order; what follows m_flushed is plain text not yet made an
-    // entry.
+    // The text of every piece, in text order; what follows m_flushed is plain text not yet made a
+    // piece.
     QString m_buffer;
     qsizetype m_flushed = 0;
     std::vector<Piece> m_pieces;
     std::vector<QString> m_links;
     int m_lastAutolink = -1;
-    std::vector<Item> m_items;
-    std::vector<Span> m_spans;
-    int m_head = -1;
-    int m_tail = -1;
+    std::vector<Delimiter> m_delimiters;
+    // Per style (emphasis, strong emphasis, strikethrough), the stretches its spans cover.
+    std::array<std::vector<Span>, 3> m_spans;
     qsizetype m_resume = 0;
     qsizetype m_linkScanBudget = 8 * m_text.size() + 65536;
     qsizetype m_lastLinkScanEnd = 0;
-    std::unordered_map<qsizetype, std::vector<qsizetype>> m_backtickRuns;
+    struct BacktickRuns
+    {
+        std::vector<int> starts;
+        size_t next = 0; // the first that may still close a span
+    };
+    std::unordered_map<int, BacktickRuns> m_backtickRuns;
     // Every opening bracket in text order, with its closing one (-1 for none): a list rather than
     // a map, as a message may be made of little else.
     struct Bracket
     {
-        qsizetype open;
-        qsizetype close;
+        int open;
+        int close;
     };
     std::vector<Bracket> m_brackets;
 };

@@ -11,7 +11,8 @@
 // text only) and backslash escapes. Everything else, block syntax included, stays literal, and
 // spaces and line breaks are kept as written. Parsing never fails: what does not form a span is
 // text. Its cost grows linearly with the text, and nothing in it recurses deeper than a link's own
-// text, whatever the nesting the text asks for.
+// text, whatever the nesting the text asks for; while it reads, it holds a few words for each
+// piece of text, delimiter run and span it finds, and no room for each character.
 class InlineMarkdown
 {
 public:

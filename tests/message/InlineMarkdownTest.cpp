@@ -1,5 +1,6 @@
 // The inline syntax of messages: what becomes a styled run, what stays literal, what a link may
-// open, and that nothing the service sent reaches the document as markup.
+// open, that nothing the service sent reaches the document as markup, and what reading costs.
+#include "AllocationMeter.h"
 #include "DocumentWriter.h"
 #include "InlineMarkdown.h"
 
@@ -187,6 +188,11 @@ private Q_SLOTS:
         QTest::newRow("a referenced star opens no emphasis") << "&#42;a&#42;" << QStringList{":*a*"};
         QTest::newRow("references in code stay literal") << "`&amp;`" << QStringList{"c:&amp;"};
         QTest::newRow("an escaped ampersand is no reference") << "\\&amp;" << QStringList{":&amp;"};
+        QTest::newRow("a reference is read whatever follows it")
+            << QStringLiteral("&amp;") + QString(28, u'x') + QStringLiteral("\U0001F600 &#65;") + QString(28, u'y')
+                   + QStringLiteral("\U0001F600")
+            << QStringList{QStringLiteral(":&") + QString(28, u'x') + QStringLiteral("\U0001F600 A") + QString(28, u'y')
+                           + QStringLiteral("\U0001F600")};
         QTest::newRow("no character, a surrogate or past Unicode is the replacement")
             << "&#0;&#xD800;&#x110000;" << QStringList{":\ufffd\ufffd\ufffd"};
         QTest::newRow("an image shows its text only") << "a ![beacon](https://host/x.png) b"
@@ -333,6 +339,43 @@ private Q_SLOTS:
     {
         QCOMPARE(InlineMarkdown::plainText(InlineMarkdown::parse("**Database** is [down](https://e.com)")),
                  QStringLiteral("Database is down"));
+    }
+
+    // Reading holds a few words for each piece of text, delimiter run and span it finds, and sets
+    // no room aside for each character: whatever its shape, a long message costs memory in step
+    // with its length, and little of it.
+    void readingHoldsLittlePerCharacter_data()
+    {
+        QTest::addColumn<QString>("text");
+        const auto repeated = [](const QString& unit) { return unit.repeated(200000 / unit.size()); };
+        const auto nested = [](const QString& open, const QString& close) {
+            const qsizetype depth = 200000 / (open.size() + close.size());
+            return open.repeated(depth) + u'x' + close.repeated(depth);
+        };
+        QTest::newRow("prose with every span")
+            << repeated(QStringLiteral("The `api` gateway **failed**; see [the runbook](https://e.com/r) &amp; <ops@e.com> *now*. "));
+        QTest::newRow("emphasis of both kinds nested as deep as the text") << nested(QStringLiteral("*_"), QStringLiteral("_*"));
+        QTest::newRow("strong emphasis nested as deep as the text") << nested(QStringLiteral("**__"), QStringLiteral("__**"));
+        QTest::newRow("delimiters that never close") << repeated(QStringLiteral("_a *b "));
+        QTest::newRow("mismatched openers and closers") << repeated(QStringLiteral("*a_ "));
+        QTest::newRow("code spans side by side") << repeated(QStringLiteral("`a` "));
+        QTest::newRow("brackets that never close") << repeated(QStringLiteral("[a "));
+        QTest::newRow("brackets nested as deep as the text") << nested(QStringLiteral("["), QStringLiteral("](b)"));
+        QTest::newRow("mail autolinks side by side") << repeated(QStringLiteral("<a@b>"));
+        QTest::newRow("links with styled text") << repeated(QStringLiteral("[the **1** `x`](https://e.com/1) "));
+        QTest::newRow("character references") << repeated(QStringLiteral("&amp;&#169;&#x2603;&copy;&bogus;"));
+        QTest::newRow("escapes") << repeated(QStringLiteral("\\*\\[\\`\\\\\\<\\_x"));
+    }
+
+    void readingHoldsLittlePerCharacter()
+    {
+        QFETCH(QString, text);
+        AllocationMeter::reset();
+        const InlineText parsed = InlineMarkdown::parseText(text);
+        const size_t held = AllocationMeter::peakBytes();
+        QVERIFY(!parsed.runs.empty());
+        QVERIFY2(held <= size_t(24 * text.size()),
+                 qPrintable(QStringLiteral("%1 bytes held for %2 characters").arg(held).arg(text.size())));
     }
 
     // A long message full of delimiters that never close comes back as its own text.
