@@ -12,6 +12,8 @@
 #include "NavigationStack.h"
 #include "PlainLabel.h"
 #include "PlainTextEditor.h"
+#include "ReadingOrder.h"
+#include "ScrollStop.h"
 #include "StatusMarkdownContent.h"
 #include "StatusPageAPI.h"
 #include "SymbolIcon.h"
@@ -139,6 +141,7 @@ MaintenanceDetailView::MaintenanceDetailView(const Maintenance& maintenance, con
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidget(content);
+    ScrollStop::install(m_scroll, QStringLiteral("Maintenance Details"));
     m_overlay = new BusyOverlay(m_scroll);
 
     auto* layout = new QVBoxLayout(this);
@@ -257,6 +260,8 @@ void MaintenanceDetailView::rebuildReadOnly()
         auto* message = new StatusMarkdownContent(QString(), m_readOnly);
         message->setObjectName(QStringLiteral("message"));
         message->setFont(textStyleFont(TextStyle::body));
+        // Its text views are made as the message builds, after the buttons below it.
+        ReadingOrder::follow(this, message);
         message->setSource(*m_current.message);
         description->addWidget(message);
     }
@@ -289,6 +294,8 @@ void MaintenanceDetailView::rebuildReadOnly()
     layout->addLayout(actions);
 
     m_contentLayout->insertWidget(0, m_readOnly);
+    // The sections are made after the edit form below them.
+    ReadingOrder::apply(this);
 }
 
 bool MaintenanceDetailView::offersStart(const QString& status)

@@ -58,6 +58,9 @@ LatencyChartView::LatencyChartView(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
+    // The graph answers the pointer only, so it is no stop for Tab: no key selects a point, and a
+    // stop would keep Tab for good (the chart's scene takes it to walk its own items).
+    setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("Latency graph"));
     setAccessibleDescription(QStringLiteral("Select a point to show its latency value"));
     setToolTip(QStringLiteral("Select a point to show its latency value"));

@@ -8,6 +8,8 @@
 #include "MonitorLook.h"
 #include "NavigationStack.h"
 #include "PlainLabel.h"
+#include "ReadingOrder.h"
+#include "ScrollStop.h"
 #include "StatusPageAPI.h"
 #include "SymbolBadge.h"
 #include "SymbolIcon.h"
@@ -143,6 +145,7 @@ MonitorDetailView::MonitorDetailView(const Monitor& monitor, StatusPageAPI* api,
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidget(content);
+    ScrollStop::install(scroll, QStringLiteral("Monitor Details"));
     m_overlay = new BusyOverlay(scroll);
 
     auto* layout = new QVBoxLayout(this);
@@ -257,6 +260,8 @@ void MonitorDetailView::render()
     m_pauseResume->setText(m_controller->pauseResumeText());
     m_pauseResume->setIcon(SymbolIcon::icon(m_controller->pauseResumeSymbol(), Qt::white));
     tintButton(m_pauseResume, paused ? Tint::green : Tint::orange);
+    // The detail rows are made anew after the buttons below them.
+    ReadingOrder::apply(this);
 }
 
 void MonitorDetailView::renderBusy()

@@ -7,6 +7,7 @@
 #include "MonitorLook.h"
 #include "MonitorMetricsPanel.h"
 #include "MonitorRowController.h"
+#include "ReadingOrder.h"
 #include "SymbolIcon.h"
 #include "TextStyle.h"
 #include "Tint.h"
@@ -131,6 +132,7 @@ MonitorRowView::MonitorRowView(const Monitor& monitor, StatusPageAPI* api, QWidg
     renderDetailsIcon();
     renderBusy();
     renderMetricsState();
+    ReadingOrder::apply(this);
 }
 
 const Monitor& MonitorRowView::monitor() const
@@ -233,6 +235,7 @@ void MonitorRowView::renderBadges()
             line->addWidget(new TrendBadge(*badges.responseTimeTrend, m_badgeLine));
         line->addStretch(1);
         m_layout->insertWidget(1, m_badgeLine);
+        ReadingOrder::apply(m_badgeLine);
     }
     m_badgeLine->show();
 }

@@ -4,6 +4,8 @@
 #include "AboutStatusPageView.h"
 #include "AccessibleNames.h"
 #include "AppStateFixture.h"
+#include "ComponentChoiceLoader.h"
+#include "ComponentDetailView.h"
 #include "CreateIncidentView.h"
 #include "CreateMaintenanceView.h"
 #include "DashboardView.h"
@@ -11,18 +13,24 @@
 #include "IncidentDetailView.h"
 #include "IncidentListModel.h"
 #include "MaintenanceDetailView.h"
+#include "MonitorDetailView.h"
+#include "MonitorRowController.h"
+#include "MonitorRowView.h"
 #include "NavigationStack.h"
 #include "RowListView.h"
 #include "SettingsView.h"
+#include "StatusPageComponentsView.h"
 #include "StatusPageDetailView.h"
 #include "StatusPageIncidentsView.h"
 #include "StatusPageMaintenancesView.h"
+#include "StatusPageMonitorsView.h"
 #include "UrlRecorder.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QJsonDocument>
@@ -62,7 +70,18 @@ QJsonObject account()
                           " 'components': ["
                           "   {'id': 'c1', 'name': 'API', 'monitor_state': 'up', 'component_group_id': 'g1',"
                           "    'status_page_id': 'p1', 'url': 'https://api.example.com'},"
-                          "   {'id': 'c2', 'name': 'Docs', 'monitor_state': 'up', 'status_page_id': 'p1'}]}")
+                          "   {'id': 'c2', 'name': 'Docs', 'monitor_state': 'up', 'status_page_id': 'p1'}],"
+                          " 'monitors': ["
+                          "   {'id': 'mon1', 'name': 'Checkout API', 'type': 'http', 'state': 'up', 'enabled': true,"
+                          "    'target': 'https://api.example.com/health', 'interval_seconds': 60,"
+                          "    'status_page_id': 'p1', 'updated_at': '2025-02-20T08:00:00Z'},"
+                          "   {'id': 'mon2', 'name': 'Nightly export', 'type': 'custom', 'enabled': false,"
+                          "    'status_page_id': 'p1'}],"
+                          " 'metrics': {'mon1': {'avg_ms': 245, 'uptime_percentage': 99.95,"
+                          "   'response_time_change': 3.2, 'response_time_trend': 'up', 'uptime_trend': 'stable',"
+                          "   'latency': [180, 210, 260, 240],"
+                          "   'region_states': [{'region_id': 'eu-1', 'region_name': 'Frankfurt', 'status': 'up',"
+                          "                      'avg_ms': 120}]}}}")
                    .replace('\'', '"'))
         .object();
 }
@@ -78,9 +97,15 @@ enum class Screen {
     maintenance,
     maintenanceEdit,
     newMaintenance,
+    monitors,
+    monitorMetrics,
+    monitor,
     components,
     component,
+    componentEdit,
     settings,
+    settingsWithKey,
+    about,
 };
 
 QString describe(const QWidget* widget)
@@ -184,6 +209,15 @@ class ScreenWalkTest : public QObject
         return sheet;
     }
 
+    // Whether a creation sheet's choice of components has loaded, so the sheet shows its pickers.
+    static bool loaded(const ComponentChoiceLoader* loader)
+    {
+        const bool done = QTest::qWaitFor(
+            [loader] { return !loader->isLoadingComponents() && !loader->components().isEmpty(); });
+        QCoreApplication::processEvents();
+        return done;
+    }
+
     QAbstractButton* button(QWidget* root, const QString& name) const
     {
         for (QAbstractButton* candidate : root->findChildren<QAbstractButton*>()) {
@@ -199,10 +233,21 @@ class ScreenWalkTest : public QObject
     {
         if (screen == Screen::pages)
             return view.get();
-        if (screen == Screen::settings) {
-            app->keys.setStoredKey(std::nullopt);
+        if (screen == Screen::about) {
+            AboutStatusPageView::present(view.get());
+            return sheetOpened<AboutStatusPageView>();
+        }
+        if (screen == Screen::settings || screen == Screen::settingsWithKey) {
+            app->keys.setStoredKey(screen == Screen::settings ? std::nullopt
+                                                              : std::optional(QStringLiteral("sk-test")));
             view->showSettings();
-            return sheetOpened<SettingsView>();
+            auto* sheet = sheetOpened<SettingsView>();
+            // The sheet looks for a stored key once it shows, and switches to its stored mode then.
+            if (sheet && screen == Screen::settingsWithKey
+                && !QTest::qWaitFor([&] { return sheet->mode() == SettingsView::Mode::stored; }))
+                return nullptr;
+            QCoreApplication::processEvents();
+            return sheet;
         }
         pageList()->setFocus(Qt::TabFocusReason);
         pageList()->setCurrentIndex(rowNamed(pageList(), QStringLiteral("Checkout")));
@@ -212,8 +257,32 @@ class ScreenWalkTest : public QObject
         switch (screen) {
         case Screen::pages:
         case Screen::settings:
+        case Screen::settingsWithKey:
+        case Screen::about:
         case Screen::overview:
             return view.get();
+        case Screen::monitors:
+        case Screen::monitorMetrics:
+        case Screen::monitor: {
+            auto* monitors = tab<StatusPageMonitorsView>(StatusPageDetailView::Tab::monitors);
+            if (!QTest::qWaitFor([&] { return monitors->rows().size() == 2; }))
+                return nullptr;
+            MonitorRowView* first = monitors->rows().constFirst();
+            if (screen == Screen::monitorMetrics) {
+                first->latencyButton()->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(first->latencyButton(), Qt::Key_Space);
+                if (!QTest::qWaitFor([&] { return first->controller()->metrics().has_value(); }))
+                    return nullptr;
+            }
+            if (screen == Screen::monitor) {
+                first->detailsButton()->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(first->detailsButton(), Qt::Key_Space);
+                if (view->navigation()->depth() != 3)
+                    return nullptr;
+            }
+            QCoreApplication::processEvents();
+            return view.get();
+        }
         case Screen::incidents:
         case Screen::incident:
         case Screen::incidentUpdate:
@@ -223,7 +292,8 @@ class ScreenWalkTest : public QObject
                 return nullptr;
             if (screen == Screen::newIncident) {
                 incidents->newIncident();
-                return sheetOpened<CreateIncidentView>();
+                auto* sheet = sheetOpened<CreateIncidentView>();
+                return sheet && loaded(sheet->loader()) ? sheet : nullptr;
             }
             if (screen != Screen::incidents && !openRow(incidents->list(), QStringLiteral("Payments failing")))
                 return nullptr;
@@ -237,10 +307,13 @@ class ScreenWalkTest : public QObject
         case Screen::newMaintenance: {
             auto* maintenances = tab<StatusPageMaintenancesView>(StatusPageDetailView::Tab::maintenances);
             auto* list = maintenances->findChild<RowListView*>(QStringLiteral("maintenanceList"));
+            if (!QTest::qWaitFor([&] { return list->isVisible() && list->model()->rowCount() == 2; }))
+                return nullptr;
             if (screen == Screen::newMaintenance) {
                 maintenances->newMaintenanceButton()->setFocus(Qt::TabFocusReason);
                 QTest::keyClick(maintenances->newMaintenanceButton(), Qt::Key_Space);
-                return sheetOpened<CreateMaintenanceView>();
+                auto* sheet = sheetOpened<CreateMaintenanceView>();
+                return sheet && loaded(sheet->loader()) ? sheet : nullptr;
             }
             if (screen != Screen::maintenances && !openRow(list, QStringLiteral("DB upgrade")))
                 return nullptr;
@@ -249,11 +322,23 @@ class ScreenWalkTest : public QObject
             return view.get();
         }
         case Screen::components:
-        case Screen::component: {
+        case Screen::component:
+        case Screen::componentEdit: {
             detail()->selectTab(StatusPageDetailView::Tab::components);
             auto* list = detail()->tabView()->findChild<RowListView*>(QStringLiteral("componentList"));
-            if (screen == Screen::component && !openRow(list, QStringLiteral("API")))
+            if (screen != Screen::components && !openRow(list, QStringLiteral("API")))
                 return nullptr;
+            if (screen != Screen::components) {
+                // The screen shows the component's group once the groups have loaded.
+                auto* component = view->findChild<ComponentDetailView*>();
+                const auto showsGroup = [&] { return component->findChild<QWidget*>(QStringLiteral("groupValue")); };
+                if (!component || !QTest::qWaitFor(showsGroup))
+                    return nullptr;
+                if (screen == Screen::componentEdit)
+                    component->startEditing();
+                QCoreApplication::processEvents();
+                return view.get();
+            }
             if (!QTest::qWaitFor([&] { return rowNamed(list, QStringLiteral("Docs")).isValid(); }))
                 return nullptr;
             return view.get();
@@ -262,55 +347,97 @@ class ScreenWalkTest : public QObject
         return nullptr;
     }
 
-private Q_SLOTS:
-    void init()
+    void closeSheets()
     {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != view.get() && window->isVisible() && qobject_cast<QDialog*>(window))
+                window->close();
+    }
+
+    // A new dashboard over a new account, laid out in `direction`, showing its list of pages.
+    bool showDashboard(Qt::LayoutDirection direction)
+    {
+        closeSheets();
+        view.reset();
+        app.reset();
+        QGuiApplication::setLayoutDirection(direction);
         app = std::make_unique<AppStateFixture>(QStringLiteral("sk-test"));
         app->fake.setAccount(account());
         view = std::make_unique<DashboardView>(&app->state);
         view->show();
         view->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        if (!QTest::qWaitForWindowActive(view.get()))
+            return false;
         app->state.refreshNow();
-        QTRY_COMPARE(view->content(), DashboardView::Content::list);
+        return QTest::qWaitFor([&] { return view->content() == DashboardView::Content::list; });
     }
+
+private Q_SLOTS:
+    void init() { QVERIFY(showDashboard(Qt::LeftToRight)); }
 
     void cleanup()
     {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window != view.get() && window->isVisible() && qobject_cast<QDialog*>(window))
-                window->close();
+        closeSheets();
         view.reset();
         app.reset();
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     }
 
-    void everyControlIsATabStopWithAName_data()
+    void everyControlIsATabStopWithAName_data() { screenTable(); }
+
+    // Every screen, in a left-to-right and in a mirrored layout, with the name of what holds the
+    // focus once it opened (empty: not pinned).
+    static void screenTable()
     {
+        struct Row
+        {
+            const char* name;
+            Screen screen;
+            const char* firstFocus;
+        };
+        static const Row rows[] = {
+            {"the list of pages: Settings and Refresh Now too", Screen::pages, "Status Pages"},
+            {"a page's overview", Screen::overview, "Overview"},
+            {"the incidents: New Incident too", Screen::incidents, ""},
+            {"an incident opens on Close, not on Delete Incident", Screen::incident, "Close"},
+            {"an update being written: Cancel too", Screen::incidentUpdate, "Update"},
+            {"the new incident opens on its title", Screen::newIncident, "Incident Title"},
+            {"the maintenances", Screen::maintenances, ""},
+            {"a maintenance opens on Close", Screen::maintenance, "Close"},
+            {"a maintenance's message lets Tab go on", Screen::maintenanceEdit, "Title"},
+            {"the new maintenance opens on its title, its message lets Tab go on", Screen::newMaintenance,
+             "Maintenance Title"},
+            {"the monitors", Screen::monitors, ""},
+            {"a monitor's metrics", Screen::monitorMetrics, ""},
+            {"a monitor opens on Close", Screen::monitor, "Close"},
+            {"the components", Screen::components, ""},
+            {"a component opens on Close, not on Delete", Screen::component, "Close"},
+            {"a component being edited", Screen::componentEdit, ""},
+            {"settings: the key field is named", Screen::settings, "API Key"},
+            {"settings with a stored key open on Done, not on Delete API Key", Screen::settingsWithKey, "Done"},
+            {"the About sheet's links", Screen::about, ""},
+        };
         QTest::addColumn<Screen>("screen");
-        // What holds the focus once the screen opened, by its accessible name; empty: not pinned.
         QTest::addColumn<QString>("firstFocus");
-        QTest::newRow("the list of pages: Settings and Refresh Now too") << Screen::pages << "Status Pages";
-        QTest::newRow("a page's overview") << Screen::overview << "Overview";
-        QTest::newRow("the incidents: New Incident too") << Screen::incidents << "";
-        QTest::newRow("an incident: Close and Delete Incident too") << Screen::incident << "";
-        QTest::newRow("an update being written: Cancel too") << Screen::incidentUpdate << "Update";
-        QTest::newRow("the new incident opens on its title") << Screen::newIncident << "Incident Title";
-        QTest::newRow("the maintenances") << Screen::maintenances << "";
-        QTest::newRow("a maintenance") << Screen::maintenance << "";
-        QTest::newRow("a maintenance's message lets Tab go on") << Screen::maintenanceEdit << "Title";
-        QTest::newRow("the new maintenance opens on its title, its message lets Tab go on")
-            << Screen::newMaintenance << "Maintenance Title";
-        QTest::newRow("the components") << Screen::components << "";
-        QTest::newRow("a component") << Screen::component << "";
-        QTest::newRow("settings: the key field is named") << Screen::settings << "API Key";
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            for (const Row& row : rows) {
+                QTest::addRow("%s%s", row.name, direction == Qt::RightToLeft ? ", mirrored" : "")
+                    << row.screen << QString::fromUtf8(row.firstFocus) << direction;
+            }
+        }
     }
 
-    // On every screen Tab reaches each control that shows, once a round, and comes back to where
-    // it began (no field keeps it), Shift+Tab walks the same way back, and each stop has a name.
+    // On every screen Tab reaches each control that shows, once a round, in reading order (top to
+    // bottom, leading to trailing side), and comes back to where it began (no field keeps it);
+    // Shift+Tab walks the same way back, and each stop has a name.
     void everyControlIsATabStopWithAName()
     {
         QFETCH(Screen, screen);
         QFETCH(QString, firstFocus);
+        QFETCH(Qt::LayoutDirection, direction);
+        if (direction != Qt::LeftToRight)
+            QVERIFY(showDashboard(direction));
         QWidget* window = open(screen);
         QVERIFY(window);
         QCoreApplication::processEvents();
@@ -319,23 +446,28 @@ private Q_SLOTS:
         if (!firstFocus.isEmpty())
             QCOMPARE(describe(focus).section(u'"', 1, 1), firstFocus);
 
-        const QString fault = FocusChain::walkFault(focus, focus, false);
+        const QString fault = FocusChain::walkFault(focus, focus);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         const QList<QWidget*> cycle = FocusChain::cycle(focus);
         QStringList missed;
         for (QWidget* control : shownControls(window)) {
+            // A list may hand the focus on to its rows' controls; the buttons of a choice of one
+            // (a segmented control) are one stop, whose arrow keys move between them.
+            const auto* button = qobject_cast<QAbstractButton*>(control);
+            const QButtonGroup* group =
+                button && button->group() && button->group()->exclusive() ? button->group() : nullptr;
             bool reached = false;
-            for (QWidget* stop : cycle)
-                reached = reached || stop == control || stop->focusProxy() == control || control->focusProxy() == stop;
+            for (QWidget* stop : cycle) {
+                const auto* other = qobject_cast<QAbstractButton*>(stop);
+                reached = reached || stop == control || stop->focusProxy() == control || control->focusProxy() == stop
+                       || control->isAncestorOf(stop) || (group && other && other->group() == group);
+            }
             if (!reached)
                 missed << describe(control);
         }
         QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("out of Tab's reach: ") + missed.join(QStringLiteral(", "))));
         QStringList unnamed;
         for (QWidget* stop : cycle) {
-            // A scrolling area is a stop for the arrow keys; what it shows is read inside it.
-            if (qobject_cast<QScrollArea*>(stop))
-                continue;
             QAccessibleInterface* read = QAccessible::queryAccessibleInterface(stop);
             if (!read || read->text(QAccessible::Name).trimmed().isEmpty())
                 unnamed << FocusChain::names({stop});
@@ -406,7 +538,7 @@ private Q_SLOTS:
         QTest::keyClick(addUpdate, Qt::Key_Space);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Fixed"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(describe(QApplication::focusWidget()), QStringLiteral("QPushButton \"Save Update\""));
+        QCOMPARE(QApplication::focusWidget(), button(incident, QStringLiteral("Save Update")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QTRY_VERIFY(!incident->actionInProgress());
         QVERIFY(!incident->isEditing());
