@@ -15,6 +15,7 @@
 #include "StatusMarkdownContent.h"
 #include "StatusPageAPI.h"
 #include "SymbolBadge.h"
+#include "SymbolButton.h"
 #include "SymbolIcon.h"
 #include "SystemColor.h"
 #include "TextStyle.h"
@@ -102,7 +103,7 @@ QIcon buttonIcon(const QString& symbol, std::optional<Tint> tint, const QWidget*
 QPushButton* actionButton(const QString& symbol, const QString& text, const QString& objectName, QWidget* parent,
                           std::function<void()> onClick, bool prominent = false, std::optional<Tint> tint = {})
 {
-    auto* button = new QPushButton(buttonIcon(symbol, tint, parent), text, parent);
+    auto* button = new SymbolButton(buttonIcon(symbol, tint, parent), text, parent);
     button->setObjectName(objectName);
     button->setAutoDefault(false);
     button->setDefault(prominent);

@@ -16,6 +16,7 @@
 #include "ScrollStop.h"
 #include "StatusMarkdownContent.h"
 #include "StatusPageAPI.h"
+#include "SymbolButton.h"
 #include "SymbolIcon.h"
 #include "TextField.h"
 #include "TextStyle.h"
@@ -65,7 +66,7 @@ QVBoxLayout* addSection(QVBoxLayout* into, const QString& title, const QString& 
 
 QPushButton* actionButton(const QString& text, const QString& symbol, QWidget* parent)
 {
-    auto* button = new QPushButton(symbolIcon(symbol), text, parent);
+    auto* button = new SymbolButton(symbolIcon(symbol), text, parent);
     button->setAutoDefault(false);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;

@@ -85,6 +85,8 @@ LatencyChartView::LatencyChartView(QWidget* parent)
     }
     m_x->setVisible(false);
     m_y->setVisible(false);
+    // Time runs the way the screen reads: from the right in a mirrored layout.
+    m_x->setReverse(isRightToLeft());
 
     m_rule->setZValue(10);
     m_capsule->setZValue(11);
@@ -250,6 +252,10 @@ void LatencyChartView::changeEvent(QEvent* event)
     // The colours were worked out for the theme they were set in.
     if (event->type() == QEvent::PaletteChange)
         paintColours();
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        m_x->setReverse(isRightToLeft());
+        placeSelection();
+    }
 }
 
 void LatencyChartView::mousePressEvent(QMouseEvent* event)

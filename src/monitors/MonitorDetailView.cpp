@@ -12,6 +12,7 @@
 #include "ScrollStop.h"
 #include "StatusPageAPI.h"
 #include "SymbolBadge.h"
+#include "SymbolButton.h"
 #include "SymbolIcon.h"
 #include "TextStyle.h"
 #include "Tint.h"
@@ -43,7 +44,7 @@ QLabel* subheadline(const QString& text, QWidget* parent, Tint tint = Tint::prim
 
 QPushButton* prominentButton(QWidget* parent)
 {
-    auto* button = new QPushButton(parent);
+    auto* button = new SymbolButton(parent);
     button->setAutoDefault(false);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;

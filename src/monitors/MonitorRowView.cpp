@@ -8,6 +8,7 @@
 #include "MonitorMetricsPanel.h"
 #include "MonitorRowController.h"
 #include "ReadingOrder.h"
+#include "SymbolButton.h"
 #include "SymbolIcon.h"
 #include "TextStyle.h"
 #include "Tint.h"
@@ -57,7 +58,7 @@ QColor iconColour(const QWidget* row)
 
 QPushButton* actionButton(QWidget* parent)
 {
-    auto* button = new QPushButton(parent);
+    auto* button = new SymbolButton(parent);
     button->setAutoDefault(false);
     button->setFont(textStyleFont(TextStyle::caption));
     return button;

@@ -169,6 +169,167 @@ void markupDescriptions(QAccessibleInterface* read, QStringList& found)
         markupDescriptions(read->child(i), found);
 }
 
+// One element of the accessibility tree as it shows: where it is in the tree (the child indices
+// from the window down), what it is, and its box and the box of what is drawn in it, in the
+// window's coordinates.
+struct ShownElement
+{
+    QString path;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    QRect box;
+    QRect ink;
+};
+
+QString describe(const ShownElement& element)
+{
+    return QStringLiteral("%1 (role %2, at %3)").arg(element.name).arg(int(element.role)).arg(element.path);
+}
+
+QString describe(const QRect& box)
+{
+    return QStringLiteral("[%1..%2 x %3..%4]").arg(box.left()).arg(box.right()).arg(box.top()).arg(box.bottom());
+}
+
+// The part of `box` that shows in `window`: the box cut to the nearest widget and every widget
+// around it (a row scrolled half out of its list shows only its visible half).
+QRect visiblePart(QAccessibleInterface* read, const QRect& box, QWidget* window)
+{
+    QRect visible = box & window->rect();
+    for (QAccessibleInterface* at = read; at; at = at->parent()) {
+        if (auto* widget = qobject_cast<QWidget*>(at->object())) {
+            for (const QWidget* around = widget; around && around != window; around = around->parentWidget())
+                visible &= QRect(around->mapTo(window, QPoint(0, 0)), around->size());
+            break;
+        }
+    }
+    return visible;
+}
+
+// The box of what is drawn in `box` of `picture`: the pixels that stand out from the colour most of
+// the box has (its background, or a button's face), a couple of pixels in from its edges so a
+// frame does not count, nor a line across the whole box (a focus frame drawn inside a row, a
+// separator). The whole box when nothing stands out.
+QRect inkBox(const QImage& picture, const QRect& box)
+{
+    const QRect inner = box.width() > 8 && box.height() > 8 ? box.adjusted(2, 2, -2, -2) : box;
+    QHash<QRgb, int> counts;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            ++counts[picture.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    const auto stands = [&](int x, int y) {
+        const QRgb pixel = picture.pixel(x, y);
+        return std::max({std::abs(qRed(pixel) - qRed(background)), std::abs(qGreen(pixel) - qGreen(background)),
+                         std::abs(qBlue(pixel) - qBlue(background))})
+            > 32;
+    };
+    // A line is a row (or column) that stands out over nine tenths of a box wider (taller) than
+    // any glyph.
+    QList<bool> lineRow(inner.height()), lineColumn(inner.width());
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+        int count = 0;
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            count += stands(x, y);
+        lineRow[y - inner.top()] = inner.width() > 40 && count * 10 >= inner.width() * 9;
+    }
+    for (int x = inner.left(); x <= inner.right(); ++x) {
+        int count = 0;
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            count += stands(x, y);
+        lineColumn[x - inner.left()] = inner.height() > 40 && count * 10 >= inner.height() * 9;
+    }
+    QRect ink;
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            if (!lineRow[y - inner.top()] && !lineColumn[x - inner.left()] && stands(x, y))
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink.isEmpty() ? box : ink;
+}
+
+// The nodes under `read` that a screen reader finds but that take no room on screen.
+void emptyNodes(QAccessibleInterface* read, QStringList& found)
+{
+    // Qt's own inner parts (a calendar's day table and its corner) are Qt's.
+    if (read && read->object() && read->object()->objectName().startsWith(QStringLiteral("qt_")))
+        return;
+    if (!read || read->state().invisible)
+        return;
+    if (read->rect().isEmpty())
+        found << QStringLiteral("role %1 \"%2\"").arg(int(read->role())).arg(read->text(QAccessible::Name));
+    for (int i = 0; i < read->childCount(); ++i)
+        emptyNodes(read->child(i), found);
+}
+
+// A message is one element here: how its text lies within it is the message view's own.
+bool isMessage(const QAccessibleInterface* read)
+{
+    const QObject* object = read->object();
+    return object && object->inherits("StatusMarkdownContent");
+}
+
+void collectShown(QAccessibleInterface* read, const QString& path, QWidget* window, const QImage& picture,
+                  QList<ShownElement>& out)
+{
+    if (!read || read->state().invisible)
+        return;
+    const QString name = read->text(QAccessible::Name);
+    const QRect global = read->rect();
+    const QRect box(global.topLeft() - window->mapToGlobal(QPoint(0, 0)), global.size());
+    const QRect visible = visiblePart(read, box, window);
+    const bool whole = isMessage(read);
+    // What is drawn is checked in the elements that hold no others (a box around several shows
+    // them all, each checked on its own), and only where all of it shows: a text's letters are
+    // not mirrored, so a slice of it is not either.
+    const bool leaf = read->childCount() == 0 || whole;
+    const bool inked = leaf && !whole && visible == box;
+    if (!name.trimmed().isEmpty() && !visible.isEmpty())
+        out << ShownElement{path, read->role(), name, visible, inked ? inkBox(picture, visible) : visible};
+    if (whole)
+        return;
+    for (int i = 0; i < read->childCount(); ++i)
+        collectShown(read->child(i), path + u'.' + QString::number(i), window, picture, out);
+}
+
+// Every named element that shows in `window`, read from the accessibility tree, with its boxes.
+QList<ShownElement> shownElements(QWidget* window)
+{
+    // What was built last shows and is laid out on the next turns of the event loop; the pointer
+    // rests outside, where it lights up nothing.
+    QCursor::setPos(window->mapToGlobal(QPoint(-100, -100)));
+    static_cast<void>(QTest::qWaitFor([window] {
+        QStringList empty;
+        emptyNodes(QAccessible::queryAccessibleInterface(window), empty);
+        return empty.isEmpty();
+    }));
+    const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QList<ShownElement> out;
+    collectShown(QAccessible::queryAccessibleInterface(window), QStringLiteral("0"), window, picture, out);
+    return out;
+}
+
+// `box` of a window `width` wide seen in a mirror.
+QRect mirrored(const QRect& box, int width)
+{
+    return QRect(width - 1 - box.right(), box.top(), box.width(), box.height());
+}
+
+bool near(const QRect& a, const QRect& b)
+{
+    constexpr int slack = 2;
+    return std::abs(a.left() - b.left()) <= slack && std::abs(a.right() - b.right()) <= slack
+        && std::abs(a.top() - b.top()) <= slack && std::abs(a.bottom() - b.bottom()) <= slack;
+}
+
 } // namespace
 
 class ScreenWalkTest : public QObject
@@ -373,6 +534,12 @@ class ScreenWalkTest : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // A text cursor that blinks would draw in one picture of a field and not in the next.
+        QApplication::setCursorFlashTime(0);
+    }
+
     void init() { QVERIFY(showDashboard(Qt::LeftToRight)); }
 
     void cleanup()
@@ -385,9 +552,9 @@ private Q_SLOTS:
 
     void everyControlIsATabStopWithAName_data() { screenTable(); }
 
-    // Every screen, in a left-to-right and in a mirrored layout, with the name of what holds the
-    // focus once it opened (empty: not pinned).
-    static void screenTable()
+    // Every screen, in a left-to-right and (with `mirroredToo`) in a mirrored layout, with the name
+    // of what holds the focus once it opened (empty: not pinned).
+    static void screenTable(bool mirroredToo = true)
     {
         struct Row
         {
@@ -421,6 +588,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("firstFocus");
         QTest::addColumn<Qt::LayoutDirection>("direction");
         for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            if (direction == Qt::RightToLeft && !mirroredToo)
+                break;
             for (const Row& row : rows) {
                 QTest::addRow("%s%s", row.name, direction == Qt::RightToLeft ? ", mirrored" : "")
                     << row.screen << QString::fromUtf8(row.firstFocus) << direction;
@@ -643,6 +812,44 @@ private Q_SLOTS:
         QStringList markup;
         markupDescriptions(QAccessible::queryAccessibleInterface(window), markup);
         QVERIFY2(markup.isEmpty(), qPrintable(markup.join(u'\n')));
+    }
+
+    void everyScreenIsMirroredRightToLeft_data() { screenTable(false); }
+
+    // Mirrored, every screen is the mirror image of its left-to-right form: each element a screen
+    // reader finds, and what is drawn in it (a text against its leading edge, a symbol before its
+    // text), sits where the mirror puts it, within a pixel or two. Texts keep their own reading
+    // order, so only their boxes move.
+    void everyScreenIsMirroredRightToLeft()
+    {
+        QFETCH(Screen, screen);
+        QWidget* window = open(screen);
+        QVERIFY(window);
+        const int width = window->width();
+        const QList<ShownElement> leftToRight = shownElements(window);
+        QVERIFY(showDashboard(Qt::RightToLeft));
+        window = open(screen);
+        QVERIFY(window);
+        QCOMPARE(window->width(), width);
+        QHash<QString, ShownElement> rightToLeft;
+        for (const ShownElement& element : shownElements(window))
+            rightToLeft.insert(element.path, element);
+
+        QStringList faults;
+        for (const ShownElement& element : leftToRight) {
+            const auto other = rightToLeft.constFind(element.path);
+            if (other == rightToLeft.constEnd() || other->role != element.role) {
+                faults << describe(element) + QStringLiteral(": not found mirrored");
+                continue;
+            }
+            if (!near(mirrored(other->box, width), element.box))
+                faults << describe(element) + QStringLiteral(": box ") + describe(element.box)
+                              + QStringLiteral(", mirrored ") + describe(mirrored(other->box, width));
+            else if (!near(mirrored(other->ink, width), element.ink))
+                faults << describe(element) + QStringLiteral(": drawn in ") + describe(element.ink)
+                              + QStringLiteral(", mirrored ") + describe(mirrored(other->ink, width));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     // The About sheet's rows say what they are beneath their titles, and nothing reads as markup.
