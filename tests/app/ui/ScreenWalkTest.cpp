@@ -270,6 +270,23 @@ void emptyNodes(QAccessibleInterface* read, QStringList& found)
         emptyNodes(read->child(i), found);
 }
 
+// The parts of the rows under `read` that a screen reader finds but that do not show (a stand-in
+// for a control that shows instead, a line not built yet).
+void hiddenRowParts(QAccessibleInterface* read, QStringList& found)
+{
+    if (!read || read->state().invisible)
+        return;
+    for (int i = 0; i < read->childCount(); ++i) {
+        QAccessibleInterface* part = read->child(i);
+        if (read->role() == QAccessible::ListItem && part && part->state().invisible)
+            found << QStringLiteral("%1: role %2 \"%3\"")
+                         .arg(read->text(QAccessible::Name).section(u',', 0, 0))
+                         .arg(int(part->role()))
+                         .arg(part->text(QAccessible::Name));
+        hiddenRowParts(part, found);
+    }
+}
+
 // A message is one element here: how its text lies within it is the message view's own.
 bool isMessage(const QAccessibleInterface* read)
 {
@@ -850,6 +867,32 @@ private Q_SLOTS:
                               + QStringLiteral(", mirrored ") + describe(mirrored(other->ink, width));
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    void onlyWhatShowsIsInTheTree_data() { screenTable(); }
+
+    // What a screen reader finds on a screen takes room on it: no node without a size, and no row
+    // with a part that does not show (a stand-in for a control that is not shown, a duplicate of
+    // one).
+    void onlyWhatShowsIsInTheTree()
+    {
+        QFETCH(Screen, screen);
+        QFETCH(Qt::LayoutDirection, direction);
+        if (direction != Qt::LeftToRight)
+            QVERIFY(showDashboard(direction));
+        QWidget* window = open(screen);
+        QVERIFY(window);
+        // What was built last takes its room on the next turns of the event loop.
+        QStringList empty;
+        const bool none = QTest::qWaitFor([&] {
+            empty.clear();
+            emptyNodes(QAccessible::queryAccessibleInterface(window), empty);
+            return empty.isEmpty();
+        });
+        QVERIFY2(none, qPrintable(empty.join(QStringLiteral(", "))));
+        QStringList hidden;
+        hiddenRowParts(QAccessible::queryAccessibleInterface(window), hidden);
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral(", "))));
     }
 
     // The About sheet's rows say what they are beneath their titles, and nothing reads as markup.
