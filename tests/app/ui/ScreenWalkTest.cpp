@@ -35,6 +35,7 @@
 #include <QDesktopServices>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -179,6 +180,8 @@ struct ShownElement
     QString name;
     QRect box;
     QRect ink;
+
+    bool operator==(const ShownElement&) const = default;
 };
 
 QString describe(const ShownElement& element)
@@ -294,7 +297,8 @@ bool isMessage(const QAccessibleInterface* read)
     return object && object->inherits("StatusMarkdownContent");
 }
 
-void collectShown(QAccessibleInterface* read, const QString& path, QWidget* window, const QImage& picture,
+// The named elements under `read`, with what is drawn in them where `picture` is given.
+void collectShown(QAccessibleInterface* read, const QString& path, QWidget* window, const QImage* picture,
                   QList<ShownElement>& out)
 {
     if (!read || read->state().invisible)
@@ -308,9 +312,9 @@ void collectShown(QAccessibleInterface* read, const QString& path, QWidget* wind
     // them all, each checked on its own), and only where all of it shows: a text's letters are
     // not mirrored, so a slice of it is not either.
     const bool leaf = read->childCount() == 0 || whole;
-    const bool inked = leaf && !whole && visible == box;
+    const bool inked = picture && leaf && !whole && visible == box;
     if (!name.trimmed().isEmpty() && !visible.isEmpty())
-        out << ShownElement{path, read->role(), name, visible, inked ? inkBox(picture, visible) : visible};
+        out << ShownElement{path, read->role(), name, visible, inked ? inkBox(*picture, visible) : visible};
     if (whole)
         return;
     for (int i = 0; i < read->childCount(); ++i)
@@ -320,17 +324,28 @@ void collectShown(QAccessibleInterface* read, const QString& path, QWidget* wind
 // Every named element that shows in `window`, read from the accessibility tree, with its boxes.
 QList<ShownElement> shownElements(QWidget* window)
 {
-    // What was built last shows and is laid out on the next turns of the event loop; the pointer
-    // rests outside, where it lights up nothing.
+    // What was built last shows and is laid out on the next turns of the event loop (a picker
+    // widens for what it loaded): the screen is read once it stays as it is. The pointer rests
+    // outside, where it lights up nothing.
     QCursor::setPos(window->mapToGlobal(QPoint(-100, -100)));
-    static_cast<void>(QTest::qWaitFor([window] {
+    // Laid out afresh at the window's size: a wrapped text may keep the height it took at a width
+    // it passed through while the screen was built (how long the building took decides that).
+    const QList<QLayout*> layouts = window->findChildren<QLayout*>();
+    for (QLayout* layout : layouts)
+        layout->invalidate();
+    QList<ShownElement> last;
+    static_cast<void>(QTest::qWaitFor([window, &last] {
         QStringList empty;
         emptyNodes(QAccessible::queryAccessibleInterface(window), empty);
-        return empty.isEmpty();
+        QList<ShownElement> now;
+        collectShown(QAccessible::queryAccessibleInterface(window), QStringLiteral("0"), window, nullptr, now);
+        const bool settled = empty.isEmpty() && now == last;
+        last = now;
+        return settled;
     }));
     const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QList<ShownElement> out;
-    collectShown(QAccessible::queryAccessibleInterface(window), QStringLiteral("0"), window, picture, out);
+    collectShown(QAccessible::queryAccessibleInterface(window), QStringLiteral("0"), window, &picture, out);
     return out;
 }
 
@@ -859,6 +874,9 @@ private Q_SLOTS:
                 faults << describe(element) + QStringLiteral(": not found mirrored");
                 continue;
             }
+            // A time shown relative to now may have ticked between the two pictures.
+            if (other->name != element.name)
+                continue;
             if (!near(mirrored(other->box, width), element.box))
                 faults << describe(element) + QStringLiteral(": box ") + describe(element.box)
                               + QStringLiteral(", mirrored ") + describe(mirrored(other->box, width));
