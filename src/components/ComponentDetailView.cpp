@@ -11,6 +11,8 @@
 #include "NavigationStack.h"
 #include "PlainLabel.h"
 #include "PlainTextEditor.h"
+#include "ReadingOrder.h"
+#include "ScrollStop.h"
 #include "StatusPageAPI.h"
 #include "SymbolIcon.h"
 #include "SystemColor.h"
@@ -160,6 +162,7 @@ ComponentDetailView::ComponentDetailView(const Component& component, Report onUp
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(content);
+    ScrollStop::install(m_scroll, QStringLiteral("Component Details"));
     m_overlay = new BusyOverlay(m_scroll, BusyOverlay::processingLook());
 
     auto* layout = new QVBoxLayout(this);
@@ -329,6 +332,8 @@ void ComponentDetailView::rebuildReading()
         (new QVBoxLayout(box))->addWidget(text);
         m_readingLayout->addWidget(box);
     }
+    // The reading sections are made anew after the edit form below them.
+    ReadingOrder::apply(this);
 }
 
 void ComponentDetailView::rebuildGroupChoices()

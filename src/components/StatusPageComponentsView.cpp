@@ -7,6 +7,7 @@
 #include "ComponentSection.h"
 #include "ListStatePanel.h"
 #include "NavigationStack.h"
+#include "ReadingOrder.h"
 #include "RowListView.h"
 #include "SymbolIcon.h"
 #include "TabRefresh.h"
@@ -77,6 +78,8 @@ StatusPageComponentsView::StatusPageComponentsView(const StatusPage& page, Statu
     layout->setSpacing(0);
     layout->addWidget(toolbar);
     layout->addWidget(m_panel, 1);
+    // The toolbar's button before the list, made first.
+    ReadingOrder::apply(this);
 
     connect(m_viewModel, &StatusPageComponentsViewModel::componentsChanged, this, &StatusPageComponentsView::rebuildList);
     connect(m_viewModel, &StatusPageComponentsViewModel::componentGroupsChanged, this,

@@ -11,6 +11,7 @@
 #include "ErrorDescription.h"
 #include "OptionPicker.h"
 #include "PlainTextEditor.h"
+#include "ReadingOrder.h"
 #include "StatusPageAPI.h"
 #include "TintFollower.h"
 #include "TextField.h"
@@ -171,6 +172,7 @@ void CreateIncidentView::buildUi()
     layout->addStretch(1);
 
     m_overlay = new BusyOverlay(this, BusyOverlay::creatingLook());
+    ReadingOrder::apply(this);
     // The sheet opens ready for typing: the title, not "Cancel", which comes first in Tab order.
     m_titleField->setFocus();
 }

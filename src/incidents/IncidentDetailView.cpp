@@ -10,9 +10,12 @@
 #include "NavigationStack.h"
 #include "PlainLabel.h"
 #include "PlainTextEditor.h"
+#include "ReadingOrder.h"
+#include "ScrollStop.h"
 #include "StatusMarkdownContent.h"
 #include "StatusPageAPI.h"
 #include "SymbolBadge.h"
+#include "SymbolButton.h"
 #include "SymbolIcon.h"
 #include "SystemColor.h"
 #include "TextStyle.h"
@@ -100,7 +103,7 @@ QIcon buttonIcon(const QString& symbol, std::optional<Tint> tint, const QWidget*
 QPushButton* actionButton(const QString& symbol, const QString& text, const QString& objectName, QWidget* parent,
                           std::function<void()> onClick, bool prominent = false, std::optional<Tint> tint = {})
 {
-    auto* button = new QPushButton(buttonIcon(symbol, tint, parent), text, parent);
+    auto* button = new SymbolButton(buttonIcon(symbol, tint, parent), text, parent);
     button->setObjectName(objectName);
     button->setAutoDefault(false);
     button->setDefault(prominent);
@@ -211,6 +214,9 @@ IncidentDetailView::IncidentDetailView(const Incident& incident, StatusPageAPI* 
     m_message = new StatusMarkdownContent(QString(), m_descriptionBox);
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setFont(textStyleFont(TextStyle::body));
+    // The message makes its text views anew (for a new text, font or theme), after the buttons
+    // below it: Tab reaches them in their place.
+    ReadingOrder::follow(this, m_message);
     m_editor = new PlainTextEditor(m_descriptionBox);
     m_editor->setObjectName(QStringLiteral("updateEditor"));
     m_editor->setAccessibleName(QStringLiteral("Update"));
@@ -236,6 +242,7 @@ IncidentDetailView::IncidentDetailView(const Incident& incident, StatusPageAPI* 
     sections->addWidget(actionsBox);
     sections->addStretch(1);
     scroll->setWidget(m_scrollContent);
+    ScrollStop::install(scroll, QStringLiteral("Incident Details"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -312,6 +319,8 @@ void IncidentDetailView::refresh()
     m_assignedBox->setVisible(hasAssignee);
     m_message->setSource(m_incident.message.value_or(QString()));
     updateEditing();
+    // The header and the timeline are made anew: their texts start at the screen's reading edge.
+    ReadingOrder::apply(this);
 }
 
 void IncidentDetailView::rebuildHeader()

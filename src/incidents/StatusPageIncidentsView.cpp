@@ -6,6 +6,7 @@
 #include "IncidentRowDelegate.h"
 #include "ListStatePanel.h"
 #include "NavigationStack.h"
+#include "ReadingOrder.h"
 #include "RowListView.h"
 #include "SymbolIcon.h"
 #include "TabRefresh.h"
@@ -82,6 +83,7 @@ StatusPageIncidentsView::StatusPageIncidentsView(const QString& pageID, StatusPa
     layout->setSpacing(0);
     layout->addWidget(toolbar);
     layout->addWidget(m_panel, 1);
+    ReadingOrder::apply(this);
     render();
 }
 

@@ -13,6 +13,8 @@
 #include "ErrorDescription.h"
 #include "OptionPicker.h"
 #include "PlainTextEditor.h"
+#include "ReadingOrder.h"
+#include "ScrollStop.h"
 #include "StatusPageAPI.h"
 #include "TextField.h"
 #include "TextStyle.h"
@@ -86,6 +88,7 @@ CreateMaintenanceView::CreateMaintenanceView(const QString& pageId, StatusPageAP
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(m_form);
+    ScrollStop::install(scroll, QStringLiteral("New Maintenance"));
     m_overlay = new BusyOverlay(scroll, BusyOverlay::creatingLook());
 
     m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
@@ -119,6 +122,7 @@ CreateMaintenanceView::CreateMaintenanceView(const QString& pageId, StatusPageAP
     connect(m_startPicker, &DateTimePicker::dateTimeChanged, this, &CreateMaintenanceView::updateSaveButton);
     connect(m_endPicker, &DateTimePicker::dateTimeChanged, this, &CreateMaintenanceView::updateSaveButton);
     updateControls();
+    ReadingOrder::apply(this);
     // The sheet opens ready for typing: the title, not the scrolling area that holds it.
     m_titleField->setFocus();
 }

@@ -12,8 +12,11 @@
 #include "NavigationStack.h"
 #include "PlainLabel.h"
 #include "PlainTextEditor.h"
+#include "ReadingOrder.h"
+#include "ScrollStop.h"
 #include "StatusMarkdownContent.h"
 #include "StatusPageAPI.h"
+#include "SymbolButton.h"
 #include "SymbolIcon.h"
 #include "TextField.h"
 #include "TextStyle.h"
@@ -63,7 +66,7 @@ QVBoxLayout* addSection(QVBoxLayout* into, const QString& title, const QString& 
 
 QPushButton* actionButton(const QString& text, const QString& symbol, QWidget* parent)
 {
-    auto* button = new QPushButton(symbolIcon(symbol), text, parent);
+    auto* button = new SymbolButton(symbolIcon(symbol), text, parent);
     button->setAutoDefault(false);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
@@ -139,6 +142,7 @@ MaintenanceDetailView::MaintenanceDetailView(const Maintenance& maintenance, con
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidget(content);
+    ScrollStop::install(m_scroll, QStringLiteral("Maintenance Details"));
     m_overlay = new BusyOverlay(m_scroll);
 
     auto* layout = new QVBoxLayout(this);
@@ -257,6 +261,8 @@ void MaintenanceDetailView::rebuildReadOnly()
         auto* message = new StatusMarkdownContent(QString(), m_readOnly);
         message->setObjectName(QStringLiteral("message"));
         message->setFont(textStyleFont(TextStyle::body));
+        // Its text views are made as the message builds, after the buttons below it.
+        ReadingOrder::follow(this, message);
         message->setSource(*m_current.message);
         description->addWidget(message);
     }
@@ -289,6 +295,8 @@ void MaintenanceDetailView::rebuildReadOnly()
     layout->addLayout(actions);
 
     m_contentLayout->insertWidget(0, m_readOnly);
+    // The sections are made after the edit form below them.
+    ReadingOrder::apply(this);
 }
 
 bool MaintenanceDetailView::offersStart(const QString& status)

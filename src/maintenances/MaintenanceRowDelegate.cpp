@@ -3,6 +3,7 @@
 #include "MaintenanceListModel.h"
 #include "MarqueeText.h"
 #include "RowPainting.h"
+#include "SymbolIcon.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -112,5 +113,5 @@ void MaintenanceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 QString MaintenanceRowDelegate::chevronSymbol(Qt::LayoutDirection direction)
 {
     // The chevron points the way the screen opens: to the reading direction's end.
-    return direction == Qt::RightToLeft ? QStringLiteral("chevron.left") : QStringLiteral("chevron.right");
+    return SymbolIcon::forDirection(QStringLiteral("chevron.right"), direction);
 }

@@ -8,6 +8,7 @@
 #include "MaintenanceListModel.h"
 #include "MaintenanceRowDelegate.h"
 #include "NavigationStack.h"
+#include "ReadingOrder.h"
 #include "RowListView.h"
 #include "StatusPageAPI.h"
 #include "Tint.h"
@@ -70,16 +71,14 @@ StatusPageMaintenancesView::StatusPageMaintenancesView(const StatusPage& page, S
     QWidget* refreshButton = refresh->makeButton(this);
     toolbar->addWidget(refreshButton);
     toolbar->addWidget(m_newButton);
-    // Tab walks the screen as it reads: the toolbar's buttons, then the list (or the panel in its
-    // place), although the panel was made first.
-    QWidget::setTabOrder(refreshButton, m_newButton);
-    QWidget::setTabOrder(m_newButton, m_panel);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(toolbar);
     layout->addWidget(m_panel, 1);
+    // The toolbar's buttons before the list (or the panel in its place), made first.
+    ReadingOrder::apply(this);
     render();
 }
 

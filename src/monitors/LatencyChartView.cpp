@@ -58,6 +58,9 @@ LatencyChartView::LatencyChartView(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
+    // The graph answers the pointer only, so it is no stop for Tab: no key selects a point, and a
+    // stop would keep Tab for good (the chart's scene takes it to walk its own items).
+    setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("Latency graph"));
     setAccessibleDescription(QStringLiteral("Select a point to show its latency value"));
     setToolTip(QStringLiteral("Select a point to show its latency value"));
@@ -82,6 +85,8 @@ LatencyChartView::LatencyChartView(QWidget* parent)
     }
     m_x->setVisible(false);
     m_y->setVisible(false);
+    // Time runs the way the screen reads: from the right in a mirrored layout.
+    m_x->setReverse(isRightToLeft());
 
     m_rule->setZValue(10);
     m_capsule->setZValue(11);
@@ -247,6 +252,10 @@ void LatencyChartView::changeEvent(QEvent* event)
     // The colours were worked out for the theme they were set in.
     if (event->type() == QEvent::PaletteChange)
         paintColours();
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        m_x->setReverse(isRightToLeft());
+        placeSelection();
+    }
 }
 
 void LatencyChartView::mousePressEvent(QMouseEvent* event)

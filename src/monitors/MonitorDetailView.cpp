@@ -8,8 +8,11 @@
 #include "MonitorLook.h"
 #include "NavigationStack.h"
 #include "PlainLabel.h"
+#include "ReadingOrder.h"
+#include "ScrollStop.h"
 #include "StatusPageAPI.h"
 #include "SymbolBadge.h"
+#include "SymbolButton.h"
 #include "SymbolIcon.h"
 #include "TextStyle.h"
 #include "Tint.h"
@@ -41,7 +44,7 @@ QLabel* subheadline(const QString& text, QWidget* parent, Tint tint = Tint::prim
 
 QPushButton* prominentButton(QWidget* parent)
 {
-    auto* button = new QPushButton(parent);
+    auto* button = new SymbolButton(parent);
     button->setAutoDefault(false);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
@@ -143,6 +146,7 @@ MonitorDetailView::MonitorDetailView(const Monitor& monitor, StatusPageAPI* api,
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidget(content);
+    ScrollStop::install(scroll, QStringLiteral("Monitor Details"));
     m_overlay = new BusyOverlay(scroll);
 
     auto* layout = new QVBoxLayout(this);
@@ -257,6 +261,8 @@ void MonitorDetailView::render()
     m_pauseResume->setText(m_controller->pauseResumeText());
     m_pauseResume->setIcon(SymbolIcon::icon(m_controller->pauseResumeSymbol(), Qt::white));
     tintButton(m_pauseResume, paused ? Tint::green : Tint::orange);
+    // The detail rows are made anew after the buttons below them.
+    ReadingOrder::apply(this);
 }
 
 void MonitorDetailView::renderBusy()

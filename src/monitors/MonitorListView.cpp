@@ -29,7 +29,9 @@ constexpr char rowTabStop[] = "sentrelRowTabStop";
 void takeOverTabStops(QWidget* row)
 {
     for (QWidget* widget : row->findChildren<QWidget*>()) {
-        if (widget->focusPolicy() & Qt::TabFocus) {
+        // A widget with a focus proxy (a chart's viewport) stands for another and is no stop of
+        // its own; its policy would pass to the widget it stands for.
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy()) {
             widget->setProperty(rowTabStop, true);
             widget->setFocusPolicy(Qt::ClickFocus);
         }

@@ -6,6 +6,7 @@
 #include "MonitorMetricsPresentation.h"
 #include "MonitorRowController.h"
 #include "PlainLabel.h"
+#include "ReadingOrder.h"
 #include "StatusDot.h"
 #include "TextStyle.h"
 #include "Tint.h"
@@ -101,6 +102,7 @@ MonitorMetricsPanel::MonitorMetricsPanel(MonitorRowController* row, QWidget* par
     connect(row, &MonitorRowController::metricsStateChanged, this, &MonitorMetricsPanel::render);
     connect(row, &MonitorRowController::selectionChanged, this, &MonitorMetricsPanel::renderSelection);
     render();
+    ReadingOrder::apply(this);
 }
 
 void MonitorMetricsPanel::render()
@@ -178,6 +180,7 @@ void MonitorMetricsPanel::renderWindow(const MonitorMetricsWindow& window)
         figures->addLayout(list);
     }
     m_dataLayout->addWidget(m_figures);
+    ReadingOrder::apply(this);
 }
 
 void MonitorMetricsPanel::renderSelection()

@@ -2,6 +2,7 @@
 
 #include "MonitorListView.h"
 #include "MonitorRowView.h"
+#include "ReadingOrder.h"
 
 namespace {
 
@@ -40,4 +41,29 @@ QAccessibleInterface* MonitorRowAccessible::parent() const
     if (MonitorListView* list = listOf(static_cast<const MonitorRowView*>(widget())))
         return QAccessible::queryAccessibleInterface(list);
     return QAccessibleWidget::parent();
+}
+
+QList<QWidget*> MonitorRowAccessible::shownChildren() const
+{
+    // In the order the row shows them: the badges and the panel, made when first wanted, between
+    // the header and the buttons below them.
+    QList<QWidget*> shown = ReadingOrder::children(widget());
+    shown.removeIf([row = widget()](const QWidget* part) { return part->isWindow() || !part->isVisibleTo(row); });
+    return shown;
+}
+
+int MonitorRowAccessible::childCount() const
+{
+    return int(shownChildren().size());
+}
+
+QAccessibleInterface* MonitorRowAccessible::child(int index) const
+{
+    const QList<QWidget*> shown = shownChildren();
+    return index >= 0 && index < shown.size() ? QAccessible::queryAccessibleInterface(shown.at(index)) : nullptr;
+}
+
+int MonitorRowAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    return child ? int(shownChildren().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
 }

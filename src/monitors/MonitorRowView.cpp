@@ -7,7 +7,9 @@
 #include "MonitorLook.h"
 #include "MonitorMetricsPanel.h"
 #include "MonitorRowController.h"
+#include "ReadingOrder.h"
 #include "RowPainting.h"
+#include "SymbolButton.h"
 #include "SymbolIcon.h"
 #include "TextStyle.h"
 #include "Tint.h"
@@ -56,7 +58,7 @@ QColor iconColour(const QWidget* row)
 
 QPushButton* actionButton(QWidget* parent)
 {
-    auto* button = new QPushButton(parent);
+    auto* button = new SymbolButton(parent);
     button->setAutoDefault(false);
     button->setFont(textStyleFont(TextStyle::caption));
     return button;
@@ -131,6 +133,7 @@ MonitorRowView::MonitorRowView(const Monitor& monitor, StatusPageAPI* api, QWidg
     renderDetailsIcon();
     renderBusy();
     renderMetricsState();
+    ReadingOrder::apply(this);
 }
 
 const Monitor& MonitorRowView::monitor() const
@@ -233,6 +236,7 @@ void MonitorRowView::renderBadges()
             line->addWidget(new TrendBadge(*badges.responseTimeTrend, m_badgeLine));
         line->addStretch(1);
         m_layout->insertWidget(1, m_badgeLine);
+        ReadingOrder::apply(m_badgeLine);
     }
     m_badgeLine->show();
 }

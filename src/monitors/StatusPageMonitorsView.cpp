@@ -1,5 +1,6 @@
 #include "StatusPageMonitorsView.h"
 
+#include "ReadingOrder.h"
 #include "TabRefresh.h"
 
 #include "Alerts.h"
@@ -45,13 +46,13 @@ StatusPageMonitorsView::StatusPageMonitorsView(const StatusPage& page, StatusPag
     toolbar->addStretch(1);
     QToolButton* refreshButton = refresh->makeButton(this);
     toolbar->addWidget(refreshButton);
-    // The list was made before the button above it: Tab reaches them in the order they show.
-    QWidget::setTabOrder(refreshButton, m_list);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(toolbar);
     layout->addWidget(m_panel, 1);
+    // The list was made before the button above it: Tab reaches them in the order they show.
+    ReadingOrder::apply(this);
 
     connect(m_panel, &ListStatePanel::retryRequested, m_viewModel, &StatusPageMonitorsViewModel::loadMonitors);
 

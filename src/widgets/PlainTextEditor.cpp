@@ -62,6 +62,23 @@ PlainTextEditor::PlainTextEditor(QWidget* parent)
     connect(document(), &QTextDocument::undoCommandAdded, this,
             [this] { m_newStepAt = document()->availableUndoSteps(); });
     connect(document(), &QTextDocument::contentsChange, this, &PlainTextEditor::onContentsChange);
+    alignToLayout();
+}
+
+void PlainTextEditor::changeEvent(QEvent* event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignToLayout();
+}
+
+void PlainTextEditor::alignToLayout()
+{
+    // A line's own direction would put an English line at the left of a mirrored screen, and an
+    // empty editor's cursor too.
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(Qt::AlignAbsolute | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
+    document()->setDefaultTextOption(option);
 }
 
 void PlainTextEditor::setText(const QString& text)

@@ -29,6 +29,9 @@ class QKeyEvent;
 // every layout and at every keystroke in it. A text that holds a word longer than longestWord
 // wraps anywhere instead, from when it is loaded, pasted or typed until another text is loaded:
 // its lines then break at the edge even inside short words.
+//
+// Lines start at the layout's leading edge (the right in a mirrored layout), whatever the letters
+// of the text; each line keeps its own letters' reading order.
 class PlainTextEditor : public QPlainTextEdit
 {
     Q_OBJECT
@@ -49,11 +52,14 @@ public:
     static constexpr qsizetype longestWord = 2000;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void alignToLayout();
+
     // One change of the editor's content: at `at`, `removed` gave way to `added`, each line break
     // an LF there and written out in the matching list.
     struct Change

@@ -106,8 +106,11 @@ const QHash<QString, Glyph> &glyphs()
         {"timer",
          {R"(<circle cx="12" cy="13.5" r="8"/><path d="M12 13.5V9.5M10 2.5h4M12 2.5v3M18.5 6.5l1.2-1.2"/>)"}},
         {"arrow.up.right", {R"(<path d="M7 17L17 7M9 7h8v8"/>)"}},
+        {"arrow.up.left", {R"(<path d="M17 17L7 7M15 7H7v8"/>)"}},
         {"arrow.down.right", {R"(<path d="M7 7l10 10M17 9v8H9"/>)"}},
+        {"arrow.down.left", {R"(<path d="M17 7L7 17M7 9v8h8"/>)"}},
         {"arrow.right", {R"(<path d="M4 12h16M14 6l6 6-6 6"/>)"}},
+        {"arrow.left", {R"(<path d="M20 12H4M10 6l-6 6 6 6"/>)"}},
         {"arrow.up.arrow.down", {R"(<path d="M8 20V4M4 8l4-4 4 4M16 4v16M12 16l4 4 4-4"/>)"}},
         {"arrow.up.doc", {DOC R"(<path d="M12 18.5v-7M9 14l3-3 3 3"/>)"}},
         {"doc.text", {DOC DOC_LINES}},
@@ -281,6 +284,24 @@ QImage SymbolIcon::image(const QString &name, QSize pixelSize, const QColor &col
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(result.rect(), color.isValid() ? color : defaultColor());
     return result;
+}
+
+QString SymbolIcon::forDirection(const QString &name, Qt::LayoutDirection direction)
+{
+    if (direction != Qt::RightToLeft)
+        return name;
+    // The symbols that point along the line of reading, each beside its mirror image.
+    static const QHash<QString, QString> mirrors = {
+        {QStringLiteral("arrow.up.right"), QStringLiteral("arrow.up.left")},
+        {QStringLiteral("arrow.up.left"), QStringLiteral("arrow.up.right")},
+        {QStringLiteral("arrow.down.right"), QStringLiteral("arrow.down.left")},
+        {QStringLiteral("arrow.down.left"), QStringLiteral("arrow.down.right")},
+        {QStringLiteral("arrow.right"), QStringLiteral("arrow.left")},
+        {QStringLiteral("arrow.left"), QStringLiteral("arrow.right")},
+        {QStringLiteral("chevron.right"), QStringLiteral("chevron.left")},
+        {QStringLiteral("chevron.left"), QStringLiteral("chevron.right")},
+    };
+    return mirrors.value(name, name);
 }
 
 bool SymbolIcon::isKnown(const QString &name)

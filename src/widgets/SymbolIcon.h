@@ -30,6 +30,11 @@ public:
     // The symbol rendered into an image of exactly this many device pixels.
     static QImage image(const QString &name, QSize pixelSize, const QColor &color);
 
+    // The symbol that means `name` in a layout of `direction`: in a mirrored layout an arrow or a
+    // chevron that points along the line of reading (to the next thing, out to a link, a trend)
+    // points the other way; every other symbol is itself.
+    static QString forDirection(const QString &name, Qt::LayoutDirection direction);
+
     static bool isKnown(const QString &name);
     static QStringList knownNames();
 

@@ -53,7 +53,8 @@ QColor tintFill(Tint tint, const QWidget* widget)
 
 QPixmap symbolPixmap(const SymbolStyle& style, int size, const QWidget* widget)
 {
-    return SymbolIcon::pixmap(style.symbol, size, tintColor(style.tint, widget), widget->devicePixelRatioF());
+    return SymbolIcon::pixmap(SymbolIcon::forDirection(style.symbol, widget->layoutDirection()), size,
+                              tintColor(style.tint, widget), widget->devicePixelRatioF());
 }
 
 QIcon symbolIcon(const QString& name)

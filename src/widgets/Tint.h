@@ -28,7 +28,8 @@ struct SymbolStyle
     bool operator==(const SymbolStyle&) const = default;
 };
 
-// The symbol drawn in its tint, `size` logical pixels square, sharp on `widget`'s screen.
+// The symbol drawn in its tint, `size` logical pixels square, sharp on `widget`'s screen; an arrow
+// that points along the line of reading points the way `widget` reads (SymbolIcon::forDirection).
 QPixmap symbolPixmap(const SymbolStyle& style, int size, const QWidget* widget);
 
 // The symbol as a toolbar or button icon, drawn in the palette's text colour.

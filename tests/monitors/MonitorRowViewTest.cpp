@@ -144,6 +144,40 @@ private Q_SLOTS:
         QCOMPARE(QAccessible::queryAccessibleInterface(chart)->text(QAccessible::Name), QStringLiteral("Latency graph"));
     }
 
+    // Mirrored, time runs from the right as the screen reads: the first sample at the right edge,
+    // where the pointer selects it, the last at the left; the rule stands at the mirrored place.
+    void mirroredTimeRunsFromTheRight()
+    {
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        MonitorsFixture f;
+        OpenRow open(f, timedWindow);
+        LatencyChartView* chart = open.chart();
+        QVERIFY(chart);
+        auto* line = qobject_cast<QLineSeries*>(chart->chart()->series().constLast());
+        QVERIFY(line);
+        const QRectF plot = chart->chart()->plotArea();
+        const qreal first = chart->chart()->mapToPosition(QPointF(0, 0), line).x();
+        const qreal last = chart->chart()->mapToPosition(QPointF(4, 0), line).x();
+        QVERIFY2(qAbs(first - plot.right()) <= 1 && qAbs(last - plot.left()) <= 1,
+                 qPrintable(QStringLiteral("first %1, last %2, plot %3..%4")
+                                .arg(first)
+                                .arg(last)
+                                .arg(plot.left())
+                                .arg(plot.right())));
+
+        QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, QPoint(chart->width() - 1, chart->height() / 2));
+        QCOMPARE(open.row->controller()->selectedLatencyIndex(), 0);
+        QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, QPoint(0, chart->height() / 2));
+        QCOMPARE(open.row->controller()->selectedLatencyIndex(), 4);
+        const QPointF at = chart->chart()->mapToPosition(QPointF(1, 0), line);
+        QTest::mouseClick(chart->viewport(), Qt::LeftButton, {},
+                          chart->mapFromScene(chart->chart()->mapToScene(QPointF(at.x(), plot.center().y()))));
+        QCOMPARE(open.row->controller()->selectedLatencyIndex(), 1);
+        QVERIFY2(qAbs(chart->annotationBox().center().x() - at.x()) <= 1 || chart->annotationBox().left() <= 0,
+                 "the annotation stands over the selected sample");
+    }
+
     void plainSamplesShowTheValueOnly()
     {
         MonitorsFixture f;

@@ -3,11 +3,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 // The order in which Tab and Shift+Tab walk a shown window, as a keyboard user meets it.
 namespace FocusChain {
@@ -31,16 +34,56 @@ inline QList<QWidget*> walk(QWidget* start, Qt::Key key, int limit = 64)
     return order;
 }
 
-// Whether `a` comes before `b` on screen in a left-to-right layout: above it, or level with it
-// and to its left.
+// The scrolling areas that `widget` lies in, innermost first.
+inline QList<const QScrollArea*> scrollAreasAround(const QWidget* widget)
+{
+    QList<const QScrollArea*> areas;
+    for (const QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
+        if (const auto* area = qobject_cast<const QScrollArea*>(w); area && area->widget()
+            && area->widget()->isAncestorOf(widget))
+            areas << area;
+    }
+    return areas;
+}
+
+// Where `a` and `b` lie as their screen is laid out, whichever part of a scrolling area Tab has
+// scrolled into view: each in the content of the innermost scrolling area around both (or in the
+// window), a widget inside a further area by the place of that area.
+inline std::pair<QRect, QRect> laidOutPlaces(const QWidget* a, const QWidget* b)
+{
+    const QList<const QScrollArea*> aroundA = scrollAreasAround(a);
+    const QList<const QScrollArea*> aroundB = scrollAreasAround(b);
+    const QScrollArea* common = nullptr;
+    for (const QScrollArea* area : aroundA) {
+        if (aroundB.contains(area)) {
+            common = area;
+            break;
+        }
+    }
+    const QWidget* frame = common ? common->widget() : a->window();
+    const auto place = [frame, common](const QWidget* widget, const QList<const QScrollArea*>& around) {
+        const QWidget* shown = widget;
+        for (const QScrollArea* area : around) {
+            if (area == common)
+                break;
+            shown = area;
+        }
+        return QRect(shown->mapTo(frame, QPoint(0, 0)), shown->size());
+    };
+    return {place(a, aroundA), place(b, aroundB)};
+}
+
+// Whether `a` comes before `b` in reading order on screen: above it, or level with it and nearer
+// the leading side (the left in a left-to-right layout, the right in a mirrored one).
 inline bool visuallyBefore(const QWidget* a, const QWidget* b)
 {
-    const QRect ra(a->mapToGlobal(QPoint(0, 0)), a->size());
-    const QRect rb(b->mapToGlobal(QPoint(0, 0)), b->size());
+    const auto [ra, rb] = laidOutPlaces(a, b);
     if (ra.bottom() < rb.top())
         return true;
     if (rb.bottom() < ra.top())
         return false;
+    if (a->window()->layoutDirection() == Qt::RightToLeft)
+        return ra.right() > rb.right();
     return ra.left() < rb.left();
 }
 
@@ -54,9 +97,13 @@ inline QList<QWidget*> cycle(QWidget* start, Qt::Key key = Qt::Key_Tab)
 }
 
 // Whether a Tab cycle walks the screen in reading order: started at the widget that comes first
-// on screen, each next widget comes after the one before it.
+// on screen, each next widget comes after the one before it. A widget that keeps the focus for a
+// press or two (a time field, whose Tab goes from its hours to its minutes) counts once.
 inline bool inVisualOrder(QList<QWidget*> cycle)
 {
+    cycle.erase(std::unique(cycle.begin(), cycle.end()), cycle.end());
+    if (cycle.size() > 1 && cycle.constFirst() == cycle.constLast())
+        cycle.removeLast();
     if (cycle.size() < 2)
         return true;
     qsizetype first = 0;

@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 // The text the service wrote goes back as written wherever the user did not change it.
 class PlainTextEditorTest : public QObject
@@ -426,6 +427,45 @@ private slots:
         editor.moveCursor(QTextCursor::End);
         editor.insertPlainText(QStringLiteral("\nmore"));
         QCOMPARE(editor.text(), QStringLiteral("new\u2029text\nmore"));
+    }
+
+    void linesStartAtTheLayoutsLeadingEdge_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Qt::LayoutDirection>("ownDirection");
+        const QString english = QStringLiteral("Fixed it.");
+        const QString hebrew = QStringLiteral("\u05EA\u05D5\u05E7\u05DF.");
+        QTest::newRow("empty, left to right") << Qt::LeftToRight << QString() << Qt::LeftToRight;
+        QTest::newRow("empty, mirrored") << Qt::RightToLeft << QString() << Qt::LeftToRight;
+        QTest::newRow("English, mirrored") << Qt::RightToLeft << english << Qt::LeftToRight;
+        QTest::newRow("Hebrew, left to right") << Qt::LeftToRight << hebrew << Qt::RightToLeft;
+        QTest::newRow("Hebrew, mirrored") << Qt::RightToLeft << hebrew << Qt::RightToLeft;
+    }
+
+    // A line (and the cursor of an empty editor) starts at the leading edge of the editor's
+    // layout, the right in a mirrored one, whatever its letters; each line still reads in its own
+    // letters' direction, so a full stop stays after an English sentence.
+    void linesStartAtTheLayoutsLeadingEdge()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QString, text);
+        QFETCH(Qt::LayoutDirection, ownDirection);
+        PlainTextEditor editor;
+        editor.setLayoutDirection(direction);
+        editor.resize(400, 120);
+        editor.setText(text);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        const QTextBlock block = editor.document()->firstBlock();
+        const QRectF line = block.layout()->lineAt(0).naturalTextRect();
+        const qreal middle = editor.viewport()->width() / 2.0;
+        const qreal start = direction == Qt::RightToLeft ? line.right() : line.left();
+        QVERIFY2(direction == Qt::RightToLeft ? start > middle : start < middle, qPrintable(QString::number(start)));
+        if (!text.isEmpty())
+            QCOMPARE(block.textDirection(), ownDirection);
+        editor.moveCursor(QTextCursor::Start);
+        QVERIFY(direction == Qt::RightToLeft ? editor.cursorRect().x() > middle : editor.cursorRect().x() < middle);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Contrast.h"
 #include "SymbolIcon.h"
+#include "Tint.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -40,7 +41,9 @@ private Q_SLOTS:
             "checkmark.shield.fill", "chevron.down", "chevron.right", "chevron.up", "clock",
             "clock.arrow.circlepath", "doc.text", "ellipsis.circle", "eye", "folder", "info.circle", "pause.circle.fill",
             "pause.fill", "pencil", "person.circle", "play.circle", "play.fill", "plus", "plus.bubble", "plus.circle",
-            "square.grid.2x2", "trash", "icloud.slash"};
+            "square.grid.2x2", "trash", "icloud.slash",
+            // mirrored layouts
+            "arrow.up.left", "arrow.down.left", "arrow.left", "chevron.left"};
         for (const char *name : names)
             QTest::newRow(name) << QString::fromLatin1(name);
     }
@@ -53,6 +56,40 @@ private Q_SLOTS:
         QVERIFY2(opaquePixels(image) > 40, "the symbol draws something");
         QVERIFY2(image != SymbolIcon::image(QStringLiteral("no.such.symbol"), QSize(48, 48), Qt::black),
                  "the symbol is not the placeholder");
+    }
+
+    void arrowsAlongTheLinePointTheOtherWayMirrored_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("mirrored");
+        QTest::newRow("a rising trend") << "arrow.up.right" << "arrow.up.left";
+        QTest::newRow("a falling trend") << "arrow.down.right" << "arrow.down.left";
+        QTest::newRow("a steady trend") << "arrow.right" << "arrow.left";
+        QTest::newRow("the way a row opens") << "chevron.right" << "chevron.left";
+        QTest::newRow("back") << "chevron.left" << "chevron.right";
+        QTest::newRow("up and down keep their way") << "arrow.up.arrow.down" << "arrow.up.arrow.down";
+        QTest::newRow("a turn keeps its way") << "arrow.clockwise" << "arrow.clockwise";
+        QTest::newRow("play keeps its way") << "play.fill" << "play.fill";
+        QTest::newRow("a symbol with no side") << "checkmark.circle.fill" << "checkmark.circle.fill";
+    }
+
+    // An arrow or chevron that points along the line of reading points the other way in a
+    // mirrored layout, drawn as the mirror image of its left-to-right self; every other symbol is
+    // itself. A symbol shown on a widget (a trend badge, a link's arrow) follows the widget's way.
+    void arrowsAlongTheLinePointTheOtherWayMirrored()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, mirrored);
+        QCOMPARE(SymbolIcon::forDirection(name, Qt::LeftToRight), name);
+        QCOMPARE(SymbolIcon::forDirection(name, Qt::RightToLeft), mirrored);
+        if (mirrored != name) {
+            const QImage image = SymbolIcon::image(name, QSize(48, 48), Qt::black);
+            QCOMPARE(SymbolIcon::image(mirrored, QSize(48, 48), Qt::black), image.mirrored(true, false));
+        }
+        QWidget widget;
+        widget.setLayoutDirection(Qt::RightToLeft);
+        QCOMPARE(symbolPixmap({name, Tint::primary}, 24, &widget).toImage(),
+                 SymbolIcon::pixmap(mirrored, 24, tintColor(Tint::primary, &widget)).toImage());
     }
 
     void filledSymbolsKeepTheirKnockOut()

@@ -4,6 +4,7 @@
 #include "AppVersion.h"
 #include "ExternalLink.h"
 #include "PlainLabel.h"
+#include "ReadingOrder.h"
 #include "SymbolIcon.h"
 #include "SystemColor.h"
 #include "TintFollower.h"
@@ -182,6 +183,7 @@ AboutStatusPageView::AboutStatusPageView(QString version, QString build, QWidget
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(done);
     layout->addLayout(buttons);
+    ReadingOrder::apply(this);
 }
 
 AboutStatusPageView *AboutStatusPageView::present(QWidget *parent)

@@ -1,6 +1,7 @@
 #include "DashboardOperationalSummary.h"
 
 #include "MarqueeText.h"
+#include "ReadingOrder.h"
 #include "TextStyle.h"
 
 #include <QEvent>
@@ -150,6 +151,8 @@ DashboardOperationalSummary::DashboardOperationalSummary(const Figures& f, QWidg
     column->addLayout(headlineRow);
     column->addWidget(m_details);
     setMinimumHeight(54 + 20);
+    // The headline and the counts start where their symbol is, at the leading edge.
+    ReadingOrder::apply(this);
 }
 
 void DashboardOperationalSummary::changeEvent(QEvent* event)

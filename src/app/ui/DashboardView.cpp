@@ -15,6 +15,7 @@
 #include "SettingsView.h"
 #include "StatusPageDetailView.h"
 #include "StatusPageRow.h"
+#include "SymbolIcon.h"
 #include "TextStyle.h"
 #include "ToolBarTabStops.h"
 #include "WindowTitle.h"
@@ -55,7 +56,7 @@ QPushButton* button(const QString& text, QWidget* parent, bool prominent)
 // Back points to where reading starts: to the right in a right-to-left layout.
 QString backSymbol(Qt::LayoutDirection direction)
 {
-    return direction == Qt::RightToLeft ? QStringLiteral("chevron.right") : QStringLiteral("chevron.left");
+    return SymbolIcon::forDirection(QStringLiteral("chevron.left"), direction);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "APIKeyStore.h"
 #include "Alerts.h"
 #include "PlainLabel.h"
+#include "ReadingOrder.h"
 #include "TintFollower.h"
 
 #include <QGroupBox>
@@ -236,6 +237,7 @@ void SettingsView::buildUi()
     aboutLayout->addWidget(aboutHint);
     layout->addWidget(aboutBox);
     layout->addStretch(1);
+    ReadingOrder::apply(this);
 }
 
 void SettingsView::updateUi()
@@ -253,6 +255,16 @@ void SettingsView::updateUi()
     m_messageLabel->setText(message);
     m_messageRow->setVisible(m_controller && m_controller->state() == SettingsController::State::invalid
                              && !message.isEmpty());
+
+    // The field or the button that had the focus goes with the mode (or is disabled first, while a
+    // deletion runs), and Qt hands the focus on to the next button, which with a stored key is
+    // "Delete API Key". The focus goes to what the new mode is for instead: "Done" once a key is
+    // stored, the field once one is to be entered.
+    const Mode shown = mode();
+    if (shown != m_shownMode) {
+        m_shownMode = shown;
+        (shown == Mode::stored ? static_cast<QWidget *>(m_doneButton) : m_keyField)->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void SettingsView::clearField()

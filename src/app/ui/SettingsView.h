@@ -78,6 +78,7 @@ private:
     QPointer<SettingsController> m_controller;
     bool m_closedEmitted = false;
     QPointer<QWidget> m_confirmation;
+    Mode m_shownMode = Mode::entry;
 
     QWidget *m_storedRow = nullptr;
     QWidget *m_entryBox = nullptr;

@@ -8,7 +8,9 @@
 #include "LinkLabel.h"
 #include "MarqueeText.h"
 #include "PlainLabel.h"
+#include "ReadingOrder.h"
 #include "RowListView.h"
+#include "ScrollStop.h"
 #include "StatusPageRow.h"
 #include "TextStyle.h"
 #include "TintFollower.h"
@@ -230,6 +232,7 @@ StatusPageOverviewView::StatusPageOverviewView(const StatusPage& page, AppStateM
     holderLayout->addWidget(m_column, 1);
     holderLayout->addStretch(0);
     setWidget(holder);
+    ScrollStop::install(this, QStringLiteral("Overview"));
     redraw();
 }
 
@@ -306,6 +309,7 @@ void StatusPageOverviewView::redraw()
         if (QWidget* section = layout->itemAt(i)->widget())
             section->raise();
     }
+    ReadingOrder::apply(this);
     verticalScrollBar()->setValue(scrolled);
     if (!focusedName.isEmpty()) {
         // The new sections show on the next turn of the event loop; the focus follows then.

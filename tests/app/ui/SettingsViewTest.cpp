@@ -527,6 +527,42 @@ private Q_SLOTS:
         QCOMPARE(deleted.size(), 1);
     }
 
+    void theFocusNeverLandsOnDeletion_data()
+    {
+        QTest::addColumn<bool>("keyStored");
+        QTest::newRow("opened with a key stored") << true;
+        QTest::newRow("a key saved from the keyboard") << false;
+    }
+
+    // When the field and "Save & Verify" go with the entry mode, the focus goes to "Done", never on
+    // to "Delete API Key", where a press of Space would start a deletion; once the key is deleted
+    // it goes back to the field, ready for a new key.
+    void theFocusNeverLandsOnDeletion()
+    {
+        QFETCH(bool, keyStored);
+        open(keyStored ? std::optional(QStringLiteral("sk-old")) : std::nullopt);
+        QPushButton *done = sheet->findChild<QPushButton *>("doneButton");
+        if (!keyStored) {
+            QCOMPARE(QApplication::focusWidget(), field());
+            validator->results["sk-new"] = APIKeyValidationResult::valid;
+            field()->setText(QStringLiteral("sk-new"));
+            saveButton()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(saveButton(), Qt::Key_Space);
+            QTRY_COMPARE(sheet->mode(), SettingsView::Mode::stored);
+        }
+        QCOMPARE(QApplication::focusWidget(), done);
+
+        deleteButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(deleteButton(), Qt::Key_Space);
+        answerConfirmation("Delete");
+        QTRY_COMPARE(sheet->mode(), SettingsView::Mode::entry);
+        // The sheet's focus waits on the field while the confirmation closes, and takes it again
+        // once the sheet is the active window.
+        QTRY_COMPARE(sheet->focusWidget(), field());
+        sheet->activateWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), field());
+    }
+
     void cancellingTheConfirmationChangesNothing()
     {
         open(QStringLiteral("sk-old"));
