@@ -185,8 +185,20 @@ void MonitorRowView::renderBusy()
 void MonitorRowView::renderMetricsState()
 {
     const bool loading = m_controller->isLoadingMetrics();
-    m_latencyButton->setVisible(!loading);
-    m_latencySpinner->setVisible(loading);
+    // The spinner stands in for the button while the window loads. A focus on either (or on the
+    // panel's Retry, which loading hides) moves to the one that shows before the other hides: a
+    // hidden focus would otherwise jump on to the next control of the screen.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool keepFocus = focus
+        && (focus == m_latencyButton || focus == m_latencySpinner
+            || (loading && m_panel && m_panel->isAncestorOf(focus)));
+    QWidget* shown = loading ? static_cast<QWidget*>(m_latencySpinner) : m_latencyButton;
+    QWidget* hidden = loading ? static_cast<QWidget*>(m_latencyButton) : m_latencySpinner;
+    shown->setEnabled(true);
+    shown->setVisible(true);
+    if (keepFocus)
+        shown->setFocus(Qt::OtherFocusReason);
+    hidden->setVisible(false);
     m_latencyButton->setEnabled(!loading);
     m_latencyButton->setIcon(SymbolIcon::icon(m_controller->showingMetrics() ? QStringLiteral("chevron.up")
                                                                              : QStringLiteral("chevron.down"),
@@ -200,6 +212,8 @@ void MonitorRowView::renderMetricsState()
     if (m_controller->showingMetrics() && !m_panel) {
         m_panel = new MonitorMetricsPanel(m_controller, this);
         m_layout->insertWidget(1, m_panel);
+        // Made last, the panel's Retry would come last in the Tab order, after the rows below.
+        ReadingOrder::apply(this);
     }
     if (m_panel) {
         const bool open = m_controller->showingMetrics();

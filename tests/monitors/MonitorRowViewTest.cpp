@@ -2,6 +2,7 @@
 // and its pointer selection read through the chart's own scale, and the row's looks.
 #include "Badge.h"
 #include "BusyIndicator.h"
+#include "FocusChain.h"
 #include "LatencyChartView.h"
 #include "MetricRow.h"
 #include "MonitorMetricsPanel.h"
@@ -18,11 +19,13 @@
 #include <QChart>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -454,6 +457,70 @@ private Q_SLOTS:
         panel->retryButton()->click();
         QVERIFY(panel->loadingState()->isVisible());
         QTRY_COMPARE(f.fake.requestCount(), 2);
+    }
+
+    // Showing and hiding the graph from the keyboard keeps the focus on the toggle: on the spinner
+    // that stands in for it while the window loads (named as the toggle), back on the toggle once
+    // it has loaded, and on it when the graph hides; Retry, which the loading hides, hands the
+    // focus to the toggle too. It never jumps on to another control, and Tab goes on in reading
+    // order from there.
+    void switchingTheGraphByTheKeysKeepsTheFocusOnItsToggle()
+    {
+        MonitorsFixture f;
+        f.fake.on("GET", "/user/api/monitors/metrics", Reply::json(R"({"metrics": {}})").after(50ms));
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        auto* before = new QLineEdit(&host);
+        auto* row = new MonitorRowView(monitorM1(), &f.api, &host);
+        auto* after = new QLineEdit(&host);
+        layout->addWidget(before);
+        layout->addWidget(row);
+        layout->addWidget(after);
+        host.resize(600, 500);
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        QToolButton* toggle = row->latencyButton();
+        const auto focusOnToggle = [&] {
+            return QApplication::focusWidget() == toggle && toggle->isVisible() && toggle->isEnabled();
+        };
+        const auto readingOrderFault = [&] { return FocusChain::walkFault(toggle, toggle); };
+
+        toggle->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QVERIFY(row->controller()->isLoadingMetrics());
+        QCOMPARE(QApplication::focusWidget(), row->latencySpinner());
+        QCOMPARE(QAccessible::queryAccessibleInterface(row->latencySpinner())->text(QAccessible::Name),
+                 QStringLiteral("Hide latency graph"));
+        QTRY_VERIFY(!row->controller()->isLoadingMetrics());
+        QVERIFY2(focusOnToggle(), qPrintable(FocusChain::names({QApplication::focusWidget()}).join(u' ')));
+        QVERIFY(row->metricsPanel()->noDataState()->isVisible());
+
+        QPushButton* retry = row->metricsPanel()->retryButton();
+        retry->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(retry, Qt::Key_Space);
+        QVERIFY(row->controller()->isLoadingMetrics());
+        QCOMPARE(QApplication::focusWidget(), row->latencySpinner());
+        QTRY_VERIFY(!row->controller()->isLoadingMetrics());
+        QVERIFY(focusOnToggle());
+        QString fault = readingOrderFault();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+        toggle->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QVERIFY(!row->controller()->showingMetrics());
+        QVERIFY(row->metricsPanel()->isHidden());
+        QVERIFY(focusOnToggle());
+        QCOMPARE(toggle->accessibleName(), QStringLiteral("Show latency graph"));
+        fault = readingOrderFault();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+        // Shown again without a window, it loads again: the same way round.
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QVERIFY(row->controller()->isLoadingMetrics());
+        QCOMPARE(QApplication::focusWidget(), row->latencySpinner());
+        QTRY_VERIFY(!row->controller()->isLoadingMetrics());
+        QVERIFY(focusOnToggle());
     }
 
     void theTypeBadgeReadsInTheTextColourOnAFaintSecondaryFill()
