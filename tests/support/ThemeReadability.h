@@ -45,12 +45,46 @@ inline QPalette listPalette(const char *base, const char *text, const char *high
     return p;
 }
 
-// The themes a list is read in: light and dark with the platform's own selection (a mid blue with
-// white text on it, which reads at less than 4.5:1), and selections that are pale, dark, yellow or
-// of a high-contrast theme.
-inline QList<std::pair<const char *, QPalette>> listThemes()
+// A whole desktop theme, every role set as a style derives it from the window's grey: the bevels
+// and the group boxes' panels (light, mid, dark, shadow) follow the window, so a panel drawn from
+// them is as deep as under that theme, not as under the one the tests start in.
+inline QPalette desktopPalette(const char *window, const char *windowText, const char *base, const char *text,
+                               const char *highlight, const char *highlightedText)
+{
+    const QColor ground(window);
+    const bool darkTheme = ground.lightnessF() < 0.5;
+    QPalette palette(QColor(windowText), ground, ground.lighter(150), ground.darker(150), ground.darker(130),
+                     QColor(text), QColor(windowText), QColor(base), ground);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Midlight, ground.darker(130).lighter(110));
+        palette.setColor(group, QPalette::Shadow, ground.darker(150).darker(135));
+        palette.setColor(group, QPalette::AlternateBase, QColor(base).darker(darkTheme ? 80 : 103));
+        palette.setColor(group, QPalette::Highlight, QColor(highlight));
+        palette.setColor(group, QPalette::HighlightedText, QColor(highlightedText));
+    }
+    return palette;
+}
+
+// The themes desktops ship: the style's own light palette (window #efefef, the mid blue #308cc6
+// selection with white text, which reads at 3.7:1), the same style's dark one (#f0f0f0 on the same
+// blue, 3.2:1), and a warm grey light and a dark theme of the GNOME kind, whose light window puts
+// the group boxes' panels at #ececec.
+inline QList<std::pair<const char *, QPalette>> desktopThemes()
 {
     return {
+        {"style's own light", desktopPalette("#efefef", "#000000", "#ffffff", "#000000", "#308cc6", "#ffffff")},
+        {"style's own dark", desktopPalette("#323232", "#f0f0f0", "#242424", "#f0f0f0", "#308cc6", "#f0f0f0")},
+        {"warm grey light", desktopPalette("#f6f5f4", "#2e3436", "#ffffff", "#2e3436", "#3584e4", "#ffffff")},
+        {"warm grey dark", desktopPalette("#353535", "#eeeeec", "#2d2d2d", "#eeeeec", "#15539e", "#ffffff")},
+    };
+}
+
+// The themes a list is read in: light and dark with the platform's own selection (a mid blue with
+// white text on it, which reads at less than 4.5:1), selections that are pale, dark, yellow or
+// of a high-contrast theme, and the desktops' own themes.
+inline QList<std::pair<const char *, QPalette>> listThemes()
+{
+    return desktopThemes() + QList<std::pair<const char *, QPalette>>{
         {"light", light()},
         {"dark", dark()},
         {"light, mid-blue selection", listPalette("#ffffff", "#000000", "#308cc6", "#ffffff")},
