@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QScreen>
@@ -39,6 +41,25 @@ public:
         DrawnText device(widget->size(), widget->devicePixelRatioF());
         widget->render(&device);
         return device.texts();
+    }
+
+    // The one-line labels under `root` that show and are narrower than their text as the painter
+    // lays it out, in fractions of a pixel: the painter clips such a text at the label's edge
+    // without an ellipsis ("Checkou"), which the texts drawn do not show.
+    static QStringList clippedLabels(const QWidget* root)
+    {
+        QStringList clipped;
+        for (const QLabel* label : root->findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText
+                || !label->isVisibleTo(root))
+                continue;
+            const qreal text = QFontMetricsF(label->font()).horizontalAdvance(label->text());
+            const int margin = qMax(0, label->margin());
+            const int room = label->contentsRect().width() - 2 * margin - qMax(0, label->indent());
+            if (room < text)
+                clipped << QStringLiteral("%1 (%2 wide in %3)").arg(label->text()).arg(text).arg(room);
+        }
+        return clipped;
     }
 
 protected:

@@ -11,6 +11,7 @@
 #include "ComponentRowDelegate.h"
 #include "DashboardListDelegate.h"
 #include "DashboardListModel.h"
+#include "DesktopFonts.h"
 #include "DrawnText.h"
 #include "FakeService.h"
 #include "IncidentDetailView.h"
@@ -44,19 +45,6 @@ constexpr int rowWidth = 460;
 // The window's minimum size, which a detail screen fills.
 const QSize screenSize(480, 620);
 
-// Two desktops' application fonts: a sans face set in points, a serif face set in pixels.
-QFont desktopFont(int which)
-{
-    QFont font(which == 0 ? QStringLiteral("DejaVu Sans") : QStringLiteral("DejaVu Serif"));
-    if (which == 0)
-        font.setPointSizeF(10);
-    else
-        font.setPixelSize(15);
-    return font;
-}
-
-const char* const fontNames[] = {"sans 10pt", "serif 15px"};
-
 // Rows for every font and every (input, word) pair.
 template <typename Input>
 void addWordRows(const QList<std::pair<Input, QString>>& words)
@@ -64,9 +52,9 @@ void addWordRows(const QList<std::pair<Input, QString>>& words)
     QTest::addColumn<int>("font");
     QTest::addColumn<Input>("input");
     QTest::addColumn<QString>("word");
-    for (int font = 0; font < 2; ++font)
+    for (int font = 0; font < DesktopFonts::count; ++font)
         for (const auto& [input, word] : words)
-            QTest::addRow("%s in %s", qPrintable(word), fontNames[font]) << font << input << word;
+            QTest::addRow("%s in %s", qPrintable(word), DesktopFonts::names[font]) << font << input << word;
 }
 
 // What `delegate` draws for the model's first row, at the list's narrowest.
@@ -193,7 +181,7 @@ private:
     void useFont()
     {
         QFETCH(int, font);
-        QApplication::setFont(desktopFont(font));
+        QApplication::setFont(DesktopFonts::font(font));
     }
 
 private Q_SLOTS:
@@ -359,9 +347,9 @@ private Q_SLOTS:
             {IncidentStatus::completed, "Completed", "maintenance", "Maintenance"},
             {IncidentStatus::acknowledged, "Acknowledged", "sev-2 high", "Sev-2 High"},
         };
-        for (int font = 0; font < 2; ++font)
+        for (int font = 0; font < DesktopFonts::count; ++font)
             for (const auto& [status, word, severity, severityWord] : rows)
-                QTest::addRow("%s, %s in %s", qPrintable(word), qPrintable(severityWord), fontNames[font])
+                QTest::addRow("%s, %s in %s", qPrintable(word), qPrintable(severityWord), DesktopFonts::names[font])
                     << font << status << word << severity << severityWord;
     }
     void incidentScreen()
@@ -414,9 +402,9 @@ private Q_SLOTS:
             {MonitorStatus::operational, "Operational", MonitorType::api, "API"},
             {MonitorStatus::degraded, "Degraded", MonitorType::site, "SITE"},
         };
-        for (int font = 0; font < 2; ++font)
+        for (int font = 0; font < DesktopFonts::count; ++font)
             for (const auto& [status, word, type, typeWord] : rows)
-                QTest::addRow("%s, %s in %s", qPrintable(word), qPrintable(typeWord), fontNames[font])
+                QTest::addRow("%s, %s in %s", qPrintable(word), qPrintable(typeWord), DesktopFonts::names[font])
                     << font << status << word << type << typeWord;
     }
     void monitorRowAndScreen()
