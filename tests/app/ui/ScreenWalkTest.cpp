@@ -9,6 +9,7 @@
 #include "CreateIncidentView.h"
 #include "CreateMaintenanceView.h"
 #include "DashboardView.h"
+#include "DrawnText.h"
 #include "FocusChain.h"
 #include "IncidentDetailView.h"
 #include "IncidentListModel.h"
@@ -911,6 +912,23 @@ private Q_SLOTS:
         QStringList hidden;
         hiddenRowParts(QAccessible::queryAccessibleInterface(window), hidden);
         QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral(", "))));
+    }
+
+    void noLabelClipsItsText_data() { screenTable(); }
+
+    // Every one-line label of every screen is as wide as its text, left to right and mirrored: a
+    // label narrower than its text has it clipped at its edge, without an ellipsis.
+    void noLabelClipsItsText()
+    {
+        QFETCH(Screen, screen);
+        QFETCH(Qt::LayoutDirection, direction);
+        if (direction != Qt::LeftToRight)
+            QVERIFY(showDashboard(direction));
+        QWidget* window = open(screen);
+        QVERIFY(window);
+        // A text set last is laid out on the next turns of the event loop.
+        QTRY_VERIFY2(DrawnText::clippedLabels(window).isEmpty(),
+                     qPrintable(DrawnText::clippedLabels(window).join(QStringLiteral(", "))));
     }
 
     // The About sheet's rows say what they are beneath their titles, and nothing reads as markup.
