@@ -38,6 +38,7 @@
 #include <QJsonObject>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -647,6 +648,9 @@ private Q_SLOTS:
         QVERIFY2(focus, "the focus fell to nothing");
         if (!firstFocus.isEmpty())
             QCOMPARE(describe(focus).section(u'"', 1, 1), firstFocus);
+        // Whatever a screen opens on, it is not what deletes: a Return or Space meant for the
+        // screen would ask to delete.
+        QVERIFY2(!describe(focus).section(u'"', 1, 1).startsWith(QStringLiteral("Delete")), qPrintable(describe(focus)));
 
         const QString fault = FocusChain::walkFault(focus, focus);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
@@ -912,6 +916,41 @@ private Q_SLOTS:
         QStringList hidden;
         hiddenRowParts(QAccessible::queryAccessibleInterface(window), hidden);
         QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral(", "))));
+    }
+
+    void aDeletionAsksWithTheFocusOnCancel_data()
+    {
+        QTest::addColumn<Screen>("screen");
+        QTest::addColumn<QString>("deleteButton");
+        QTest::newRow("an incident") << Screen::incident << "Delete Incident";
+        QTest::newRow("a maintenance") << Screen::maintenance << "Delete Maintenance";
+        QTest::newRow("a component") << Screen::component << "Delete";
+        QTest::newRow("the stored key") << Screen::settingsWithKey << "Delete API Key";
+    }
+
+    // Asked whether to delete, the question opens with the focus on Cancel: Return, pressed on from
+    // the button that asked, deletes nothing, and the focus comes back to that button.
+    void aDeletionAsksWithTheFocusOnCancel()
+    {
+        QFETCH(Screen, screen);
+        QFETCH(QString, deleteButton);
+        QWidget* window = open(screen);
+        QVERIFY(window);
+        QAbstractButton* asks = button(window, deleteButton);
+        QVERIFY(asks);
+        const qsizetype requests = app->fake.requestCount();
+        asks->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(asks, Qt::Key_Space);
+        QMessageBox* question = nullptr;
+        QTRY_VERIFY((question = window->findChild<QMessageBox*>()) && question->isVisible()
+                    && question->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(describe(QApplication::focusWidget()).section(u'"', 1, 1), QStringLiteral("Cancel"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!question || !question->isVisible());
+        // The window holds the focus on the button for when it is active again.
+        QTRY_COMPARE(window->focusWidget(), asks);
+        QCOMPARE(app->fake.requestCount(), requests);
+        QCOMPARE(app->keys.storedKey(), std::optional(QStringLiteral("sk-test")));
     }
 
     void noLabelClipsItsText_data() { screenTable(); }
