@@ -43,6 +43,14 @@ public:
         return device.texts();
     }
 
+    // Whether the screen draws at the scale this run was given (QT_SCALE_FACTOR), if any: a test
+    // run at scales 1, 1.5 and 2 draws at each of them.
+    static bool atGivenScale()
+    {
+        const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+        return scale.isEmpty() || qFuzzyCompare(qApp->devicePixelRatio(), scale.toDouble());
+    }
+
     // The one-line labels under `root` that show and are narrower than their text as the painter
     // lays it out, in fractions of a pixel: the painter clips such a text at the label's edge
     // without an ellipsis ("Checkou"), which the texts drawn do not show.

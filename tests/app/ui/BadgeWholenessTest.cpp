@@ -189,9 +189,7 @@ private Q_SLOTS:
     {
         m_originalFont = QApplication::font();
         // The scale this run was given is the one the painter draws at.
-        const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
-        if (!scale.isEmpty())
-            QCOMPARE(qApp->devicePixelRatio(), scale.toDouble());
+        QVERIFY(DrawnText::atGivenScale());
     }
     void cleanup() { QApplication::setFont(m_originalFont); }
 

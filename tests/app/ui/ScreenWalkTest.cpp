@@ -542,6 +542,17 @@ class ScreenWalkTest : public QObject
         return nullptr;
     }
 
+    // Opens the screen of the test's row, laid out in the row's direction; the window it shows in,
+    // or null.
+    QWidget* openRowsScreen()
+    {
+        QFETCH(Screen, screen);
+        QFETCH(Qt::LayoutDirection, direction);
+        if (direction != Qt::LeftToRight && !showDashboard(direction))
+            return nullptr;
+        return open(screen);
+    }
+
     void closeSheets()
     {
         for (QWidget* window : QApplication::topLevelWidgets())
@@ -636,12 +647,8 @@ private Q_SLOTS:
     // Shift+Tab walks the same way back, and each stop has a name.
     void everyControlIsATabStopWithAName()
     {
-        QFETCH(Screen, screen);
         QFETCH(QString, firstFocus);
-        QFETCH(Qt::LayoutDirection, direction);
-        if (direction != Qt::LeftToRight)
-            QVERIFY(showDashboard(direction));
-        QWidget* window = open(screen);
+        QWidget* window = openRowsScreen();
         QVERIFY(window);
         QCoreApplication::processEvents();
         QWidget* focus = window->focusWidget();
@@ -899,11 +906,7 @@ private Q_SLOTS:
     // one).
     void onlyWhatShowsIsInTheTree()
     {
-        QFETCH(Screen, screen);
-        QFETCH(Qt::LayoutDirection, direction);
-        if (direction != Qt::LeftToRight)
-            QVERIFY(showDashboard(direction));
-        QWidget* window = open(screen);
+        QWidget* window = openRowsScreen();
         QVERIFY(window);
         // What was built last takes its room on the next turns of the event loop.
         QStringList empty;
@@ -959,11 +962,7 @@ private Q_SLOTS:
     // label narrower than its text has it clipped at its edge, without an ellipsis.
     void noLabelClipsItsText()
     {
-        QFETCH(Screen, screen);
-        QFETCH(Qt::LayoutDirection, direction);
-        if (direction != Qt::LeftToRight)
-            QVERIFY(showDashboard(direction));
-        QWidget* window = open(screen);
+        QWidget* window = openRowsScreen();
         QVERIFY(window);
         // A text set last is laid out on the next turns of the event loop.
         QTRY_VERIFY2(DrawnText::clippedLabels(window).isEmpty(),

@@ -73,9 +73,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_originalFont = QApplication::font();
-        const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
-        if (!scale.isEmpty())
-            QCOMPARE(qApp->devicePixelRatio(), scale.toDouble());
+        // The scale this run was given is the one the painter draws at.
+        QVERIFY(DrawnText::atGivenScale());
     }
     void cleanup()
     {
