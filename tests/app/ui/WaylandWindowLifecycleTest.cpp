@@ -119,7 +119,7 @@ private Q_SLOTS:
         QTRY_VERIFY(app.statusItem() && app.statusItem()->menu());
         QTRY_VERIFY_WITH_TIMEOUT(isOnScreen(app.mainWindow()), 10000);
         QCOMPARE(recorder.messages(), QStringList());
-        QVERIFY(!app.statusItem()->trayIcon()->isVisible());
+        QVERIFY(!app.statusItem()->trayIcon());
     }
 
     void theClosedWindowComesBack_data()
