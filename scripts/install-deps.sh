@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config make
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
-  libsimdjson-dev libjemalloc-dev
+  libsimdjson-dev libjemalloc-dev libxcb1-dev
   clang libclang-rt-14-dev
   qcoro-qt6-dev qtkeychain-qt6-dev
   libcpp-httplib-dev libssl-dev openssl

@@ -115,6 +115,11 @@ private slots:
         // A lenient decoder reads letters after "%" as digits and gives another, real host.
         QTest::newRow("escapes that are not hexadecimal: refused") << "https://%gg%gg%gg.example.com/" << "";
         QTest::newRow("an escape with one hexadecimal digit: refused") << "https://%G7oogle.com/" << "";
+        // Qt's decoder drops an escape whose second digit is not hexadecimal: "st%6gtus" reads as "stgtus".
+        QTest::newRow("an escape whose second digit is not hexadecimal: refused") << "https://st%6gtus.example.com/" << "";
+        QTest::newRow("a good escape then one with a bad second digit: refused") << "https://st%61t%7zs.example.com/" << "";
+        QTest::newRow("a letter as the second digit, lower or upper case")
+            << "https://sh%6fp.%6Fps.example/" << "https://shop.ops.example/";
         QTest::newRow("an escape cut short by the port: refused") << "https://st%6:443/" << "";
         QTest::newRow("a lone percent sign beside good escapes: refused") << "https://st%61tus%.example.com/" << "";
         // A host decoded from escapes is a name, never an address in brackets.

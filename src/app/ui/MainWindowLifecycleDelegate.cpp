@@ -1,6 +1,7 @@
 #include "MainWindowLifecycleDelegate.h"
 
 #include "ActivationToken.h"
+#include "X11StartupNotification.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -39,16 +40,30 @@ QList<QWidget *> windowsInOrder()
 }
 
 // Shown (it may have been hidden by the close button), de-minimised, raised and asked to become
-// active; the activation token, when there is one, is in place before that request.
-void bringForward(QWidget *window, const QString &activationToken = {})
+// active by `activate`. A launcher's activation token, when there is one, is handed to the
+// platform for that request only: on X11 the window is marked with it, elsewhere it is in the
+// environment while the window asks and taken out right after, so no program started later (the
+// browser a link opens) inherits a token that is no longer good.
+void bringForward(QWidget *window, const QString &activationToken,
+                  const MainWindowLifecycleDelegate::Activation &activate)
 {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
-    if (ActivationToken::isAcceptable(activationToken))
-        qputenv(MainWindowLifecycleDelegate::activationTokenVariable(QGuiApplication::platformName()).constData(),
-                activationToken.toLatin1());
-    window->activateWindow();
+    const QString platform = QGuiApplication::platformName();
+    const bool withToken = ActivationToken::isAcceptable(activationToken);
+    const bool inEnvironment = withToken && !MainWindowLifecycleDelegate::takesTokenOnlyAtStart(platform);
+    const QByteArray variable = MainWindowLifecycleDelegate::activationTokenVariable(platform);
+    if (withToken && !inEnvironment)
+        X11StartupNotification::handOver(window, activationToken.toLatin1());
+    if (inEnvironment)
+        qputenv(variable.constData(), activationToken.toLatin1());
+    if (activate)
+        activate(window);
+    else
+        window->activateWindow();
+    if (inEnvironment)
+        qunsetenv(variable.constData());
 }
 
 } // namespace
@@ -63,8 +78,13 @@ MainWindowLifecycleDelegate::CloseAction MainWindowLifecycleDelegate::closeActio
 
 QByteArray MainWindowLifecycleDelegate::activationTokenVariable(const QString &platformName)
 {
-    return platformName.compare(QLatin1String("xcb"), Qt::CaseInsensitive) == 0 ? QByteArrayLiteral("DESKTOP_STARTUP_ID")
-                                                                               : QByteArrayLiteral("XDG_ACTIVATION_TOKEN");
+    return takesTokenOnlyAtStart(platformName) ? QByteArrayLiteral("DESKTOP_STARTUP_ID")
+                                               : QByteArrayLiteral("XDG_ACTIVATION_TOKEN");
+}
+
+bool MainWindowLifecycleDelegate::takesTokenOnlyAtStart(const QString &platformName)
+{
+    return platformName.compare(QLatin1String("xcb"), Qt::CaseInsensitive) == 0;
 }
 
 MainWindowLifecycleDelegate::CloseAction MainWindowLifecycleDelegate::closeAction() const
@@ -113,7 +133,7 @@ bool MainWindowLifecycleDelegate::applicationShouldHandleReopen(const QString &a
 {
     attachDashboardWindow();
     if (m_dashboardWindow)
-        bringForward(m_dashboardWindow, activationToken);
+        bringForward(m_dashboardWindow, activationToken, m_activation);
     return true;
 }
 
@@ -143,11 +163,11 @@ void openDashboardWindow()
     if (MainWindowLifecycleDelegate *delegate = MainWindowLifecycleDelegate::installed()) {
         delegate->attachDashboardWindow();
         if (QWidget *window = delegate->dashboardWindow())
-            bringForward(window);
+            bringForward(window, {}, delegate->activation());
         return;
     }
     for (QWidget *widget : windowsInOrder()) {
         if (canBeDashboard(widget))
-            bringForward(widget);
+            bringForward(widget, {}, {});
     }
 }

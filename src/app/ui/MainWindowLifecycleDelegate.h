@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 // Keeps the one dashboard window alive for the whole run: adopts it once it exists, turns its
@@ -30,8 +31,18 @@ public:
     // The close action for a Qt platform plugin name ("xcb", "wayland", "wayland-egl", ...).
     static CloseAction closeActionFor(const QString &platformName);
     // The environment variable through which the platform plugin takes a launcher's activation
-    // token when it activates a window: DESKTOP_STARTUP_ID on X11, XDG_ACTIVATION_TOKEN elsewhere.
+    // token: DESKTOP_STARTUP_ID on X11, XDG_ACTIVATION_TOKEN elsewhere (read when a window asks to
+    // be activated).
     static QByteArray activationTokenVariable(const QString &platformName);
+    // Whether the platform reads that variable only when the application starts (X11): a later
+    // token is then handed to the window itself, never put in the environment.
+    static bool takesTokenOnlyAtStart(const QString &platformName);
+
+    // What asks the platform to activate a window; QWidget::activateWindow() unless set. Tests
+    // look at what the platform is given at that moment.
+    using Activation = std::function<void(QWidget *window)>;
+    void setActivation(Activation activation) { m_activation = std::move(activation); }
+    const Activation &activation() const { return m_activation; }
 
     explicit MainWindowLifecycleDelegate(QObject *parent = nullptr);
     ~MainWindowLifecycleDelegate() override;
@@ -52,8 +63,9 @@ public:
     // The user asked for the app again (for example by clicking the tray icon or launching it
     // again): adopt, then restore and raise the window. A launcher's activation token, when given,
     // is handed to the platform before the window asks to be activated, so a desktop that
-    // prevents focus stealing lets it come forward; a token not in a launcher's shape is left
-    // out. Always true.
+    // prevents focus stealing lets it come forward, and is used for that request only: it is not
+    // left in the environment for programs started later. A token not in a launcher's shape is
+    // left out. Always true.
     bool applicationShouldHandleReopen(const QString &activationToken = {});
 
     // This platform's close action, unless set.
@@ -68,6 +80,7 @@ private:
 
     QPointer<QWidget> m_dashboardWindow;
     std::optional<CloseAction> m_closeAction;
+    Activation m_activation;
 };
 
 // Brings the dashboard window forward: de-minimised, shown, raised and active. Without an

@@ -6,10 +6,9 @@
 #include "NotificationCenter.h"
 #include "PlainLabel.h"
 #include "SymbolIcon.h"
+#include "TrayHostWatch.h"
 
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusServiceWatcher>
 #include <QEvent>
 #include <QMenu>
 #include <QPalette>
@@ -71,6 +70,7 @@ StatusItemController::StatusItemController(SnapshotSource snapshot, QObject *par
 {
     m_timestampTimer->setInterval(std::chrono::seconds(10));
     connect(m_timestampTimer, &QTimer::timeout, this, &StatusItemController::updateMenuBar);
+    // How often to look again for a tray host, and for Qt to see the one found.
     m_trayPoll->setInterval(std::chrono::seconds(5));
     connect(m_trayPoll, &QTimer::timeout, this, &StatusItemController::showIconWhenTrayAvailable);
 }
@@ -86,15 +86,15 @@ StatusItemController::~StatusItemController()
 
 void StatusItemController::setupMenuBar()
 {
-    if (m_trayIcon)
+    if (m_setUp)
         return;
-    m_trayIcon = new QSystemTrayIcon(this);
-    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-            QTimer::singleShot(0, this, &StatusItemController::reopenRequested);
-    });
+    m_setUp = true;
     updateMenuBar();
-    showIconWhenTrayAvailable();
+
+    m_hostWatch = new TrayHostWatch(this);
+    m_hostWatch->setPollInterval(std::chrono::milliseconds(m_trayPoll->interval()));
+    connect(m_hostWatch, &TrayHostWatch::hostFound, this, &StatusItemController::createTrayIcon);
+    m_hostWatch->start();
 
     m_timestampTimer->start();
 
@@ -110,30 +110,37 @@ void StatusItemController::setTimestampInterval(std::chrono::milliseconds interv
 void StatusItemController::setTrayPollInterval(std::chrono::milliseconds interval)
 {
     m_trayPoll->setInterval(interval);
+    if (m_hostWatch)
+        m_hostWatch->setPollInterval(interval);
+}
+
+void StatusItemController::createTrayIcon()
+{
+    if (m_trayIcon)
+        return;
+    // Made here, once a tray exists, so that Qt's one look for a D-Bus tray finds it. Qt's D-Bus
+    // item registers again by itself whenever the watcher comes back (a panel restart).
+    m_trayIcon = new QSystemTrayIcon(this);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            QTimer::singleShot(0, this, &StatusItemController::reopenRequested);
+    });
+    // The menu is built anew for the tray: one the desktop shows over D-Bus reads its labels by
+    // other rules than one Qt draws.
+    updateMenuBar();
+    showIconWhenTrayAvailable();
 }
 
 void StatusItemController::showIconWhenTrayAvailable()
 {
     if (!m_trayIcon || m_trayIcon->isVisible())
         return;
-    // Showing the icon without a tray makes Qt print warnings and shows nothing.
+    // Showing the icon where Qt sees no tray makes it print warnings and shows nothing; the host
+    // found may still be starting up.
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         m_trayIcon->show();
         m_trayPoll->stop();
-        // This may run inside the watcher's own signal.
-        if (m_trayWatcher)
-            m_trayWatcher->deleteLater();
-        m_trayWatcher = nullptr;
         return;
-    }
-    // A StatusNotifierItem tray announces itself on the session bus. An XEmbed tray takes an X
-    // selection, which Qt reports only to icons already shown, so a slow poll covers it.
-    if (!m_trayWatcher && QDBusConnection::sessionBus().isConnected()) {
-        m_trayWatcher = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
-                                                QDBusConnection::sessionBus(),
-                                                QDBusServiceWatcher::WatchForRegistration, this);
-        connect(m_trayWatcher, &QDBusServiceWatcher::serviceRegistered, this,
-                &StatusItemController::showIconWhenTrayAvailable);
     }
     if (!m_trayPoll->isActive())
         m_trayPoll->start();
@@ -146,15 +153,19 @@ void StatusItemController::scheduleUpdate()
 
 void StatusItemController::updateMenuBar()
 {
-    if (!m_trayIcon)
+    if (!m_setUp)
         return;
     const StatusMenuModel::Content content = StatusMenuModel::contentFor(m_snapshot(), m_now());
 
     m_currentSymbol = content.symbol;
     const qreal ratio = qApp->devicePixelRatio();
     // A pixmap-backed icon: some tray hosts cannot render icons drawn by an engine.
-    m_trayIcon->setIcon(QIcon(SymbolIcon::pixmap(content.symbol, 32, trayGlyphColor(), ratio)));
-    m_trayIcon->setToolTip(content.toolTip);
+    m_icon = QIcon(SymbolIcon::pixmap(content.symbol, 32, trayGlyphColor(), ratio));
+    m_toolTip = content.toolTip;
+    if (m_trayIcon) {
+        m_trayIcon->setIcon(m_icon);
+        m_trayIcon->setToolTip(m_toolTip);
+    }
 
     QMenu *old = m_menu;
     m_menu = buildMenu(content);
@@ -170,7 +181,8 @@ QMenu *StatusItemController::buildMenu(const StatusMenuModel::Content &content)
     menu->setToolTipsVisible(true);
     // Hand over the menu before filling it: some tray hosts keep showing the previous menu
     // otherwise.
-    m_trayIcon->setContextMenu(menu);
+    if (m_trayIcon)
+        m_trayIcon->setContextMenu(menu);
     // A tray that shows the menu itself takes it over D-Bus through a platform menu.
     const bool exportedOverDBus = menu->platformMenu() != nullptr;
 

@@ -10,9 +10,9 @@
 #include <chrono>
 #include <functional>
 
-class QDBusServiceWatcher;
 class QSystemTrayIcon;
 class QTimer;
+class TrayHostWatch;
 
 // The tray item: an icon for the overall status, its tooltip and its menu, all rebuilt from a
 // fresh snapshot after every state change and every 10 seconds (so "Updated 2m ago" stays
@@ -29,8 +29,10 @@ public:
     explicit StatusItemController(SnapshotSource snapshot, QObject *parent = nullptr);
     ~StatusItemController() override;
 
-    // Creates the tray icon, draws it and starts the timestamp timer. Once only. The icon is
-    // shown once the desktop has a tray: at once, or when one appears later.
+    // Draws icon, tooltip and menu, starts the timestamp timer and looks for a tray. Once only.
+    // The tray icon itself is made only once the desktop has a tray to take it (at once, or when
+    // a panel starts later): until then Qt is never asked about a tray, as its first answer is
+    // final for the whole run.
     void setupMenuBar();
     // Rebuilds icon, tooltip and menu now. Does nothing before setupMenuBar().
     void updateMenuBar();
@@ -45,8 +47,14 @@ public:
     // Tests: how often to look for a tray while there is none (5 s).
     void setTrayPollInterval(std::chrono::milliseconds interval);
 
+    // The tray icon: null until the desktop has a tray.
     QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
+    // What looks for a tray; null before setupMenuBar().
+    TrayHostWatch *trayHostWatch() const { return m_hostWatch; }
     QMenu *menu() const { return m_menu; }
+    // The icon and tooltip drawn last, whether or not a tray shows them.
+    QIcon icon() const { return m_icon; }
+    QString toolTip() const { return m_toolTip; }
     // The symbol currently shown.
     QString currentSymbol() const { return m_currentSymbol; }
 
@@ -70,7 +78,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Shows the icon if the desktop now has a tray; until then keeps watching for one.
+    // The desktop has a tray: makes the icon, hands it the menu and shows it.
+    void createTrayIcon();
+    // Shows the icon once Qt sees the tray too.
     void showIconWhenTrayAvailable();
     void chooseStatusPage(const QString &pageId);
     void runCommand(StatusMenuModel::Command command);
@@ -83,6 +93,9 @@ private:
     QPointer<QMenu> m_menu;
     QTimer *m_timestampTimer = nullptr;
     QTimer *m_trayPoll = nullptr;
-    QDBusServiceWatcher *m_trayWatcher = nullptr;
+    TrayHostWatch *m_hostWatch = nullptr;
+    bool m_setUp = false;
+    QIcon m_icon;
+    QString m_toolTip;
     QString m_currentSymbol;
 };

@@ -71,6 +71,27 @@ private Q_SLOTS:
         QCOMPARE(MainWindowLifecycleDelegate::closeActionFor(platform), expected);
     }
 
+    void theTokenGoesWhereThePlatformReadsIt_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<bool>("onlyAtStart");
+        QTest::newRow("X11 reads the startup id at start only") << "xcb" << QByteArray("DESKTOP_STARTUP_ID") << true;
+        QTest::newRow("Wayland reads its token on each activation")
+            << "wayland" << QByteArray("XDG_ACTIVATION_TOKEN") << false;
+        QTest::newRow("Wayland with EGL too") << "wayland-egl" << QByteArray("XDG_ACTIVATION_TOKEN") << false;
+        QTest::newRow("offscreen as Wayland") << "offscreen" << QByteArray("XDG_ACTIVATION_TOKEN") << false;
+    }
+
+    void theTokenGoesWhereThePlatformReadsIt()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QByteArray, variable);
+        QFETCH(bool, onlyAtStart);
+        QCOMPARE(MainWindowLifecycleDelegate::activationTokenVariable(platform), variable);
+        QCOMPARE(MainWindowLifecycleDelegate::takesTokenOnlyAtStart(platform), onlyAtStart);
+    }
+
     void theWindowComesBackWithItsState_data()
     {
         QTest::addColumn<CloseAction>("closeAction");
@@ -128,19 +149,33 @@ private Q_SLOTS:
     {
         QFETCH(QString, token);
         QFETCH(QByteArray, expected);
-        // Offscreen takes the token the way Wayland does.
+        // Offscreen takes the token the way Wayland does: from the environment, when the window
+        // asks to be activated.
         qunsetenv("XDG_ACTIVATION_TOKEN");
         MainWindowLifecycleDelegate delegate;
+        delegate.install();
+        QList<QByteArray> seen;
+        delegate.setActivation([&seen](QWidget *window) {
+            seen << qgetenv("XDG_ACTIVATION_TOKEN");
+            window->activateWindow();
+        });
         auto *window = new QMainWindow;
         window->show();
         delegate.attachDashboardWindow();
         window->showMinimized();
 
         QVERIFY(delegate.applicationShouldHandleReopen(token));
-        QCOMPARE(qgetenv("XDG_ACTIVATION_TOKEN"), expected);
+        QCOMPARE(seen, QList<QByteArray>{expected});
+        // Used once: nothing started later inherits it.
+        QVERIFY(!qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
         QVERIFY(!window->isMinimized());
         QVERIFY(window->isVisible());
-        qunsetenv("XDG_ACTIVATION_TOKEN");
+
+        // The window brought forward without a launch has no token to give.
+        seen.clear();
+        window->showMinimized();
+        openDashboardWindow();
+        QCOMPARE(seen, QList<QByteArray>{QByteArray()});
     }
 
     void withoutAWindowNothingIsAdoptedUntilOneExists()

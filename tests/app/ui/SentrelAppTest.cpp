@@ -35,7 +35,7 @@ private Q_SLOTS:
 
         // The launch task sets up the tray first; the refresh it starts fills the menu.
         QTRY_VERIFY(app.statusItem());
-        QVERIFY(app.statusItem()->trayIcon());
+        QVERIFY(app.statusItem()->menu());
         QVERIFY(app.updateController()->isStarted());
         QTRY_VERIFY(state.hasCompletedInitialFetch());
         // The menu is rebuilt in a queued call after the state changes, so the one built before

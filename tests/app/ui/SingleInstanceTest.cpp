@@ -46,6 +46,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(QDBusConnection::sessionBus().isConnected(), "no session bus");
+        // Tokens come from the second launches only.
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+        qunsetenv("DESKTOP_STARTUP_ID");
     }
 
     void aSecondLaunchShowsTheRunningWindowAndEnds()
@@ -91,6 +94,13 @@ private Q_SLOTS:
         AppStateFixture f;
         SentrelApp app(&f.state);
         QTRY_COMPARE(app.windowDelegate()->dashboardWindow(), app.mainWindow());
+        // What the platform finds when the window asks to be activated (offscreen takes the token
+        // as Wayland does).
+        QStringList seen;
+        app.windowDelegate()->setActivation([&seen](QWidget *window) {
+            seen << qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+            window->activateWindow();
+        });
         SingleInstance instance(QDBusConnection::sessionBus());
         QCOMPARE(instance.claim(), SingleInstance::Role::primary);
         connect(&instance, &SingleInstance::activationRequested, &app, &SentrelApp::reopen);
@@ -105,10 +115,17 @@ private Q_SLOTS:
         QTRY_COMPARE(activated.size(), 1);
         QCOMPARE(activated.at(0).at(0).toString(), handedOver);
         QTRY_VERIFY(!app.mainWindow()->isMinimized());
-        // In place for the platform before the window asked to be activated (offscreen takes it
-        // as Wayland does).
-        QCOMPARE(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"), handedOver);
-        qunsetenv("XDG_ACTIVATION_TOKEN");
+        QCOMPARE(seen, QStringList{handedOver});
+
+        // Used once: a program started afterwards (a browser opening a link) does not get it.
+        QVERIFY(!qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
+        QProcess later;
+        later.start(QStringLiteral("env"), QStringList());
+        QVERIFY(later.waitForFinished(30000));
+        const QString inherited = QString::fromLocal8Bit(later.readAllStandardOutput());
+        QVERIFY(inherited.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS=")));
+        QVERIFY2(!inherited.contains(QStringLiteral("XDG_ACTIVATION_TOKEN=")), qPrintable(inherited));
+        QVERIFY2(!inherited.contains(QStringLiteral("DESKTOP_STARTUP_ID=")), qPrintable(inherited));
     }
 
     void aCallersMalformedTokenIsDroppedButTheWindowStillComes_data()

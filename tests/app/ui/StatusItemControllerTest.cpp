@@ -107,11 +107,11 @@ private Q_SLOTS:
     void theTrayShowsTheStateAndItsMenu()
     {
         controller->setupMenuBar();
-        QSystemTrayIcon *tray = controller->trayIcon();
-        QVERIFY(tray);
-        QCOMPARE(tray->contextMenu(), controller->menu());
-        QCOMPARE(tray->toolTip(), QStringLiteral("All systems operational \u2022 Updated 2m ago"));
-        QVERIFY(!tray->icon().isNull());
+        // Offscreen has no tray: everything is drawn, but no tray icon is made.
+        QVERIFY(!controller->trayIcon());
+        QVERIFY(controller->menu());
+        QCOMPARE(controller->toolTip(), QStringLiteral("All systems operational \u2022 Updated 2m ago"));
+        QVERIFY(!controller->icon().isNull());
         QCOMPARE(controller->currentSymbol(), QStringLiteral("checkmark.circle.fill"));
         QCOMPARE(actionTexts(controller->menu()),
                  (QStringList{"Operational", "Updated 2m ago", "---", "Web", "R&&D", "---", "Refresh", "Open Dashboard",
@@ -188,7 +188,7 @@ private Q_SLOTS:
         controller->setupMenuBar();
         now = start.addSecs(7 * 60);
         QTRY_COMPARE(actionTexts(controller->menu()).at(1), QStringLiteral("Updated 7m ago"));
-        QCOMPARE(controller->trayIcon()->toolTip(), QStringLiteral("All systems operational \u2022 Updated 7m ago"));
+        QCOMPARE(controller->toolTip(), QStringLiteral("All systems operational \u2022 Updated 7m ago"));
     }
 
     void refreshFromTheMenuSurvivesTheRebuildItCauses()
@@ -208,7 +208,7 @@ private Q_SLOTS:
         QTRY_COMPARE(refreshes, 1);
         QTRY_VERIFY(!first);
         QCOMPARE(actionTexts(controller->menu()).first(), QStringLiteral("Degraded"));
-        QCOMPARE(controller->trayIcon()->contextMenu(), controller->menu());
+        QVERIFY(controller->menu());
     }
 
     void anOpenMenuLivesUntilItCloses()
@@ -278,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(controller->currentSymbol(), symbol);
 
         // The icon as the panel shows it: laid over the panel's colour.
-        const QImage icon = controller->trayIcon()->icon().pixmap(32).toImage().convertToFormat(
+        const QImage icon = controller->icon().pixmap(32).toImage().convertToFormat(
             QImage::Format_ARGB32_Premultiplied);
         QApplication::setPalette(original);
         QImage onPanel(icon.size(), QImage::Format_RGB32);

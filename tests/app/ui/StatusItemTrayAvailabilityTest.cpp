@@ -41,20 +41,20 @@ private Q_SLOTS:
         // Several looks for a tray, each as quiet as the first.
         QTest::qWait(150);
         QCOMPARE(recorder.messages(), QStringList());
-        QVERIFY(!item.trayIcon()->isVisible());
+        QVERIFY(!item.trayIcon());
     }
 
-    void withoutATrayTheMenuIsStillBuiltAndHandedOver()
+    void withoutATrayTheMenuIsStillBuilt()
     {
         StatusItemController item([] { return snapshotWithAPage(); });
         item.setupMenuBar();
         QVERIFY(item.menu());
-        QCOMPARE(item.trayIcon()->contextMenu(), item.menu());
+        QVERIFY(!item.trayIcon());
         QStringList texts;
         for (const QAction *action : item.menu()->actions())
             texts << action->text();
         QVERIFY2(texts.contains(QStringLiteral("Web")), qPrintable(texts.join(QLatin1Char('|'))));
-        QVERIFY(!item.trayIcon()->icon().isNull());
+        QVERIFY(!item.icon().isNull());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "StatusItemController.h"
+#include "TrayHostWatch.h"
 
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
@@ -82,14 +83,16 @@ private Q_SLOTS:
         StatusItemController item(&operational);
         item.setTrayPollInterval(std::chrono::milliseconds(50));
         item.setupMenuBar();
-        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
-        QTest::qWait(200);
-        QVERIFY(!item.trayIcon()->isVisible());
+        QSignalSpy lookedAgain(item.trayHostWatch(), &TrayHostWatch::lookedWithoutHost);
+        // Several looks without a tray: no icon is made, so Qt is never asked about a tray.
+        QTRY_VERIFY(lookedAgain.size() >= 2);
+        QVERIFY(!item.trayIcon());
         QVERIFY(item.menu());
 
         StandInTray tray;
         QVERIFY(tray.ownsTheSelection());
-        QTRY_VERIFY(item.trayIcon()->isVisible());
+        QTRY_VERIFY(item.trayIcon() && item.trayIcon()->isVisible());
+        QCOMPARE(item.trayIcon()->contextMenu(), item.menu());
     }
 
     void withATrayAtStartTheIconShowsAtOnce()
@@ -99,6 +102,7 @@ private Q_SLOTS:
         QTRY_VERIFY(QSystemTrayIcon::isSystemTrayAvailable());
         StatusItemController item(&operational);
         item.setupMenuBar();
+        QVERIFY(item.trayIcon());
         QVERIFY(item.trayIcon()->isVisible());
     }
 };

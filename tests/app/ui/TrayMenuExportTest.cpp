@@ -6,20 +6,17 @@
 //
 // Runs under X11 (Xvfb) with the xcb platform: the offscreen platform has no D-Bus tray.
 
+#include "StandInStatusNotifierWatcher.h"
 #include "StatusItemController.h"
 
-#include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QMenu>
-#include <QMutex>
 #include <QSystemTrayIcon>
-#include <QThread>
 #include <QtTest>
 
 using OverallStatus = AppStateManager::OverallStatus;
@@ -27,52 +24,6 @@ using OverallStatus = AppStateManager::OverallStatus;
 namespace {
 
 const QDateTime start(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
-
-// The desktop's watcher. It lives on a thread of its own, on a connection of its own: Qt asks it
-// about the host with a blocking call from the GUI thread.
-class StandInWatcher : public QObject, protected QDBusContext
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
-    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
-
-public:
-    bool isHostRegistered() const { return true; }
-    int protocolVersion() const { return 0; }
-    QStringList items() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_items;
-    }
-    void forgetItems()
-    {
-        QMutexLocker lock(&m_mutex);
-        m_items.clear();
-        m_itemService.clear();
-    }
-    // Where the registered item's menu can be asked for: the bus name it registered under.
-    QString itemService() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_itemService;
-    }
-
-public Q_SLOTS:
-    Q_SCRIPTABLE void RegisterStatusNotifierItem(const QString &service)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_items << service;
-        m_itemService = service.startsWith(QLatin1Char('/')) ? message().service() : service;
-    }
-    Q_SCRIPTABLE void RegisterStatusNotifierHost(const QString &) {}
-
-private:
-    mutable QMutex m_mutex;
-    QStringList m_items;
-    QString m_itemService;
-};
 
 struct MenuEntry
 {
@@ -152,9 +103,7 @@ class TrayMenuExportTest : public QObject
     Q_OBJECT
 
 private:
-    QThread m_watcherThread;
-    StandInWatcher *m_watcher = nullptr;
-    QDBusConnection m_watcherBus{QString()};
+    std::unique_ptr<StandInStatusNotifierWatcher> m_watcher;
 
     // The labels of the exported menu, separators as "---", in the order the host lists them.
     QStringList exportedLabels(const QString &service)
@@ -186,30 +135,13 @@ private Q_SLOTS:
             QSKIP("Needs the xcb platform (run by CTest under Xvfb)");
         QVERIFY(QDBusConnection::sessionBus().isConnected());
 
-        m_watcher = new StandInWatcher;
-        m_watcher->moveToThread(&m_watcherThread);
-        m_watcherThread.start();
-        m_watcherBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stand-in-watcher"));
-        QVERIFY(m_watcherBus.isConnected());
-        QVERIFY(m_watcherBus.registerObject(QStringLiteral("/StatusNotifierWatcher"), m_watcher,
-                                            QDBusConnection::ExportScriptableSlots |
-                                                QDBusConnection::ExportAllProperties));
-        QVERIFY(m_watcherBus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+        m_watcher = std::make_unique<StandInStatusNotifierWatcher>();
+        QVERIFY(m_watcher->appear());
 
         QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
     }
 
-    void cleanupTestCase()
-    {
-        if (!m_watcher)
-            return;
-        m_watcherBus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("stand-in-watcher"));
-        m_watcherThread.quit();
-        m_watcherThread.wait();
-        delete m_watcher; // its thread has ended
-        m_watcher = nullptr;
-    }
+    void cleanupTestCase() { m_watcher.reset(); }
 
     void everyEntryReadsAsTyped_data()
     {
@@ -242,6 +174,7 @@ private Q_SLOTS:
         StatusItemController controller([&snapshot] { return snapshot; });
         controller.setNow([] { return start.addSecs(120); });
         controller.setupMenuBar();
+        QTRY_VERIFY(controller.trayIcon());
         // The menu goes to the desktop, not drawn by Qt.
         QVERIFY(controller.menu()->platformMenu());
         QTRY_VERIFY(!m_watcher->itemService().isEmpty());

@@ -119,7 +119,7 @@ private Q_SLOTS:
         QTRY_VERIFY(app.statusItem() && app.statusItem()->menu());
         QTRY_VERIFY_WITH_TIMEOUT(isOnScreen(app.mainWindow()), 10000);
         QCOMPARE(recorder.messages(), QStringList());
-        QVERIFY(!app.statusItem()->trayIcon()->isVisible());
+        QVERIFY(!app.statusItem()->trayIcon());
     }
 
     void theClosedWindowComesBack_data()
@@ -193,6 +193,40 @@ private Q_SLOTS:
             QCOMPARE(dashboard->detailView(), detail);
             QCOMPARE(dashboard->detailView()->selectedTab(), StatusPageDetailView::Tab::monitors);
         }
+    }
+
+    // Wayland's platform reads the token from the environment when the window asks to be
+    // activated: it is there for that request, and gone before anything else can start.
+    void aSecondLaunchsTokenIsUsedOnceAndNotInherited()
+    {
+        AppStateFixture f;
+        SentrelApp app(&f.state);
+        SettleFramesOnExit settled;
+        SingleInstance instance(QDBusConnection::sessionBus());
+        QCOMPARE(instance.claim(), SingleInstance::Role::primary);
+        connect(&instance, &SingleInstance::activationRequested, &app, &SentrelApp::reopen);
+        QTRY_VERIFY_WITH_TIMEOUT(isOnScreen(app.mainWindow()), 10000);
+        QTRY_COMPARE(app.windowDelegate()->dashboardWindow(), app.mainWindow());
+        QStringList seen;
+        app.windowDelegate()->setActivation([&seen](QWidget *window) {
+            seen << qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+            window->activateWindow();
+        });
+        settleFrames();
+        QVERIFY(!app.mainWindow()->close());
+        QTRY_VERIFY(!isOnScreen(app.mainWindow()));
+
+        QCOMPARE(secondLaunch(QStringLiteral("launcher-token-8")), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(isOnScreen(app.mainWindow()), 10000);
+        QCOMPARE(seen, QStringList{QStringLiteral("launcher-token-8")});
+        QVERIFY(!qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
+
+        QProcess later;
+        later.start(QStringLiteral("env"), QStringList());
+        QVERIFY(later.waitForFinished(30000));
+        const QString inherited = QString::fromLocal8Bit(later.readAllStandardOutput());
+        QVERIFY(inherited.contains(QStringLiteral("WAYLAND_DISPLAY=")));
+        QVERIFY2(!inherited.contains(QStringLiteral("launcher-token-8")), qPrintable(inherited));
     }
 
     void closingAgainAfterComingBackHidesAgain()
