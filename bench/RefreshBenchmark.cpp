@@ -85,20 +85,31 @@ double medianOf(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+// A client process's application state on the fake's origin, as the app sets it up.
+struct Client
+{
+    explicit Client(const QUrl &origin)
+        : api(origin, &keys)
+    {
+    }
+
+    int argc = 1;
+    char name[18] = "refresh_benchmark";
+    char *argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+    InMemoryKeyStore keys{QStringLiteral("benchmark-key")};
+    StatusPageAPI api;
+    DiscardingSink sink;
+    ReachabilityWatch reachability;
+    AppStateManager state{&api, &keys, &sink, &reachability};
+};
+
 // One client: a warm-up, then refreshCount timed refreshes. Prints "<median ms> <RSS before the
 // first refresh> <RSS after the last> <peak RSS>" (MiB) on one line.
 int client(const QUrl &origin)
 {
-    int argc = 1;
-    char name[] = "refresh_benchmark";
-    char *argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-
-    InMemoryKeyStore keys(QStringLiteral("benchmark-key"));
-    StatusPageAPI api(origin, &keys);
-    DiscardingSink sink;
-    ReachabilityWatch reachability;
-    AppStateManager state(&api, &keys, &sink, &reachability);
+    Client session(origin);
+    AppStateManager &state = session.state;
 
     const double rssBeforeRefreshing = memoryMiB("VmRSS:");
     runRefresh(state); // warm-up: connections, first decode
@@ -153,16 +164,8 @@ double threadsCpuSeconds(const QByteArray &name)
 // <RSS after the refresh> <RSS after the rest>" (MiB) on one line.
 int idleClient(const QUrl &origin, int quietSeconds)
 {
-    int argc = 1;
-    char name[] = "refresh_benchmark";
-    char *argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-
-    InMemoryKeyStore keys(QStringLiteral("benchmark-key"));
-    StatusPageAPI api(origin, &keys);
-    DiscardingSink sink;
-    ReachabilityWatch reachability;
-    AppStateManager state(&api, &keys, &sink, &reachability);
+    Client session(origin);
+    AppStateManager &state = session.state;
     for (int i = 0; i < 2; ++i) {
         runRefresh(state);
         if (state.refreshError() || state.incidents().size() != incidentCount) {

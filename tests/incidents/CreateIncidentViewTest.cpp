@@ -421,17 +421,13 @@ private slots:
         QCOMPARE(options.size(), components + 1);
         QCOMPARE(options.at(1).tag, QStringLiteral("c%1").arg(components - 1));
 
-        const std::optional<std::uint64_t> onePass = ThreadAllocation::bytesAllocatedBy([&] {
+        const auto workThePickersOut = [&] {
             QCOMPARE(ComponentChoice::componentOptions(sheet->loader()->components(),
                                                        sheet->loader()->componentGroups(), QStringLiteral("g1")),
                      options);
-        });
-        const std::optional<std::uint64_t> typing =
-            ThreadAllocation::bytesAllocatedBy([&] { QTest::keyClicks(titleField(), QString(20, u'x')); });
-        if (onePass && typing)
-            QVERIFY2(*typing < *onePass, qPrintable(QStringLiteral("20 keys allocated %1 bytes, the pickers once %2")
-                                                        .arg(*typing)
-                                                        .arg(*onePass)));
+        };
+        QCOMPARE(ThreadAllocation::typingOutweighs(titleField(), 20, workThePickersOut, QStringLiteral("the pickers")),
+                 QString());
         QVERIFY(!button("Save")->isEnabled()); // no component yet
         choose(componentPicker(), "c7");
         QTRY_VERIFY(!sheet->loader()->isLoadingMonitors());

@@ -372,17 +372,14 @@ private slots:
         QCOMPARE(options.size(), components + 1);
         QCOMPARE(options.at(1).tag, QStringLiteral("c%1").arg(components - 1));
 
-        const std::optional<std::uint64_t> onePass = ThreadAllocation::bytesAllocatedBy([&] {
+        const auto workThePickersOut = [&] {
             QCOMPARE(ComponentChoice::componentOptions(s.view->loader()->components(),
                                                        s.view->loader()->componentGroups(), QStringLiteral("g1")),
                      options);
-        });
-        const std::optional<std::uint64_t> typing =
-            ThreadAllocation::bytesAllocatedBy([&] { QTest::keyClicks(s.view->titleField(), QString(20, u'x')); });
-        if (onePass && typing)
-            QVERIFY2(*typing < *onePass, qPrintable(QStringLiteral("20 keys allocated %1 bytes, the pickers once %2")
-                                                        .arg(*typing)
-                                                        .arg(*onePass)));
+        };
+        QCOMPARE(ThreadAllocation::typingOutweighs(s.view->titleField(), 20, workThePickersOut,
+                                                   QStringLiteral("the pickers")),
+                 QString());
         QVERIFY(!s.view->saveButton()->isEnabled()); // no component yet
         choose(s.view->componentPicker(), QStringLiteral("c7"));
         QTRY_VERIFY(!s.view->loader()->isLoadingMonitors());
@@ -407,14 +404,9 @@ private slots:
         const QString message = QStringLiteral("word ").repeated(200000);
         s.view->messageEditor()->setText(message);
         QVERIFY(!s.view->saveButton()->isEnabled());
-        const std::optional<std::uint64_t> oneRead =
-            ThreadAllocation::bytesAllocatedBy([&] { QCOMPARE(s.view->messageEditor()->text().size(), message.size()); });
-        const std::optional<std::uint64_t> typing =
-            ThreadAllocation::bytesAllocatedBy([&] { QTest::keyClicks(s.view->titleField(), QString(20, u'x')); });
-        if (oneRead && typing)
-            QVERIFY2(*typing < *oneRead, qPrintable(QStringLiteral("20 keys allocated %1 bytes, the message once %2")
-                                                        .arg(*typing)
-                                                        .arg(*oneRead)));
+        const auto readTheMessage = [&] { QCOMPARE(s.view->messageEditor()->text().size(), message.size()); };
+        QCOMPARE(ThreadAllocation::typingOutweighs(s.view->titleField(), 20, readTheMessage, QStringLiteral("the message")),
+                 QString());
         QVERIFY(s.view->saveButton()->isEnabled());
         s.view->endPicker()->setDateTime(s.view->startPicker()->dateTime());
         QVERIFY(!s.view->saveButton()->isEnabled());

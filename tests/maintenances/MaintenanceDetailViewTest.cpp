@@ -347,14 +347,9 @@ private slots:
         s.view->messageEditor()->setText(message);
         s.view->titleField()->clear();
         QVERIFY(!s.view->saveButton()->isEnabled());
-        const std::optional<std::uint64_t> oneRead =
-            ThreadAllocation::bytesAllocatedBy([&] { QCOMPARE(s.view->messageEditor()->text().size(), message.size()); });
-        const std::optional<std::uint64_t> typing =
-            ThreadAllocation::bytesAllocatedBy([&] { QTest::keyClicks(s.view->titleField(), QString(20, u'x')); });
-        if (oneRead && typing)
-            QVERIFY2(*typing < *oneRead, qPrintable(QStringLiteral("20 keys allocated %1 bytes, the message once %2")
-                                                        .arg(*typing)
-                                                        .arg(*oneRead)));
+        const auto readTheMessage = [&] { QCOMPARE(s.view->messageEditor()->text().size(), message.size()); };
+        QCOMPARE(ThreadAllocation::typingOutweighs(s.view->titleField(), 20, readTheMessage, QStringLiteral("the message")),
+                 QString());
         QVERIFY(s.view->saveButton()->isEnabled());
         s.view->titleField()->setText(QStringLiteral(" \t"));
         QVERIFY(!s.view->saveButton()->isEnabled());

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -36,6 +40,19 @@ std::optional<std::uint64_t> bytesAllocatedBy(Work&& work)
     if (!before || !after)
         return std::nullopt;
     return *after - *before;
+}
+
+// Types `keys` characters into `field` and compares what they allocate, all together, with what
+// `once` allocates a single time: empty when the keys took less, else both figures. A keystroke
+// that repeats work of the size of `once` fails this however fast the machine is.
+template<typename Once>
+QString typingOutweighs(QWidget* field, int keys, Once&& once, const QString& onceName)
+{
+    const std::optional<std::uint64_t> reference = bytesAllocatedBy(std::forward<Once>(once));
+    const std::optional<std::uint64_t> typing = bytesAllocatedBy([&] { QTest::keyClicks(field, QString(keys, u'x')); });
+    if (!reference || !typing || *typing < *reference)
+        return {};
+    return QStringLiteral("%1 keys allocated %2 bytes, %3 once %4").arg(keys).arg(*typing).arg(onceName).arg(*reference);
 }
 
 } // namespace ThreadAllocation
