@@ -16,9 +16,10 @@
 // which costs the whole machine a flush of its address translations: a millisecond or so apiece on
 // a busy one. Given back within seconds, as by default, the pages a refresh freed cost that after
 // every refresh, only for the next one (a minute later, half a minute at the least) to take them
-// again. Kept for two minutes, they are there for the next refresh, and an app at rest between
-// refreshes does nothing; memory that no refresh takes again (after a larger answer, a smaller
-// account) still goes back, a few minutes later.
+// again. Kept for a minute, the time between refreshes, most of them are there for the next
+// refresh, and an app at rest between refreshes does next to nothing; memory that no refresh takes
+// again (after a larger answer, a smaller account) still goes back, a few minutes later. Kept much
+// longer, refreshes in quick succession hold tens of megabytes more, for minutes.
 #include <jemalloc/jemalloc.h>
 
-const char *malloc_conf = "background_thread:true,max_background_threads:1,dirty_decay_ms:120000";
+const char *malloc_conf = "background_thread:true,max_background_threads:1,dirty_decay_ms:60000";

@@ -103,14 +103,14 @@ private Q_SLOTS:
     }
 
     // The pages a refresh frees lie in dozens of runs between the records it keeps, and giving
-    // each run back costs the machine a flush of its address translations. Kept past the next
+    // each run back costs the machine a flush of its address translations. Kept until the next
     // refresh (a minute away by default), they are taken again by it instead, and an app at rest
-    // gives nothing back and pays nothing.
+    // gives next to nothing back and pays next to nothing.
     void freedPagesWaitForTheNextRefresh()
     {
         constexpr std::chrono::milliseconds timeBetweenRefreshes = 60s;
         const std::chrono::milliseconds kept = freedPagesKept();
-        QVERIFY2(kept > timeBetweenRefreshes, qPrintable(QStringLiteral("kept for %1 ms").arg(kept.count())));
+        QVERIFY2(kept >= timeBetweenRefreshes, qPrintable(QStringLiteral("kept for %1 ms").arg(kept.count())));
     }
 
     // Two kinds of freed memory at once: sixteen megabytes another thread allocated in pieces
