@@ -9,7 +9,9 @@
 //
 //     refresh_soak [refreshes = 10000] [seed = 1] [idle timeout in ms = 200]
 //
-// A build with a sanitizer answers many times slower: give it a longer idle timeout.
+// The idle timeout given is the client's only in the refreshes served too slowly; every other
+// refresh runs with the app's own limits. A build with a sanitizer answers many times slower:
+// give it a longer idle timeout.
 #include "AppStateManager.h"
 
 #include "FakeService.h"
@@ -75,6 +77,13 @@ enum class Route { pages, incidents, maintenances };
 constexpr auto defaultIdleTimeout = 200ms;
 constexpr qint64 bodyCap = 8 * 1024 * 1024;
 
+// The slow answer comes ten idle timeouts late: the client's timer would have to fire that much
+// behind time for the answer to beat it.
+std::chrono::milliseconds slowAnswerDelay(std::chrono::milliseconds idleTimeout)
+{
+    return 10 * idleTimeout;
+}
+
 // What the next refresh is served: which incident list, and which fault on which request. Handlers
 // run on the fake's threads, so the plan is read under a lock.
 struct Plan
@@ -124,7 +133,7 @@ FakeService::Reply faultReply(Fault fault, const QByteArray &normal, const Bodie
     case Fault::wrongShape:
         return jsonReply(bodies.wrongShape);
     case Fault::slow:
-        return jsonReply(normal).after(idleTimeout + std::max(150ms, idleTimeout / 2));
+        return jsonReply(normal).after(slowAnswerDelay(idleTimeout));
     case Fault::dropped: {
         FakeService::Reply reply = jsonReply(normal);
         reply.dropConnection = true;
@@ -240,7 +249,13 @@ int main(int argc, char *argv[])
 
     InMemoryKeyStore keys(QStringLiteral("soak-key"));
     StatusPageAPI api(fake.origin(), &keys);
-    api.setLimits({idleTimeout, std::max(2000ms, 10 * idleTimeout), bodyCap});
+    // A refresh served normally waits as long as the app would: a loaded machine can hold an
+    // answer back for longer than a shortened timeout, and that refresh would fail for no fault.
+    // Only the refresh served too slowly waits the shortened time, for an answer that comes long
+    // after it (and so fails however slow the machine), which keeps the soak short.
+    const StatusPageAPI::Limits appLimits{StatusPageAPI::Limits().idleTimeout, StatusPageAPI::Limits().requestTimeout,
+                                          bodyCap};
+    const StatusPageAPI::Limits shortenedLimits{idleTimeout, std::max(2000ms, 10 * idleTimeout), bodyCap};
     RefreshHarness::DiscardingSink sink;
     ReachabilityWatch reachability;
     AppStateManager state(&api, &keys, &sink, &reachability);
@@ -284,6 +299,7 @@ int main(int argc, char *argv[])
             return 1;
         }
 
+        api.setLimits(fault == Fault::slow ? shortenedLimits : appLimits);
         RefreshHarness::runRefresh(state);
         if (fake.ask("count").toInt() == 0)
             problem(i, "the refresh sent nothing: a failed one before it is still marked running", fault);

@@ -1,18 +1,25 @@
 // The program's allocator as the program sets it up: this test links it the same way. A refresh
 // frees megabytes on other threads and leaves holes between blocks still in use; that memory must
-// go back to the system on its own, a few seconds later, while the window's thread does nothing.
+// go back to the system on its own, once it has lain free for as long as the allocator keeps freed
+// pages for the next refresh, while the window's thread does nothing.
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#if defined(SENTREL_JEMALLOC)
+#include <jemalloc/jemalloc.h>
+#endif
 
 using namespace std::chrono_literals;
 
@@ -35,6 +42,39 @@ double residentAnonymousMiB()
     text[length] = '\0';
     const char *field = std::strstr(text, "RssAnon:");
     return field ? std::strtod(field + 8, nullptr) / 1024.0 : -1.0; // kB
+}
+
+// How long the allocator keeps freed pages before it gives them back, as it took the program's
+// setting; negative for never.
+std::chrono::milliseconds freedPagesKept()
+{
+    ssize_t milliseconds = -1;
+#if defined(SENTREL_JEMALLOC)
+    size_t size = sizeof(milliseconds);
+    if (mallctl("opt.dirty_decay_ms", &milliseconds, &size, nullptr, 0) != 0)
+        milliseconds = -1;
+#endif
+    return std::chrono::milliseconds(milliseconds);
+}
+
+// Makes every arena, and every arena made from now on, keep freed pages for `time` only.
+void keepFreedPagesFor(std::chrono::milliseconds time)
+{
+#if defined(SENTREL_JEMALLOC)
+    ssize_t milliseconds = time.count();
+    mallctl("arenas.dirty_decay_ms", nullptr, nullptr, &milliseconds, sizeof(milliseconds));
+    unsigned arenas = 0;
+    size_t size = sizeof(arenas);
+    if (mallctl("arenas.narenas", &arenas, &size, nullptr, 0) != 0)
+        return;
+    for (unsigned arena = 0; arena < arenas; ++arena) {
+        // An arena no thread has used yet answers an error, and takes the default when it starts.
+        const std::string name = "arena." + std::to_string(arena) + ".dirty_decay_ms";
+        mallctl(name.c_str(), nullptr, nullptr, &milliseconds, sizeof(milliseconds));
+    }
+#else
+    Q_UNUSED(time);
+#endif
 }
 
 char *touched(size_t size)
@@ -62,6 +102,17 @@ private Q_SLOTS:
             QSKIP("MALLOC_CONF overrides the program's allocator settings.");
     }
 
+    // The pages a refresh frees lie in dozens of runs between the records it keeps, and giving
+    // each run back costs the machine a flush of its address translations. Kept until the next
+    // refresh (a minute away by default), they are taken again by it instead, and an app at rest
+    // gives next to nothing back and pays next to nothing.
+    void freedPagesWaitForTheNextRefresh()
+    {
+        constexpr std::chrono::milliseconds timeBetweenRefreshes = 60s;
+        const std::chrono::milliseconds kept = freedPagesKept();
+        QVERIFY2(kept >= timeBetweenRefreshes, qPrintable(QStringLiteral("kept for %1 ms").arg(kept.count())));
+    }
+
     // Two kinds of freed memory at once: sixteen megabytes another thread allocated in pieces
     // and freed after a large block had come and gone (which makes glibc keep a thread's heap),
     // and sixteen megabytes of holes between blocks this thread still uses (which no allocator
@@ -69,6 +120,10 @@ private Q_SLOTS:
     // memory back runs on a thread of the allocator's own.
     void freedMemoryGoesBackWhileTheWindowsThreadRests()
     {
+        // The program keeps freed pages for minutes; waiting that long here would only show the
+        // same. Ten seconds will do: what gives the pages back is still the program's own setup.
+        keepFreedPagesFor(10s);
+        const auto restore = qScopeGuard([] { keepFreedPagesFor(freedPagesKept()); });
         const double before = residentAnonymousMiB();
         QVERIFY(before > 0);
 

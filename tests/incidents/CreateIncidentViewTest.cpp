@@ -2,6 +2,7 @@
 
 #include "Alerts.h"
 #include "BusyOverlay.h"
+#include "ComponentChoice.h"
 #include "ComponentChoiceLoader.h"
 #include "FakeService.h"
 #include "IncidentListModel.h"
@@ -13,6 +14,7 @@
 #include "StatusPageIncidentsView.h"
 #include "NavigationStack.h"
 #include "ThemeReadability.h"
+#include "ThreadAllocation.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -407,7 +409,8 @@ private slots:
 
     // A keystroke in the title decides only whether Save is enabled. The pickers are not worked
     // out anew at each key: that sorted the chosen group's components again for every key typed,
-    // so a title typed over a group of thousands lagged behind the keyboard.
+    // so a title typed over a group of thousands lagged behind the keyboard. The work is counted,
+    // not timed: a title's keys together allocate less than working the pickers out once.
     void typingATitleOverALargeGroupLeavesThePickersAsTheyAre()
     {
         constexpr int components = 3000;
@@ -418,7 +421,13 @@ private slots:
         QCOMPARE(options.size(), components + 1);
         QCOMPARE(options.at(1).tag, QStringLiteral("c%1").arg(components - 1));
 
-        QTest::keyClicks(titleField(), QString(2000, u'x'));
+        const auto workThePickersOut = [&] {
+            QCOMPARE(ComponentChoice::componentOptions(sheet->loader()->components(),
+                                                       sheet->loader()->componentGroups(), QStringLiteral("g1")),
+                     options);
+        };
+        QCOMPARE(ThreadAllocation::typingOutweighs(titleField(), 20, workThePickersOut, QStringLiteral("the pickers")),
+                 QString());
         QVERIFY(!button("Save")->isEnabled()); // no component yet
         choose(componentPicker(), "c7");
         QTRY_VERIFY(!sheet->loader()->isLoadingMonitors());

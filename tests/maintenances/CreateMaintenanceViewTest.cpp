@@ -4,6 +4,7 @@
 #include "Alerts.h"
 #include "BusyOverlay.h"
 #include "Clock.h"
+#include "ComponentChoice.h"
 #include "ComponentChoiceLoader.h"
 #include "CreateMaintenanceView.h"
 #include "DateTimePicker.h"
@@ -12,6 +13,7 @@
 #include "PickerDriver.h"
 #include "PlainTextEditor.h"
 #include "ThemeReadability.h"
+#include "ThreadAllocation.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -358,7 +360,8 @@ private slots:
 
     // The title and the dates decide only whether Save is enabled. The pickers are not worked out
     // anew at each key: that sorted the chosen group's components again for every key typed, so a
-    // title typed over a group of thousands lagged behind the keyboard.
+    // title typed over a group of thousands lagged behind the keyboard. The work is counted, not
+    // timed: a title's keys together allocate less than working the pickers out once.
     void typingATitleOverALargeGroupLeavesThePickersAsTheyAre()
     {
         constexpr int components = 3000;
@@ -369,7 +372,14 @@ private slots:
         QCOMPARE(options.size(), components + 1);
         QCOMPARE(options.at(1).tag, QStringLiteral("c%1").arg(components - 1));
 
-        QTest::keyClicks(s.view->titleField(), QString(2000, u'x'));
+        const auto workThePickersOut = [&] {
+            QCOMPARE(ComponentChoice::componentOptions(s.view->loader()->components(),
+                                                       s.view->loader()->componentGroups(), QStringLiteral("g1")),
+                     options);
+        };
+        QCOMPARE(ThreadAllocation::typingOutweighs(s.view->titleField(), 20, workThePickersOut,
+                                                   QStringLiteral("the pickers")),
+                 QString());
         QVERIFY(!s.view->saveButton()->isEnabled()); // no component yet
         choose(s.view->componentPicker(), QStringLiteral("c7"));
         QTRY_VERIFY(!s.view->loader()->isLoadingMonitors());
@@ -385,7 +395,8 @@ private slots:
     }
 
     // Each keystroke in the title decides whether Save is enabled, without reading the message:
-    // reading it whole cost its length at every key, so typing beside a long one lagged.
+    // reading it whole cost its length at every key, so typing beside a long one lagged. The work
+    // is counted, not timed: a title's keys together allocate less than reading the message once.
     void typingATitleBesideALongMessageDecidesSaveAlone()
     {
         Sheet s;
@@ -393,7 +404,9 @@ private slots:
         const QString message = QStringLiteral("word ").repeated(200000);
         s.view->messageEditor()->setText(message);
         QVERIFY(!s.view->saveButton()->isEnabled());
-        QTest::keyClicks(s.view->titleField(), QString(1000, u'x'));
+        const auto readTheMessage = [&] { QCOMPARE(s.view->messageEditor()->text().size(), message.size()); };
+        QCOMPARE(ThreadAllocation::typingOutweighs(s.view->titleField(), 20, readTheMessage, QStringLiteral("the message")),
+                 QString());
         QVERIFY(s.view->saveButton()->isEnabled());
         s.view->endPicker()->setDateTime(s.view->startPicker()->dateTime());
         QVERIFY(!s.view->saveButton()->isEnabled());

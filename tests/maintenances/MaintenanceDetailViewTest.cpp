@@ -11,6 +11,7 @@
 #include "PlainTextEditor.h"
 #include "StatusMarkdownContent.h"
 #include "ThemeReadability.h"
+#include "ThreadAllocation.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -336,7 +337,8 @@ private slots:
     }
 
     // Each keystroke in the title decides whether Save is enabled, without reading the message:
-    // reading it whole cost its length at every key, so typing beside a long one lagged.
+    // reading it whole cost its length at every key, so typing beside a long one lagged. The work
+    // is counted, not timed: a title's keys together allocate less than reading the message once.
     void typingATitleBesideALongMessageDecidesSaveAlone()
     {
         Screen s(windowWith(QStringLiteral("scheduled")));
@@ -345,7 +347,9 @@ private slots:
         s.view->messageEditor()->setText(message);
         s.view->titleField()->clear();
         QVERIFY(!s.view->saveButton()->isEnabled());
-        QTest::keyClicks(s.view->titleField(), QString(1000, u'x'));
+        const auto readTheMessage = [&] { QCOMPARE(s.view->messageEditor()->text().size(), message.size()); };
+        QCOMPARE(ThreadAllocation::typingOutweighs(s.view->titleField(), 20, readTheMessage, QStringLiteral("the message")),
+                 QString());
         QVERIFY(s.view->saveButton()->isEnabled());
         s.view->titleField()->setText(QStringLiteral(" \t"));
         QVERIFY(!s.view->saveButton()->isEnabled());

@@ -481,6 +481,38 @@ private Q_SLOTS:
         QCOMPARE(f.requestLines(), QStringList());
     }
 
+    // A row whose control holds the keyboard focus stays built, however far the list scrolls
+    // away from it: dropping it would throw the focus out of the list, and the row would come
+    // back as a new widget that no longer holds it.
+    void aFarRowHoldingTheFocusIsKept()
+    {
+        MonitorsFixture f;
+        setLongAccount(f, 200);
+        Window w(f);
+        w.waitLoaded();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        MonitorListView* view = w.list();
+        QVERIFY(view->focusRow(12, 2, Qt::TabFocusReason));
+        QPointer<MonitorRowView> row = view->rowWidget(12);
+        QVERIFY(row);
+        QPointer<QWidget> control = QApplication::focusWidget();
+        QCOMPARE(focusPlace(), QStringLiteral("L12: Pause"));
+
+        QScrollBar* bar = view->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        QVERIFY(!view->rowWidget(0)); // plain rows that far away are dropped
+        QVERIFY(row);
+        QCOMPARE(view->rowWidget(12), row.data());
+        QCOMPARE(QApplication::focusWidget(), control.data());
+
+        bar->setValue(0);
+        QApplication::processEvents();
+        QCOMPARE(view->rowWidget(12), row.data());
+        QCOMPARE(focusPlace(), QStringLiteral("L12: Pause"));
+        QCOMPARE(row->geometry(), view->visualRect(view->listModel()->index(12)));
+    }
+
     // The tab goes while a row's control holds the focus (another tab chosen by a click, the window
     // closed): the rows hand the focus on as they go, after the list's own parts are gone, and the
     // list must not hear of it.

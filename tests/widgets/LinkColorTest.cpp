@@ -114,6 +114,11 @@ private Q_SLOTS:
             << paletteOf("#353535", "#2d2d2d", "#eeeeec", "#1a73e8") << false;
         QTest::newRow("dark: a link as dark as the window is lightened")
             << paletteOf("#202020", "#202020", "#ffffff", "#0000ff") << false;
+        // Lists and message cards sit on the base, which need not be the window's shade.
+        QTest::newRow("dark: a link that reads on the window but not on a lighter list is lightened")
+            << paletteOf("#121212", "#383838", "#ffffff", "#5c8fd6") << false;
+        QTest::newRow("light: a link that reads on the window but not on a grey list is darkened")
+            << paletteOf("#ffffff", "#d4d4d4", "#000000", "#2f6bc4") << false;
     }
 
     void linksRead()

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -110,6 +111,47 @@ private Q_SLOTS:
         QVERIFY(!f.list->child(1)->state().focused);
         QCOMPARE(f.list->focusChild(), web);
         QCOMPARE(QAccessible::queryAccessibleInterface(f.view.viewport())->child(2), web);
+    }
+
+    // While another widget holds the focus, the list's current row is no more than current: no
+    // row claims the focus and the list names none as its focus child, so a screen reader stays
+    // with the widget the keys go to.
+    void noRowIsFocusedWhileAnotherWidgetHoldsTheFocus()
+    {
+        MarkedRecordModel model;
+        model.setItems(records({"#Core", "a", "b"}));
+        QWidget window;
+        auto* other = new QPushButton(QStringLiteral("Other"), &window);
+        other->setGeometry(0, 0, 100, 30);
+        RowListView view(&window);
+        view.setGeometry(0, 40, 300, 300);
+        view.setModel(&model);
+        window.resize(300, 340);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(view.setCurrentKey(QStringLiteral("b")));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
+        const auto focusedRows = [list] {
+            QStringList rows;
+            for (int i = 0; i < list->childCount(); ++i) {
+                if (list->child(i)->state().focused)
+                    rows << list->child(i)->text(QAccessible::Name);
+            }
+            return rows;
+        };
+
+        other->setFocus(Qt::OtherFocusReason);
+        QVERIFY(other->hasFocus());
+        QCOMPARE(focusedRows(), QStringList());
+        const QAccessibleInterface* inside = list->focusChild();
+        QCOMPARE(inside ? list->indexOfChild(inside) : -1, -1);
+
+        view.setFocus(Qt::OtherFocusReason);
+        QVERIFY(view.hasFocus());
+        QCOMPARE(focusedRows(), QStringList{list->child(2)->text(QAccessible::Name)});
+        QCOMPARE(list->focusChild(), list->child(2));
     }
 
     // Pressing a row opens it, as a click does; its focus action makes it the current row of the

@@ -155,19 +155,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<int>("scrolledTo");
+        QTest::addColumn<bool>("backwards"); // Shift+Tab from the widget after the list
         QTest::addColumn<QString>("current");
-        QTest::newRow("a header and a read-only row lead the list")
-            << QStringList{"~summary", "#Pages", "a", "b"} << -1 << "a";
         QStringList many{"#Core"};
         for (int i = 0; i < 100; ++i)
             many << QStringLiteral("r%1").arg(i);
-        QTest::newRow("scrolled down, the first openable row in view") << many << 60 << "r59";
+        for (const bool backwards : {false, true}) {
+            const char* key = backwards ? "Shift+Tab" : "Tab";
+            QTest::addRow("%s: a header and a read-only row lead the list", key)
+                << QStringList{"~summary", "#Pages", "a", "b"} << -1 << backwards << "a";
+            QTest::addRow("%s: scrolled down, the first openable row in view", key) << many << 60 << backwards << "r59";
+        }
     }
 
     void enteringTheListMakesTheFirstOpenableRowInSightCurrent()
     {
         QFETCH(QStringList, rows);
         QFETCH(int, scrolledTo);
+        QFETCH(bool, backwards);
         MarkedRecordModel model;
         model.setItems(records(rows));
         QWidget window;
@@ -176,14 +181,17 @@ private Q_SLOTS:
         RowListView view(&window);
         view.setGeometry(0, 40, 300, 300);
         view.setModel(&model);
-        window.resize(300, 340);
+        auto* after = new QPushButton(QStringLiteral("After"), &window);
+        after->setGeometry(0, 350, 100, 30);
+        window.resize(300, 380);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
         if (scrolledTo >= 0)
             view.scrollTo(model.index(scrolledTo), QAbstractItemView::PositionAtTop);
-        before->setFocus();
-        QTest::keyClick(before, Qt::Key_Tab);
+        QPushButton* from = backwards ? after : before;
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
         QVERIFY(view.hasFocus());
         QTEST(view.currentKey(), "current");
         QVERIFY(view.viewport()->rect().contains(view.visualRect(view.currentIndex())));
