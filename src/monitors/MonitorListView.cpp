@@ -147,17 +147,19 @@ bool MonitorListView::focusRow(int row, int control, Qt::FocusReason reason)
     scrollTo(m_model->index(row));
     placeRows();
     MonitorRowView* widget = m_widgets.at(row);
-    if (!widget) {
-        // A list not shown has no viewport to build near.
+    // A list not shown has no viewport to build near: the row is built here, and placed only once
+    // its control holds the focus, which is what keeps placing from dropping it as far away.
+    const bool built = !widget;
+    if (built)
         widget = build(row);
-        placeRows();
-    }
     const QList<QWidget*> stops = tabStops(widget);
-    if (stops.isEmpty())
-        return false;
-    const qsizetype at = std::clamp<qsizetype>(control < 0 ? stops.size() + control : control, 0, stops.size() - 1);
-    stops.at(at)->setFocus(reason);
-    return true;
+    if (!stops.isEmpty()) {
+        const qsizetype at = std::clamp<qsizetype>(control < 0 ? stops.size() + control : control, 0, stops.size() - 1);
+        stops.at(at)->setFocus(reason);
+    }
+    if (built)
+        placeRows();
+    return !stops.isEmpty();
 }
 
 QWidget* MonitorListView::tabStopOutside(bool next) const
@@ -545,7 +547,9 @@ void MonitorListView::dropFarRows()
     // Rows more than two screens away that hold nothing but their monitor.
     const int screen = viewport()->height();
     const auto [first, last] = rowsWithin(-2 * screen, 3 * screen);
-    const QWidget* focus = QApplication::focusWidget();
+    // The window's focus, not the application's: a window in the background (or not shown yet)
+    // still has the control its focus comes back to.
+    const QWidget* focus = window()->focusWidget();
     QList<int> far;
     for (auto it = m_rowOf.cbegin(); it != m_rowOf.cend(); ++it) {
         MonitorRowView* widget = m_widgets.at(it.value());

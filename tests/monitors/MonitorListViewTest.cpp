@@ -513,6 +513,31 @@ private Q_SLOTS:
         QCOMPARE(row->geometry(), view->visualRect(view->listModel()->index(12)));
     }
 
+    // A list with no room to show rows (squeezed to no height, or not laid out yet) still hands
+    // the focus to the row asked for: the row is built for it, kept, and placed where the list
+    // lays it out, not left at its own size in the corner.
+    void aRowBuiltForTheFocusInAListWithNoRoomIsPlaced()
+    {
+        MonitorsFixture f;
+        setLongAccount(f, 200);
+        Window w(f);
+        w.waitLoaded();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        MonitorListView* view = w.list();
+        view->setFixedHeight(0);
+        QTRY_COMPARE(view->viewport()->height(), 0);
+        QVERIFY(!view->rowWidget(30));
+
+        QVERIFY(view->focusRow(30, 0, Qt::OtherFocusReason));
+        QPointer<MonitorRowView> row = view->rowWidget(30);
+        QVERIFY(row);
+        QVERIFY(row->isAncestorOf(w.window.focusWidget()));
+        const QRect item = view->visualRect(view->listModel()->index(30));
+        QCOMPARE(row->geometry(), QRect(0, item.top(), view->viewport()->width(), item.height()));
+        QApplication::processEvents();
+        QCOMPARE(view->rowWidget(30), row.data());
+    }
+
     // The tab goes while a row's control holds the focus (another tab chosen by a click, the window
     // closed): the rows hand the focus on as they go, after the list's own parts are gone, and the
     // list must not hear of it.
