@@ -380,6 +380,11 @@ private Q_SLOTS:
             << "- ssh admin@db1.example.com" << Qt::RightToLeft << QStringList{"\u2022\tssh admin@db1.example.com"};
         QTest::newRow("right-to-left items and quotes in a left-to-right window")
             << "- " + rtl + "\n- b\n\n> " + rtl << Qt::LeftToRight << QStringList{"\u2022\t" + rtl + "\n\u2022\tb\n" + rtl};
+        QTest::newRow("an Arabic item in a left-to-right window")
+            << "- \u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645" << Qt::LeftToRight
+            << QStringList{"\u2022\t\u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645"};
+        QTest::newRow("a line break inside a paragraph") << "first line\nsecond line" << Qt::LeftToRight
+                                                         << QStringList{"first line\nsecond line"};
         QTest::newRow("a no-break space stays one") << "5\u00A0ms and 7\u00A0ms" << Qt::LeftToRight
                                                     << QStringList{"5\u00A0ms and 7\u00A0ms"};
         QTest::newRow("an object mark as sent") << "a\uFFFCb" << Qt::LeftToRight << QStringList{"a\uFFFCb"};
