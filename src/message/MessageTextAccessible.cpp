@@ -98,7 +98,7 @@ QAccessible::State MessageTextAccessible::state() const
 QString MessageTextAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Value)
-        return view()->shownText();
+        return view()->reading().text;
     return QAccessibleWidget::text(t);
 }
 
