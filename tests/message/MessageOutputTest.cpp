@@ -427,6 +427,35 @@ private Q_SLOTS:
             checkEveryChannel(views.at(v), shown.at(v), random, true);
     }
 
+    // A screen reader reading by character hears a letter with all of its marks, finds each
+    // character where it is drawn, and what lies at a point of the screen.
+    void aCharacterIsItsLetterWithAllItsMarks()
+    {
+        const QString marked = QStringLiteral("a") + QString(20, QChar(0x301));
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* content = new StatusMarkdownContent(marked + QStringLiteral(" b ") + QString(60, u'c'));
+        layout->addWidget(content);
+        window.resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(viewsOf(*content).first())->textInterface();
+        int start = -1;
+        int end = -1;
+        QCOMPARE(text->textAtOffset(5, QAccessible::CharBoundary, &start, &end), marked);
+        QCOMPARE(std::pair(start, end), std::pair(0, 21));
+        QCOMPARE(text->textAfterOffset(0, QAccessible::CharBoundary, &start, &end), QStringLiteral(" "));
+        QCOMPARE(text->textAtOffset(22, QAccessible::CharBoundary, &start, &end), QStringLiteral("b"));
+        QCOMPARE(text->textAtOffset(22, QAccessible::WordBoundary, &start, &end), QStringLiteral("b"));
+        // Past the long word's places to wrap, its characters still count one each.
+        QCOMPARE(text->textAtOffset(70, QAccessible::WordBoundary, &start, &end), QString(60, u'c'));
+        QCOMPARE(std::pair(start, end), std::pair(24, 84));
+        const QRect b = text->characterRect(22);
+        QVERIFY(!b.isEmpty());
+        QCOMPARE(text->offsetAtPoint(b.center() - QPoint(b.width() / 4, 0)), 22);
+        QVERIFY(text->characterRect(83).top() > b.top()); // the long word wrapped
+    }
+
     // Rich text writes what a reader of HTML would take for markup, a blank to collapse or a
     // mark of its own so that it reads as the character the message has.
     void richTextReadsAsTheText()
