@@ -1,51 +1,104 @@
 #include "DocumentTextMap.h"
 
+#include <QTextDocument>
+
 #include <algorithm>
 #include <climits>
 
-QString DocumentTextMap::text(const QString& all, int from, int to) const
+namespace {
+
+// The first of `list`'s pairs whose position is `from` or after it (or, with `after`, after it).
+template <typename List>
+auto firstFrom(const List& list, int from, bool after = false)
+{
+    return after ? std::upper_bound(list.cbegin(), list.cend(), from,
+                                     [](int position, const auto& entry) { return position < entry.first; })
+                 : std::lower_bound(list.cbegin(), list.cend(), from,
+                                    [](const auto& entry, int position) { return entry.first < position; });
+}
+
+} // namespace
+
+QString DocumentTextMap::documentCharacters(const QTextDocument& document)
+{
+    QString characters = document.toRawText();
+    for (QChar& c : characters) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    }
+    return characters;
+}
+
+QString DocumentTextMap::text(const QString& all, int from, int to, std::vector<int>* positions) const
 {
     from = qBound(0, from, int(all.size()));
     to = qBound(from, to, int(all.size()));
-    if (!addsBetween(from, to) && !leavesOutBetween(from, to))
+    if (!positions && !differsBetween(from, to))
         return all.mid(from, to - from);
-    // Soft breaks are skipped; left-out text goes back before the character it stood before, or at
-    // the end when that is where the part ends.
-    auto softBreak = std::lower_bound(added.cbegin(), added.cend(), from);
-    auto left = std::upper_bound(omitted.cbegin(), omitted.cend(), from,
-                                 [](int position, const auto& text) { return position < text.first; });
+    auto add = std::lower_bound(added.cbegin(), added.cend(), from);
+    auto standIn = firstFrom(replaced, from);
+    auto left = firstFrom(omitted, from, true);
     QString text;
     text.reserve(to - from);
     int done = from;
+    const auto put = [&](QStringView piece, int position, bool own) {
+        text += piece;
+        if (!positions)
+            return;
+        for (qsizetype k = 0; k < piece.size(); ++k)
+            positions->push_back(own ? position + int(k) : position);
+    };
     while (true) {
-        const int nextBreak = softBreak != added.cend() && *softBreak < to ? *softBreak : INT_MAX;
+        const int nextAdded = add != added.cend() && *add < to ? *add : INT_MAX;
+        const int nextStandIn = standIn != replaced.cend() && standIn->first < to ? standIn->first : INT_MAX;
         const int nextLeft = left != omitted.cend() && left->first <= to ? left->first : INT_MAX;
-        if (nextBreak == INT_MAX && nextLeft == INT_MAX)
+        const int next = std::min({nextAdded, nextStandIn, nextLeft});
+        if (next == INT_MAX)
             break;
-        if (nextLeft <= nextBreak) {
-            text += QStringView(all).mid(done, nextLeft - done);
-            text += left->second;
-            done = nextLeft;
+        put(QStringView(all).mid(done, next - done), done, true);
+        done = next;
+        if (nextLeft == next) {
+            // Before the character at `next`: it belongs with the one before.
+            put(left->second, next - 1, false);
             ++left;
+        } else if (nextAdded == next) {
+            done = next + 1;
+            ++add;
         } else {
-            text += QStringView(all).mid(done, nextBreak - done);
-            done = nextBreak + 1;
-            ++softBreak;
+            put(standIn->second, next, false);
+            done = next + 1;
+            ++standIn;
         }
     }
-    text += QStringView(all).mid(done, to - done);
+    put(QStringView(all).mid(done, to - done), done, true);
     return text;
 }
 
-bool DocumentTextMap::addsBetween(int from, int to) const
+bool DocumentTextMap::differsBetween(int from, int to) const
 {
-    const auto softBreak = std::lower_bound(added.cbegin(), added.cend(), from);
-    return softBreak != added.cend() && *softBreak < to;
+    const auto add = std::lower_bound(added.cbegin(), added.cend(), from);
+    const auto standIn = firstFrom(replaced, from);
+    const auto left = firstFrom(omitted, from, true);
+    return (add != added.cend() && *add < to) || (standIn != replaced.cend() && standIn->first < to)
+        || (left != omitted.cend() && left->first <= to);
 }
 
-bool DocumentTextMap::leavesOutBetween(int from, int to) const
+DocumentTextMap::Reading DocumentTextMap::reading(const QTextDocument& document) const
 {
-    const auto left = std::upper_bound(omitted.cbegin(), omitted.cend(), from,
-                                       [](int position, const auto& text) { return position < text.first; });
-    return left != omitted.cend() && left->first <= to;
+    Reading reading;
+    const QString characters = documentCharacters(document);
+    reading.positions.reserve(size_t(characters.size()));
+    reading.text = text(characters, 0, int(characters.size()), &reading.positions);
+    reading.documentEnd = int(characters.size());
+    return reading;
+}
+
+int DocumentTextMap::Reading::offsetAt(int position) const
+{
+    return int(std::lower_bound(positions.cbegin(), positions.cend(), position) - positions.cbegin());
+}
+
+int DocumentTextMap::Reading::positionAt(int offset) const
+{
+    return offset >= 0 && size_t(offset) < positions.size() ? positions[size_t(offset)] : documentEnd;
 }

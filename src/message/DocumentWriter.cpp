@@ -141,10 +141,11 @@ namespace {
 
 // Where a long text's document differs from the text, before the character at `offset` of the
 // text: a soft break, the end of one piece of a long paragraph (replacing the line break that is
-// there, for `atLineBreak`), or the start or end of a long cluster's tail, which is left out.
+// there, for `atLineBreak`), or the start or end of a long cluster's tail, which is left out; or
+// at that character: a stand-in for it (documentText).
 struct Cut
 {
-    enum class Kind { softBreak, piece, pieceAtLineBreak, tail, tailEnd };
+    enum class Kind { softBreak, piece, pieceAtLineBreak, tail, tailEnd, standIn };
     qsizetype offset = 0;
     Kind kind = Kind::softBreak;
 };
@@ -284,6 +285,26 @@ std::vector<Cut> cuts(const QString& text, bool wrapping)
     return withTails;
 }
 
+// The characters of `text` that `shown` (its documentText) shows by a stand-in: every one it
+// changed but a line break, and the document's own line and paragraph separators, which a
+// document reads as a line break. Each comes after any other cut at its place.
+std::vector<Cut> withStandIns(std::vector<Cut> cuts, const QString& text, const QString& shown)
+{
+    std::vector<Cut> standIns;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if ((c != shown.at(i) && c != u'\n') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            standIns.push_back({i, Cut::Kind::standIn});
+    }
+    if (standIns.empty())
+        return cuts;
+    std::vector<Cut> merged;
+    merged.reserve(cuts.size() + standIns.size());
+    std::merge(cuts.cbegin(), cuts.cend(), standIns.cbegin(), standIns.cend(), std::back_inserter(merged),
+               [](const Cut& a, const Cut& b) { return a.offset < b.offset; });
+    return merged;
+}
+
 } // namespace
 
 void DocumentWriter::insert(QTextCursor& cursor, const InlineText& parsed, const QTextCharFormat& base,
@@ -293,7 +314,8 @@ void DocumentWriter::insert(QTextCursor& cursor, const InlineText& parsed, const
     // place in it. Places a word may break are found over the runs together: a word may run
     // through several.
     const QString shown = documentText(parsed.text, singleLine);
-    const std::vector<Cut> added = edits ? cuts(shown, !singleLine) : std::vector<Cut>();
+    const std::vector<Cut> added
+        = edits ? withStandIns(cuts(shown, !singleLine), parsed.text, shown) : std::vector<Cut>();
     size_t nextCut = 0;
     std::optional<QTextBlockFormat> continuation;
 
@@ -362,10 +384,11 @@ void DocumentWriter::insert(QTextCursor& cursor, const InlineText& parsed, const
             continue;
         }
         qsizetype done = runStart;
-        // The text from `done` to `to`: into the document, or left out with the tail it is part of.
+        // The text from `done` to `to`: into the document, or left out, as the text has it, with the
+        // tail it is part of.
         const auto take = [&](qsizetype to) {
             if (inTail)
-                edits->omitted.last().second += QStringView(shown).sliced(done, to - done);
+                edits->omitted.last().second += QStringView(parsed.text).sliced(done, to - done);
             else
                 pending += QStringView(shown).sliced(done, to - done);
             done = to;
@@ -390,6 +413,10 @@ void DocumentWriter::insert(QTextCursor& cursor, const InlineText& parsed, const
                 continue;
             case Cut::Kind::tailEnd:
                 inTail = false;
+                continue;
+            case Cut::Kind::standIn:
+                if (!inTail)
+                    edits->replaced.append({cursor.position() + int(pending.size()), QString(parsed.text.at(cut.offset))});
                 continue;
             case Cut::Kind::piece:
             case Cut::Kind::pieceAtLineBreak:
@@ -442,20 +469,18 @@ bool DocumentWriter::insertInOwnDirection(QTextCursor& cursor, const InlineText&
 {
     const auto own = ownDirection(parsed.text);
     const bool isolate = own && *own != layout;
-    if (isolate)
+    if (isolate) {
+        if (edits)
+            edits->added.append(cursor.position() + int(lead.size()));
         cursor.insertText(lead + (*own == Qt::RightToLeft ? rightToLeftIsolate : leftToRightIsolate), base);
+    }
     insert(cursor, parsed, base, singleLine, edits, isolate ? QString() : lead);
-    if (isolate)
+    if (isolate) {
+        if (edits)
+            edits->added.append(cursor.position());
         cursor.insertText(QString(popDirectionalIsolate), base);
+    }
     return isolate;
-}
-
-QString DocumentWriter::withoutIsolates(QString text)
-{
-    text.removeIf([](QChar c) {
-        return c == leftToRightIsolate || c == rightToLeftIsolate || c == popDirectionalIsolate;
-    });
-    return text;
 }
 
 QTextOption::Tab DocumentWriter::leadingTab(qreal position)

@@ -67,14 +67,11 @@ public:
     // Appends the runs so that they read in their own direction inside a block laid out in the
     // layout's: text whose first letter reads the other way goes between directional isolates, so
     // its words, numbers and punctuation fall as in a paragraph of its own, while the block keeps
-    // its marker, quote bar or columns on the layout's side and the text beside them. Returns
-    // whether it isolated the text.
+    // its marker, quote bar or columns on the layout's side and the text beside them. The isolates
+    // are added to `edits`: they are no part of the text. Returns whether it isolated the text.
     static bool insertInOwnDirection(QTextCursor& cursor, const InlineText& parsed, const QTextCharFormat& base,
                                      Qt::LayoutDirection layout, DocumentTextMap* edits, bool singleLine = false,
                                      const QString& lead = QString());
-    // What a screen reader reads of a document's text: without the isolates put around text that
-    // reads the other way.
-    static QString withoutIsolates(QString text);
 
     // A tab stop `position` from a block's leading edge, where what follows the tab starts, in
     // either direction (Qt measures the stops of a right-to-left line from its right edge).
@@ -83,7 +80,8 @@ public:
     // stay on the side they are named after whatever its direction.
     static QTextBlockFormat leadingBlock(Qt::LayoutDirection layout, qreal margin = 0, QTextBlockFormat format = {});
 
-    // A run's text as it goes into a document: the characters a document would take for its own
-    // block or frame marks become a line break (or a space) or the replacement character.
+    // A run's text as it goes into a document, character for character: the characters a document
+    // would take for its own block or frame marks become a line break (or a space) or the
+    // replacement character, a visible stand-in (insert records what each stands for).
     static QString documentText(const QString& text, bool singleLine);
 };

@@ -1,5 +1,7 @@
 #include "InlineMarkdown.h"
 
+#include <QUrl>
+
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -118,6 +120,21 @@ bool isUriAutolink(QStringView inner)
             return false;
     }
     return true;
+}
+
+// A mail address `name@host` as the path of a mailto: address: its name percent-encoded but for
+// letters, digits and the punctuation no reader of an address takes for a delimiter or an escape.
+// Null when nothing needs it.
+QString escapedMailName(QStringView address)
+{
+    static constexpr std::string_view kept = "!$'*+=/-._~";
+    const qsizetype at = address.lastIndexOf(u'@');
+    const QStringView name = address.first(at);
+    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+            return isAsciiAlphanumeric(c) || (c.unicode() < 128 && kept.find(char(c.unicode())) != std::string_view::npos);
+        }))
+        return {};
+    return QString::fromLatin1(QUrl::toPercentEncoding(name.toString(), "!$'*+=/")) + address.sliced(at).toString();
 }
 
 // `<name@host>` without its angle brackets: a name of letters, digits and the punctuation mail
@@ -423,27 +440,33 @@ private:
         // Neither form holds "<" or a blank, so unless a ">" comes first there is nothing to match;
         // checking that first keeps a message full of "<" from a search for ">" at every one.
         qsizetype end = i + 1;
-        while (end < m_text.size() && m_text.at(end) != u'>' && m_text.at(end) != u'<' && m_text.at(end) > u' ')
+        while (end < m_text.size() && m_text.at(end) != u'>' && m_text.at(end) != u'<' && m_text.at(end) > u' '
+               && !m_text.at(end).isSpace())
             ++end;
         if (end >= m_text.size() || m_text.at(end) != u'>')
             return false;
         const QStringView inner = m_text.sliced(i + 1, end - i - 1);
-        // A mail address gets its scheme; any other address has one.
+        // A mail address gets its scheme, and opens the address it shows: what a mail address
+        // would read as the start of its fields or an escape goes in escaped. Any other address
+        // has a scheme.
         QStringView scheme;
+        QString escaped;
         if (!isUriAutolink(inner)) {
             if (!isEmailAutolink(inner))
                 return false;
             scheme = u"mailto:";
+            escaped = escapedMailName(inner);
         }
+        const QStringView address = escaped.isNull() ? inner : QStringView(escaped);
         // The same address as the autolink before it (a list of one address) shares its
         // destination, so the address is read and encoded once for both.
         int link = m_lastAutolink;
-        if (link < 0 || m_links[size_t(link)].size() != scheme.size() + inner.size()
-            || !m_links[size_t(link)].startsWith(scheme) || !m_links[size_t(link)].endsWith(inner)) {
+        if (link < 0 || m_links[size_t(link)].size() != scheme.size() + address.size()
+            || !m_links[size_t(link)].startsWith(scheme) || !m_links[size_t(link)].endsWith(address)) {
             QString destination;
-            destination.reserve(scheme.size() + inner.size());
+            destination.reserve(scheme.size() + address.size());
             destination += scheme;
-            destination += inner;
+            destination += address;
             link = m_lastAutolink = addLink(destination);
         }
         flushText();

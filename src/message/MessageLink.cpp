@@ -16,8 +16,8 @@ namespace {
 
 // A mail address rebuilt from its recipients, subject and body alone. The recipients hold no
 // character that a mail client splitting the address by hand could take for the start of a field
-// or decode into one; the subject and body are encoded again so that no separator in them stays
-// literal.
+// or decode into one (a "#" goes in escaped, and at worst ends the address for such a client);
+// the subject and body are encoded again so that no separator in them stays literal.
 QUrl mailAddress(const QUrl& url)
 {
     if (!url.authority().isEmpty())
@@ -26,7 +26,7 @@ QUrl mailAddress(const QUrl& url)
     if (recipients.isEmpty())
         return {};
     for (QChar c : recipients) {
-        if (c < u' ' || c == u'\x7f' || c == u'?' || c == u'&' || c == u'#' || c == u'%')
+        if (c < u' ' || c == u'\x7f' || c == u'?' || c == u'&' || c == u'%')
             return {};
     }
     QStringList kept;

@@ -1,6 +1,8 @@
 #include "MessageTextView.h"
 
 #include "DocumentWriter.h"
+#include "MessageHtml.h"
+#include "MessageTextAccessible.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -10,7 +12,6 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QTextDocumentFragment>
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QPainter>
@@ -98,6 +99,7 @@ MessageTextView::MessageTextView(Flow flow, QWidget* parent)
     }
     // Watching for a screen reader from the first view on, so one that starts later is heard.
     (void)UnfinishedViews::all();
+    MessageTextAccessible::install();
     connect(this, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& url) { Q_EMIT linkActivated(QString::fromLatin1(url.toEncoded())); });
 }
@@ -115,6 +117,8 @@ void MessageTextView::showDocument(QTextDocument* document, qreal width, Documen
         UnfinishedViews::all().remove(this);
     m_rest = m_flow == Flow::wrapping ? std::move(rest) : nullptr;
     m_edits = std::move(edits);
+    m_reading.reset();
+    m_links.reset();
     document->setParent(this);
     if (m_flow == Flow::sideways) {
         // Laid out once the view has it, at the width the view sets from this.
@@ -204,6 +208,8 @@ void MessageTextView::appendPart()
     cursor.beginEditBlock();
     const bool more = m_rest->appendPart(cursor, m_edits);
     cursor.endEditBlock();
+    m_reading.reset();
+    m_links.reset();
     // The block the part went on from gets its new length; the rest are new.
     if (!m_extents.empty())
         m_extents.pop_back();
@@ -389,27 +395,102 @@ QSize MessageTextView::minimumSizeHint() const
 QString MessageTextView::shownText() const
 {
     const_cast<MessageTextView*>(this)->complete();
-    return m_edits.text(document()->toPlainText(), 0, document()->characterCount());
+    return m_edits.text(DocumentTextMap::documentCharacters(*document()), 0, document()->characterCount());
+}
+
+const DocumentTextMap::Reading& MessageTextView::reading() const
+{
+    const_cast<MessageTextView*>(this)->complete();
+    if (!m_reading)
+        m_reading = m_edits.reading(*document());
+    return *m_reading;
+}
+
+const std::vector<MessageTextView::Link>& MessageTextView::links() const
+{
+    const_cast<MessageTextView*>(this)->complete();
+    if (m_links)
+        return *m_links;
+    m_links.emplace();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        bool joins = false; // the link before ends where this fragment starts, in this block
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            const QString href = format.isAnchor() ? format.anchorHref() : QString();
+            if (href.isEmpty()) {
+                joins = false;
+                continue;
+            }
+            if (joins && m_links->back().href == href)
+                m_links->back().to = fragment.position() + fragment.length();
+            else
+                m_links->push_back({fragment.position(), fragment.position() + fragment.length(), href});
+            joins = true;
+        }
+    }
+    return *m_links;
+}
+
+int MessageTextView::focusedLink() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return -1;
+    const std::vector<Link>& all = links();
+    const auto link = std::lower_bound(all.cbegin(), all.cend(), cursor.selectionStart(),
+                                       [](const Link& l, int position) { return l.to <= position; });
+    return link != all.cend() && link->from == cursor.selectionStart() && link->to == cursor.selectionEnd()
+        ? int(link - all.cbegin())
+        : -1;
+}
+
+QString MessageTextView::linkText(int index) const
+{
+    const std::vector<Link>& all = links();
+    if (index < 0 || size_t(index) >= all.size())
+        return {};
+    const DocumentTextMap::Reading& text = reading();
+    const int from = text.offsetAt(all[size_t(index)].from);
+    return text.text.mid(from, text.offsetAt(all[size_t(index)].to) - from);
+}
+
+void MessageTextView::activateLink(int index)
+{
+    const std::vector<Link>& all = links();
+    if (index >= 0 && size_t(index) < all.size())
+        Q_EMIT linkActivated(all[size_t(index)].href);
+}
+
+void MessageTextView::announceFocusedLink()
+{
+    // After the view's own focus news, so the link is the last heard.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!hasFocus() || !QAccessible::isActive())
+                return;
+            const int link = focusedLink();
+            QAccessibleInterface* view = QAccessible::queryAccessibleInterface(this);
+            QAccessibleInterface* child = link >= 0 && view ? view->child(link) : nullptr;
+            if (!child)
+                return;
+            QAccessibleEvent event(child, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        },
+        Qt::QueuedConnection);
 }
 
 QMimeData* MessageTextView::createMimeDataFromSelection() const
 {
+    // Copying, dragging and the selection a middle click pastes all come here: each gives the
+    // selected text as the message has it, as plain text and as rich text.
     const QTextCursor selection = textCursor();
     const int from = selection.selectionStart();
     const int to = selection.selectionEnd();
-    const bool leavesOut = m_edits.leavesOutBetween(from, to);
-    if (!leavesOut && !m_edits.addsBetween(from, to))
-        return QTextBrowser::createMimeDataFromSelection();
-    // The selection as the text has it: as plain text exactly as shown, soft breaks left out and
-    // left-out text put back, and as rich text without any zero-width space. Rich text would lack
-    // what the document leaves out, so a selection with some of that is copied as plain text only.
     auto* data = new QMimeData;
-    data->setText(m_edits.text(document()->toPlainText(), from, to));
-    if (!leavesOut) {
-        QString html = selection.selection().toHtml();
-        html.remove(QChar(DocumentWriter::softBreak));
-        data->setHtml(html);
-    }
+    data->setText(m_edits.text(DocumentTextMap::documentCharacters(*document()), from, to));
+    data->setHtml(MessageHtml::of(*document(), m_edits, from, to));
     return data;
 }
 
@@ -481,17 +562,29 @@ void MessageTextView::contextMenuEvent(QContextMenuEvent* event)
 
 void MessageTextView::focusInEvent(QFocusEvent* event)
 {
-    // Tab and Shift+Tab move through every link of the text, the last ones too.
-    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
-        complete();
     QTextBrowser::focusInEvent(event);
+    // Tab and Shift+Tab move through every link of the text, the last ones too, and the view is
+    // no stop of its own before its links: coming in by Tab, the keyboard is on the first link
+    // (on the last by Shift+Tab). A text without links is one stop, named by its text.
+    if (event->reason() != Qt::TabFocusReason && event->reason() != Qt::BacktabFocusReason)
+        return;
+    complete();
+    if (links().empty())
+        return;
+    const bool forward = event->reason() == Qt::TabFocusReason;
+    setTextCursor(QTextCursor(document()));
+    QTextBrowser::focusNextPrevChild(forward);
+    announceFocusedLink();
 }
 
 bool MessageTextView::focusNextPrevChild(bool next)
 {
     // Tab from a link goes on to the next one, however far down.
     complete();
-    return QTextBrowser::focusNextPrevChild(next);
+    const bool stays = QTextBrowser::focusNextPrevChild(next);
+    if (stays)
+        announceFocusedLink();
+    return stays;
 }
 
 void MessageTextView::resizeEvent(QResizeEvent* event)

@@ -79,6 +79,26 @@ public:
     // The text shown, as copying all of it gives it: blocks and line breaks as "\n", without the
     // soft breaks and with what the document leaves out. The whole text: it builds what is left.
     QString shownText() const;
+    // The shown text with where each of its characters is in the document, for a screen reader to
+    // read it by character, word or line. The whole text: it builds what is left.
+    const DocumentTextMap::Reading& reading() const;
+
+    // A link of the text: its document positions and the address it opens. Runs next to each
+    // other that open one address are one link.
+    struct Link
+    {
+        int from = 0;
+        int to = 0;
+        QString href;
+    };
+    // The links of the whole text, in order: it builds what is left.
+    const std::vector<Link>& links() const;
+    // The link the keyboard is on (Tab selects it), or -1.
+    int focusedLink() const;
+    // The text of a link, as the message has it.
+    QString linkText(int index) const;
+    // Opens a link as a click on it does.
+    void activateLink(int index);
 
     Flow flow() const { return m_flow; }
 
@@ -151,9 +171,13 @@ private:
     void appendPart();
     // Asks the layouts again if the height is no longer the one they gave.
     void remeasure();
+    // Tells a screen reader which link the keyboard is on, once the focus has settled.
+    void announceFocusedLink();
 
     Flow m_flow;
     DocumentTextMap m_edits;
+    mutable std::optional<DocumentTextMap::Reading> m_reading;
+    mutable std::optional<std::vector<Link>> m_links;
     bool m_partOfLongMessage = false;
     bool m_hasBars = false; // some block has barColourProperty
     bool m_settling = false; // settle() is on its way

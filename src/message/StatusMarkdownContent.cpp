@@ -136,6 +136,6 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     connect(view, &MessageTextView::linkActivated, view, [](const QString& href) { MessageLink::open(href); });
     TableDocumentBuilder::Table table = TableDocumentBuilder::build(block, font(), layoutDirection());
     view->showDocument(table.document, table.width, std::move(table.edits));
-    view->setAccessibleName(table.isolated ? DocumentWriter::withoutIsolates(view->shownText()) : view->shownText());
+    view->setAccessibleName(view->shownText());
     return view;
 }

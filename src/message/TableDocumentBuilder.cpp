@@ -142,13 +142,11 @@ TableDocumentBuilder::Table TableDocumentBuilder::build(const MarkdownBlock& blo
         }
         return found->second;
     };
-    bool isolated = false;
-    DocumentTextMap edits; // what is left out: see DocumentWriter::insert
+    DocumentTextMap edits; // what the document holds for the layout only: see DocumentWriter::insert
     const auto insertRow = [&](const QList<InlineText>& cells, const QTextCharFormat& base) {
         const QString tab(u'\t');
         for (qsizetype c = 0; c < cells.size(); ++c)
-            isolated |= DocumentWriter::insertInOwnDirection(cursor, cells.at(c), base, layout, &edits, true,
-                                                             c > 0 ? tab : QString());
+            DocumentWriter::insertInOwnDirection(cursor, cells.at(c), base, layout, &edits, true, c > 0 ? tab : QString());
     };
     cursor.setBlockFormat(rowFormat(header.size(), StatusMarkdownContent::tableEdge));
     cursor.setBlockCharFormat(headerFormat);
@@ -162,6 +160,8 @@ TableDocumentBuilder::Table TableDocumentBuilder::build(const MarkdownBlock& blo
     divider.setBackground(line);
     QTextCharFormat hairline;
     hairline.setProperty(QTextFormat::FontPixelSize, 1);
+    // The divider is drawn, not text: the text goes from the header's line to the first row's.
+    edits.added.append(cursor.position() + (rows.isEmpty() ? 0 : 1));
     cursor.insertBlock(divider, hairline);
 
     for (const QList<InlineText>& row : rows) {
@@ -173,5 +173,5 @@ TableDocumentBuilder::Table TableDocumentBuilder::build(const MarkdownBlock& blo
     cursor.setBlockFormat(last);
     cursor.endEditBlock();
 
-    return {document, gridWidth, std::move(edits), isolated};
+    return {document, gridWidth, std::move(edits)};
 }

@@ -19,7 +19,6 @@ public:
         QTextDocument* document = nullptr; // new, without a parent
         qreal width = 0;                   // the grid's width, laid out without wrapping
         DocumentTextMap edits;
-        bool isolated = false; // some cell went in between directional isolates
     };
 
     static Table build(const MarkdownBlock& block, const QFont& font, Qt::LayoutDirection layout);

@@ -167,7 +167,7 @@ TextDocumentBuilder::Measure TextDocumentBuilder::built() const
 
 void TextDocumentBuilder::finished(MessageTextView& view)
 {
-    view.setAccessibleName(m_isolated ? DocumentWriter::withoutIsolates(view.shownText()) : view.shownText());
+    view.setAccessibleName(view.shownText());
 }
 
 bool TextDocumentBuilder::isList(const MarkdownBlock& block)

@@ -162,9 +162,9 @@ private Q_SLOTS:
             << QStringLiteral("<https://e.com/\xD800> <https://e.com/\U0001F600>")
             << QStringList{QStringLiteral(":<https://e.com/\xD800> "),
                            QStringLiteral(":https://e.com/\U0001F600 -> https://e.com/\U0001F600")};
-        QTest::newRow("a mail autolink's name holds the punctuation mail allows")
+        QTest::newRow("a mail autolink's name holds the punctuation mail allows, escaped in its address")
             << "<a.b+c!#$%&'*/=?^_`{|}~-@x.y>"
-            << QStringList{":a.b+c!#$%&'*/=?^_`{|}~-@x.y -> mailto:a.b+c!#$%&'*/=?^_`{|}~-@x.y"};
+            << QStringList{":a.b+c!#$%&'*/=?^_`{|}~-@x.y -> mailto:a.b+c!%23$%25%26'*/=%3F%5E_%60%7B%7C%7D~-@x.y"};
         QTest::newRow("a mail autolink's host is labels of 1 to 63 letters, digits and inner hyphens")
             << "<a@" + QString(63, u'h') + ".io> <a@" + QString(64, u'h') + ".io>"
             << QStringList{":a@" + QString(63, u'h') + ".io -> mailto:a@" + QString(63, u'h') + ".io",

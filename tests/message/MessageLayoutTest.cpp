@@ -602,7 +602,7 @@ private Q_SLOTS:
         QTest::newRow("marks in a list item") << QStringLiteral("- ") + cluster << QStringLiteral("\u2022\t") + cluster
                                               << "markdownText";
         QTest::newRow("marks in a table cell") << QStringLiteral("| h |\n|---|\n| ") + cluster + QStringLiteral(" |")
-                                               << QStringLiteral("h\n\n") + cluster << "markdownTable";
+                                               << QStringLiteral("h\n") + cluster << "markdownTable";
         const QString astral = QStringLiteral("a") + QStringLiteral("\U0001D167").repeated(100);
         QTest::newRow("marks outside the basic plane") << astral + u'.' << astral + u'.' << "markdownText";
         const QString joiners = QStringLiteral("a") + QString(5000, QChar(0x200D)) + QStringLiteral("b");
@@ -617,7 +617,7 @@ private Q_SLOTS:
         QTest::newRow("tag characters") << tags + u'z' << tags + u'z' << "markdownText";
         QTest::newRow("zero-width spaces in a table cell")
             << QStringLiteral("| h |\n|---|\n| a") + QString(3000, QChar(0x200B)) + QStringLiteral("b |")
-            << QStringLiteral("h\n\na") + QString(3000, QChar(0x200B)) + u'b' << "markdownTable";
+            << QStringLiteral("h\na") + QString(3000, QChar(0x200B)) + u'b' << "markdownTable";
     }
 
     void whatDrawsNothingIsLeftOutOfTheDocumentOnly()
@@ -631,8 +631,10 @@ private Q_SLOTS:
         QCOMPARE(shownIn->shownText(), shown);
         QCOMPARE(shownIn->accessibleName(), shown);
         QCOMPARE(copiedAll(shownIn), shown);
-        // Rich text would lack what is left out: there is none to paste instead of the whole text.
-        QVERIFY(!QApplication::clipboard()->mimeData()->hasHtml());
+        // Rich text has what is left out too.
+        QTextDocument pasted;
+        pasted.setHtml(QApplication::clipboard()->mimeData()->html());
+        QCOMPARE(DocumentTextMap::documentCharacters(pasted), shown);
 
         // The document is short: no cluster longer than longCluster code units or with more than
         // clusterMarks marks, and no run of characters that draw nothing more than twice as long

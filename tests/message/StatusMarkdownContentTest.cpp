@@ -360,7 +360,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(tabs, 8);
-        QCOMPARE(table->shownText(), QStringLiteral("a\tb\tc\td\te\n\nx\tlink\tgone\tcode\t1"));
+        QCOMPARE(table->shownText(), QStringLiteral("a\tb\tc\td\te\nx\tlink\tgone\tcode\t1"));
     }
 
     // Each table is a view of its own: past maxTables of them, a table shows as a paragraph of its

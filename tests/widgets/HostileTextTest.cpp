@@ -68,7 +68,7 @@ private Q_SLOTS:
             + QStringLiteral("|\n").repeated(1500);
         QTest::newRow("a header 1,500 columns wide over 1,500 one-cell rows")
             << wideTable << wideTable.left(4000) + QChar(0x2026)
-            << QStringLiteral("a") + QString(99, u'\t') + QString(1501, u'\n') << 1;
+            << QStringLiteral("a") + QString(99, u'\t') + QString(1500, u'\n') << 1;
         QTest::newRow("400,000 markers nested around one letter")
             << QString(400000, u'*') + u'x' + QString(400000, u'*') << QString(4000, u'*') + QChar(0x2026)
             << QStringLiteral("x") << 1;
@@ -80,7 +80,7 @@ private Q_SLOTS:
         QTest::newRow("zero-width spaces of its own") << spaced << spaced << spaced << 1;
         QTest::newRow("text, a table, text")
             << "before\n| h |\n|---|\n| c |\nafter" << "before\n| h |\n|---|\n| c |\nafter"
-            << "before\nh\n\nc\nafter" << 3;
+            << "before\nh\nc\nafter" << 3;
     }
 
     void shownAsWritten()
