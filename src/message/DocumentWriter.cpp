@@ -443,11 +443,21 @@ bool DocumentWriter::insertInOwnDirection(QTextCursor& cursor, const InlineText&
     const auto own = ownDirection(parsed.text);
     const bool isolate = own && *own != layout;
     if (isolate)
-        cursor.insertText(lead + (*own == Qt::RightToLeft ? rightToLeftIsolate : leftToRightIsolate), base);
+        cursor.insertText(lead + isolateFor(*own), base);
     insert(cursor, parsed, base, singleLine, edits, isolate ? QString() : lead);
     if (isolate)
-        cursor.insertText(QString(popDirectionalIsolate), base);
+        cursor.insertText(popIsolate(), base);
     return isolate;
+}
+
+QString DocumentWriter::isolateFor(Qt::LayoutDirection direction)
+{
+    return QString(direction == Qt::RightToLeft ? rightToLeftIsolate : leftToRightIsolate);
+}
+
+QString DocumentWriter::popIsolate()
+{
+    return QString(popDirectionalIsolate);
 }
 
 QString DocumentWriter::withoutIsolates(QString text)

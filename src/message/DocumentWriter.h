@@ -72,6 +72,9 @@ public:
     static bool insertInOwnDirection(QTextCursor& cursor, const InlineText& parsed, const QTextCharFormat& base,
                                      Qt::LayoutDirection layout, DocumentTextMap* edits, bool singleLine = false,
                                      const QString& lead = QString());
+    // The character that opens an isolate of text reading in `direction`, and the one that closes it.
+    static QString isolateFor(Qt::LayoutDirection direction);
+    static QString popIsolate();
     // What a screen reader reads of a document's text: without the isolates put around text that
     // reads the other way.
     static QString withoutIsolates(QString text);

@@ -8,6 +8,7 @@
 #include "TextDocumentBuilder.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -58,12 +59,35 @@ void StatusMarkdownContent::changeEvent(QEvent* event)
         rebuild();
 }
 
+void StatusMarkdownContent::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Once the layouts are done resizing: a window that opens or is dragged wider resizes the
+    // content several times in a row.
+    if (event->size().width() == event->oldSize().width() || m_rewrapPending || m_tables.empty())
+        return;
+    m_rewrapPending = true;
+    QMetaObject::invokeMethod(this, &StatusMarkdownContent::rewrapTables, Qt::QueuedConnection);
+}
+
+void StatusMarkdownContent::rewrapTables()
+{
+    m_rewrapPending = false;
+    for (ShownTable& table : m_tables) {
+        if (table.view && table.width != width()
+            && (TableDocumentBuilder::wrapsAt(table.widestColumn, table.width)
+                || TableDocumentBuilder::wrapsAt(table.widestColumn, width())))
+            showTable(table);
+    }
+}
+
 void StatusMarkdownContent::rebuild()
 {
     while (QLayoutItem* item = m_layout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
+    m_tables.clear();
     m_builtFont = font();
     m_builtPalette = palette();
     // One view per run of blocks between tables and one per table: the views follow the blocks the
@@ -134,8 +158,21 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     auto* view = new MessageTextView(MessageTextView::Flow::sideways, this);
     view->setObjectName(QStringLiteral("markdownTable"));
     connect(view, &MessageTextView::linkActivated, view, [](const QString& href) { MessageLink::open(href); });
-    TableDocumentBuilder::Table table = TableDocumentBuilder::build(block, font(), layoutDirection());
-    view->showDocument(table.document, table.width, std::move(table.edits));
-    view->setAccessibleName(table.isolated ? DocumentWriter::withoutIsolates(view->shownText()) : view->shownText());
+    m_tables.push_back({view, block});
+    showTable(m_tables.back());
     return view;
+}
+
+void StatusMarkdownContent::showTable(ShownTable& shown)
+{
+    shown.width = width();
+    TableDocumentBuilder::Table table = TableDocumentBuilder::build(shown.block, font(), layoutDirection(), shown.width);
+    shown.widestColumn = table.widestColumn;
+    // The document shown before, unless the view let go of it itself (its first, empty one).
+    const QPointer<QTextDocument> old = shown.view->document();
+    shown.view->showDocument(table.document, table.width, std::move(table.edits));
+    if (old && old != table.document && old->parent() == shown.view)
+        delete old.data();
+    shown.view->setAccessibleName(table.isolated ? DocumentWriter::withoutIsolates(shown.view->shownText())
+                                                 : shown.view->shownText());
 }

@@ -11,7 +11,9 @@
 #include <QHash>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -77,10 +79,114 @@ private:
     std::map<unsigned, Metrics> m_metrics;
 };
 
+// Where a cell's text breaks into lines no wider than a column, laid out in the runs' looks as the
+// document lays it out: between words, and inside a word only where the word alone is wider. A long
+// cell is laid out a stretch of a few thousand characters at a time, so the cost follows its length
+// (one layout of a whole long text costs more than its length), each stretch from the start of the
+// last line of the one before, which the stretch's end may have cut short.
+class CellLines
+{
+public:
+    // The starts of the cell's lines after the first, in the cell's text.
+    std::vector<qsizetype> starts(const InlineText& parsed, const QTextCharFormat& base, int baseKind, qreal width)
+    {
+        const QString shown = DocumentWriter::documentText(parsed.text, true);
+        std::vector<qsizetype> result;
+        size_t run = 0;
+        for (qsizetype from = 0; from < shown.size();) {
+            qsizetype to = qMin(shown.size(), from + stretch);
+            if (to < shown.size() && shown.at(to).isLowSurrogate())
+                --to;
+            const bool last = to == shown.size();
+            while (run < parsed.runs.size() && parsed.runs[run].end <= from)
+                ++run;
+            const std::vector<Line> lines = layOut(shown, parsed, run, from, to, base, baseKind, width,
+                                                   QTextOption::WordWrap);
+            // A stretch laid out as one line (of characters that take no room) ends a line.
+            const size_t kept = last || lines.size() == 1 ? lines.size() : lines.size() - 1;
+            for (size_t k = 0; k < kept; ++k) {
+                if (lines[k].start > 0)
+                    result.push_back(lines[k].start);
+                if (lines[k].width <= width || lines[k].end - lines[k].start < 2)
+                    continue;
+                // A word wider than the column: broken where it reaches the column's edge.
+                const std::vector<Line> pieces = layOut(shown, parsed, run, lines[k].start, lines[k].end, base,
+                                                        baseKind, width, QTextOption::WrapAnywhere);
+                for (size_t p = 1; p < pieces.size(); ++p)
+                    result.push_back(pieces[p].start);
+            }
+            from = kept < lines.size() ? lines[kept].start : to;
+        }
+        return result;
+    }
+
+private:
+    static constexpr qsizetype stretch = 2000;
+
+    struct Line
+    {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        qreal width = 0;
+    };
+
+    std::vector<Line> layOut(const QString& shown, const InlineText& parsed, size_t firstRun, qsizetype from,
+                             qsizetype to, const QTextCharFormat& base, int baseKind, qreal width,
+                             QTextOption::WrapMode wrap)
+    {
+        QTextLayout layout(shown.sliced(from, to - from), base.font());
+        QList<QTextLayout::FormatRange> looks;
+        for (size_t r = firstRun; r < parsed.runs.size() && parsed.start(r) < to; ++r) {
+            const qsizetype start = qMax(from, parsed.start(r));
+            const qsizetype end = qMin(to, parsed.runs[r].end);
+            if (end > start)
+                looks.append({int(start - from), int(end - start), look(parsed.runs[r].style, base, baseKind)});
+        }
+        layout.setFormats(looks);
+        QTextOption option;
+        option.setWrapMode(wrap);
+        layout.setTextOption(option);
+        std::vector<Line> lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.push_back({from + line.textStart(), from + line.textStart() + line.textLength(),
+                             line.naturalTextWidth()});
+        }
+        layout.endLayout();
+        return lines;
+    }
+
+    const QTextCharFormat& look(unsigned style, const QTextCharFormat& base, int baseKind)
+    {
+        const unsigned key = unsigned(baseKind) * 16 + (style & 15u);
+        auto found = m_looks.find(key);
+        if (found == m_looks.end()) {
+            const InlineRun styleOnly{QString(), style, QString()};
+            found = m_looks.emplace(key, DocumentWriter::format(styleOnly, base)).first;
+        }
+        return found->second;
+    }
+
+    std::map<unsigned, QTextCharFormat> m_looks;
+};
+
 } // namespace
 
+qreal TableDocumentBuilder::columnCap(qreal start, qreal viewWidth)
+{
+    // Where the view leaves a column less than half of it, the column takes half and the rest of
+    // the table scrolls sideways as before.
+    return qMax(viewWidth / 2, viewWidth - start);
+}
+
+bool TableDocumentBuilder::wrapsAt(qreal widestColumn, qreal viewWidth)
+{
+    return viewWidth > 0 && widestColumn > columnCap(viewWidth, viewWidth);
+}
+
 TableDocumentBuilder::Table TableDocumentBuilder::build(const MarkdownBlock& block, const QFont& font,
-                                                        Qt::LayoutDirection layout)
+                                                        Qt::LayoutDirection layout, qreal viewWidth)
 {
     // Each row is one line of the document, its cells apart at tab stops: a row holds the cells the
     // source wrote (cut to the header's), and a short row's missing cells are simply not there, as
@@ -98,13 +204,16 @@ TableDocumentBuilder::Table TableDocumentBuilder::build(const MarkdownBlock& blo
 
     RunMeasure measure;
     std::vector<qreal> widths(size_t(columns), 0);
+    // The width of every cell, in the order they go in, kept to find those that wrap.
+    std::vector<qreal> cellWidths;
     const auto parseRow = [&](const QStringList& cells, const QTextCharFormat& base, int baseKind) {
         QList<InlineText> row;
         const qsizetype shown = qMin(cells.size(), columns);
         row.reserve(shown);
         for (qsizetype c = 0; c < shown; ++c) {
             row.append(InlineMarkdown::parseText(cells.at(c)));
-            widths[size_t(c)] = qMax(widths[size_t(c)], measure.width(row.last(), base, baseKind));
+            cellWidths.push_back(measure.width(row.last(), base, baseKind));
+            widths[size_t(c)] = qMax(widths[size_t(c)], cellWidths.back());
         }
         return row;
     };
@@ -115,13 +224,16 @@ TableDocumentBuilder::Table TableDocumentBuilder::build(const MarkdownBlock& blo
         rows.append(parseRow(cells, cellFormat, 1));
 
     // Columns run from the layout's leading side; each cell reads in its own direction.
-        QList<QTextOption::Tab> tabs;
+    QList<QTextOption::Tab> tabs;
     qreal gridWidth = 0;
+    const qreal widestColumn = *std::max_element(widths.cbegin(), widths.cend());
     for (qsizetype c = 0; c < columns; ++c) {
         if (c > 0) {
             gridWidth += StatusMarkdownContent::columnGap;
             tabs.append(DocumentWriter::leadingTab(gridWidth));
         }
+        if (viewWidth > 0)
+            widths[size_t(c)] = qMin(widths[size_t(c)], columnCap(gridWidth, viewWidth));
         gridWidth += widths[size_t(c)];
     }
 
@@ -143,16 +255,57 @@ TableDocumentBuilder::Table TableDocumentBuilder::build(const MarkdownBlock& blo
         return found->second;
     };
     bool isolated = false;
-    DocumentTextMap edits; // what is left out: see DocumentWriter::insert
-    const auto insertRow = [&](const QList<InlineText>& cells, const QTextCharFormat& base) {
+    DocumentTextMap edits; // what is left out, and what wrapping adds: see DocumentWriter::insert
+    CellLines cellLines;
+    size_t cellIndex = 0;
+    const auto insertRow = [&](const QList<InlineText>& cells, const QTextCharFormat& base, int baseKind) {
         const QString tab(u'\t');
-        for (qsizetype c = 0; c < cells.size(); ++c)
-            isolated |= DocumentWriter::insertInOwnDirection(cursor, cells.at(c), base, layout, &edits, true,
-                                                             c > 0 ? tab : QString());
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            const InlineText& cell = cells.at(c);
+            const qreal room = widths[size_t(c)];
+            if (cellWidths[cellIndex++] <= room) {
+                isolated |= DocumentWriter::insertInOwnDirection(cursor, cell, base, layout, &edits, true,
+                                                                 c > 0 ? tab : QString());
+                continue;
+            }
+            // A cell wider than its column: each of its lines after the first goes on in a block of
+            // its own, as far in as the column, and the cells after it follow its last line. Its
+            // direction is the whole cell's, each line between isolates of their own where the cell
+            // reads against the layout.
+            const auto own = DocumentWriter::ownDirection(cell.text);
+            const bool isolate = own && *own != layout;
+            isolated |= isolate;
+            const QString open = isolate ? DocumentWriter::isolateFor(*own) : QString();
+            const QString close = isolate ? DocumentWriter::popIsolate() : QString();
+            const QString indent = QString(c, u'\t') + open;
+            std::vector<qsizetype> starts = cellLines.starts(cell, base, baseKind, room);
+            starts.push_back(cell.text.size());
+            cursor.insertText(c > 0 ? tab + open : open, base);
+            qsizetype from = 0;
+            size_t run = 0;
+            for (size_t line = 0; line < starts.size(); ++line) {
+                if (line > 0) {
+                    cursor.insertBlock(rowFormat(cells.size(), 0), base);
+                    edits.added.append(cursor.position() - 1);
+                    for (qsizetype k = 0; k < indent.size(); ++k)
+                        edits.added.append(cursor.position() + int(k));
+                    cursor.insertText(indent, base);
+                }
+                while (run < cell.runs.size() && cell.runs[run].end <= from)
+                    ++run;
+                DocumentWriter::insert(cursor, cell.sliced(from, starts[line], run), base, true, &edits);
+                if (isolate) {
+                    if (line + 1 < starts.size())
+                        edits.added.append(cursor.position());
+                    cursor.insertText(close, base);
+                }
+                from = starts[line];
+            }
+        }
     };
     cursor.setBlockFormat(rowFormat(header.size(), StatusMarkdownContent::tableEdge));
     cursor.setBlockCharFormat(headerFormat);
-    insertRow(header, headerFormat);
+    insertRow(header, headerFormat, 0);
 
     // The divider: an empty line one pixel high, filled, across every column.
     QTextBlockFormat divider;
@@ -166,12 +319,12 @@ TableDocumentBuilder::Table TableDocumentBuilder::build(const MarkdownBlock& blo
 
     for (const QList<InlineText>& row : rows) {
         cursor.insertBlock(rowFormat(row.size(), StatusMarkdownContent::rowSpacing), cellFormat);
-        insertRow(row, cellFormat);
+        insertRow(row, cellFormat, 1);
     }
     QTextBlockFormat last = cursor.blockFormat();
     last.setBottomMargin(StatusMarkdownContent::tableEdge);
     cursor.setBlockFormat(last);
     cursor.endEditBlock();
 
-    return {document, gridWidth, std::move(edits), isolated};
+    return {document, gridWidth, widestColumn, std::move(edits), isolated};
 }
