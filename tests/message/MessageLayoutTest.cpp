@@ -2,6 +2,7 @@
 // edge, and whatever the renderer adds to make long text cheap to lay out and draw (places for long
 // words to wrap) is never part of the text the user copies or a screen reader reads.
 #include "DocumentWriter.h"
+#include "GlyphExtent.h"
 #include "InlineMarkdown.h"
 #include "LeftOutText.h"
 #include "MessageTextView.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
-#include <QGlyphRun>
 #include <QLayout>
 #include <QMimeData>
 #include <QRandomGenerator>
@@ -44,25 +44,6 @@ qreal widestLine(const MessageTextView* view)
     return widest;
 }
 
-// From where to where the glyphs of `length` characters from `from` of a block are drawn, left to
-// right; left past right when none is.
-std::pair<qreal, qreal> inkExtent(const QTextBlock& block, int from, int length)
-{
-    qreal left = 1e9;
-    qreal right = -1e9;
-    const QTextLayout* layout = block.layout();
-    for (int i = 0; i < layout->lineCount(); ++i) {
-        for (const QGlyphRun& run : layout->lineAt(i).glyphRuns(from, length)) {
-            if (run.glyphIndexes().isEmpty())
-                continue;
-            const QRectF box = run.boundingRect().translated(layout->position());
-            left = qMin(left, box.left());
-            right = qMax(right, box.right());
-        }
-    }
-    return {left, right};
-}
-
 // Every line of a table's document: each cell drawn starts where its column's first drawn cell
 // does, is no wider than the view and ends before the next column starts; each block is one line.
 void checkTableColumns(const MessageTextView* table, qreal viewWidth)
@@ -77,7 +58,7 @@ void checkTableColumns(const MessageTextView* table, qreal viewWidth)
         int start = 0;
         const QStringList cells = block.text().split(u'\t');
         for (qsizetype c = 0; c < cells.size(); ++c) {
-            const qreal left = inkExtent(block, start, int(cells.at(c).size())).first;
+            const qreal left = glyphExtent(block, start, int(cells.at(c).size())).left;
             start += int(cells.at(c).size()) + 1;
             if (c == columns.size() && left < 1e9)
                 columns << left;
@@ -91,9 +72,11 @@ void checkTableColumns(const MessageTextView* table, qreal viewWidth)
         const QStringList cells = block.text().split(u'\t');
         for (qsizetype c = 0; c < cells.size(); ++c) {
             // Blanks at the end of a wrapped line draw nothing.
-            const auto [left, right] = inkExtent(block, start, int(cells.at(c).trimmed().size()));
+            const Extent ink = glyphExtent(block, start, int(cells.at(c).trimmed().size()));
+            const qreal left = ink.left;
+            const qreal right = ink.right;
             start += int(cells.at(c).size()) + 1;
-            if (left > right)
+            if (!ink.isValid())
                 continue; // nothing drawn: the column a wrapped cell's line passes
             const QString where = QStringLiteral("block %1, cell %2: %3 to %4").arg(blocks).arg(c).arg(left).arg(right);
             QVERIFY2(c < columns.size() && qAbs(left - columns.at(c)) <= slack, qPrintable(where));

@@ -1,4 +1,5 @@
 // The message renderer: the block grammar as tables, then the widget it builds.
+#include "GlyphExtent.h"
 #include "InlineMarkdown.h"
 #include "MarkdownBlockReader.h"
 #include "MessageLink.h"
@@ -59,36 +60,6 @@ QTextBlock blockStarting(const MessageTextView* view, const QString& start)
             return block;
     }
     return {};
-}
-
-// Where the glyphs of the characters from `from` (`length` of them) are drawn, left and right, in
-// document coordinates; invalid when they draw nothing.
-struct Extent
-{
-    qreal left = 1e9;
-    qreal right = -1e9;
-
-    bool isValid() const { return left <= right; }
-    void unite(const Extent& other)
-    {
-        left = qMin(left, other.left);
-        right = qMax(right, other.right);
-    }
-};
-
-Extent glyphExtent(const QTextBlock& block, int from, int length)
-{
-    Extent extent;
-    const QTextLayout* layout = block.layout();
-    for (int i = 0; i < layout->lineCount(); ++i) {
-        for (const QGlyphRun& run : layout->lineAt(i).glyphRuns(from, length)) {
-            if (run.glyphIndexes().isEmpty())
-                continue;
-            const QRectF box = run.boundingRect().translated(layout->position());
-            extent.unite({box.left(), box.right()});
-        }
-    }
-    return extent;
 }
 
 // The text of a block after its marker and tab, or its whole text.
