@@ -168,8 +168,11 @@ void StatusMarkdownContent::showTable(ShownTable& shown)
     shown.width = width();
     TableDocumentBuilder::Table table = TableDocumentBuilder::build(shown.block, font(), layoutDirection(), shown.width);
     shown.widestColumn = table.widestColumn;
-    // The document shown before, unless the view let go of it itself (its first, empty one).
+    // The document shown before, unless the view let go of it itself (its first, empty one). It is
+    // emptied first: the view would otherwise lay it out again, whole, at the new table's width.
     const QPointer<QTextDocument> old = shown.view->document();
+    if (old && old->parent() == shown.view)
+        old->clear();
     shown.view->showDocument(table.document, table.width, std::move(table.edits));
     if (old && old != table.document && old->parent() == shown.view)
         delete old.data();

@@ -11,10 +11,11 @@
 #include <QHash>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -31,15 +32,6 @@ public:
         auto tail = tails.cbegin();
         qreal total = 0;
         for (size_t r = 0; r < parsed.runs.size(); ++r) {
-            const unsigned style = parsed.runs[r].style;
-            const unsigned key = unsigned(baseKind) * 16 + (style & 15u);
-            auto found = m_metrics.find(key);
-            if (found == m_metrics.end()) {
-                InlineRun styleOnly{QString(), style, QString()};
-                found = m_metrics.emplace(key, Metrics{QFontMetricsF(DocumentWriter::format(styleOnly, base).font()), {}})
-                            .first;
-            }
-            Metrics& metrics = found->second;
             const qsizetype start = parsed.start(r);
             const qsizetype end = parsed.runs[r].end;
             while (tail != tails.cend() && tail->second <= start)
@@ -54,20 +46,27 @@ public:
                     if (tail != tails.cend() && tail->second <= at)
                         ++tail;
                 }
-                total += metrics.metrics.horizontalAdvance(kept);
+                total += metrics(parsed.runs[r].style, base, baseKind).metrics.horizontalAdvance(kept);
                 continue;
             }
-            // Columns repeat their values (states, yes and no): each text is measured once.
-            const QString text = QString::fromRawData(shown.constData() + start, end - start);
-            auto measured = metrics.widths.constFind(text);
-            if (measured == metrics.widths.constEnd()) {
-                // The list keeps its own copy of the text, not a view of this cell's.
-                const QString kept(text.constData(), text.size());
-                measured = metrics.widths.insert(kept, metrics.metrics.horizontalAdvance(kept));
-            }
-            total += *measured;
+            total += width(QStringView(shown).sliced(start, end - start), parsed.runs[r].style, base, baseKind);
         }
         return total;
+    }
+
+    // The width of `text` in the look of `style` over `base`. Columns repeat their values (states,
+    // yes and no) and a long cell its words: each text is measured once.
+    qreal width(QStringView text, unsigned style, const QTextCharFormat& base, int baseKind)
+    {
+        Metrics& found = metrics(style, base, baseKind);
+        const QString key = QString::fromRawData(text.data(), text.size());
+        auto measured = found.widths.constFind(key);
+        if (measured == found.widths.constEnd()) {
+            // The list keeps its own copy of the text, not a view of this cell's.
+            const QString kept = text.toString();
+            measured = found.widths.insert(kept, found.metrics.horizontalAdvance(kept));
+        }
+        return *measured;
     }
 
 private:
@@ -76,100 +75,81 @@ private:
         QFontMetricsF metrics;
         QHash<QString, qreal> widths;
     };
-    std::map<unsigned, Metrics> m_metrics;
-};
 
-// Where a cell's text breaks into lines no wider than a column, laid out in the runs' looks as the
-// document lays it out: between words, and inside a word only where the word alone is wider. A long
-// cell is laid out a stretch of a few thousand characters at a time, so the cost follows its length
-// (one layout of a whole long text costs more than its length), each stretch from the start of the
-// last line of the one before, which the stretch's end may have cut short.
-class CellLines
-{
-public:
-    // The starts of the cell's lines after the first, in the cell's text.
-    std::vector<qsizetype> starts(const InlineText& parsed, const QTextCharFormat& base, int baseKind, qreal width)
-    {
-        const QString shown = DocumentWriter::documentText(parsed.text, true);
-        std::vector<qsizetype> result;
-        size_t run = 0;
-        for (qsizetype from = 0; from < shown.size();) {
-            qsizetype to = qMin(shown.size(), from + stretch);
-            if (to < shown.size() && shown.at(to).isLowSurrogate())
-                --to;
-            const bool last = to == shown.size();
-            while (run < parsed.runs.size() && parsed.runs[run].end <= from)
-                ++run;
-            const std::vector<Line> lines = layOut(shown, parsed, run, from, to, base, baseKind, width,
-                                                   QTextOption::WordWrap);
-            // A stretch laid out as one line (of characters that take no room) ends a line.
-            const size_t kept = last || lines.size() == 1 ? lines.size() : lines.size() - 1;
-            for (size_t k = 0; k < kept; ++k) {
-                if (lines[k].start > 0)
-                    result.push_back(lines[k].start);
-                if (lines[k].width <= width || lines[k].end - lines[k].start < 2)
-                    continue;
-                // A word wider than the column: broken where it reaches the column's edge.
-                const std::vector<Line> pieces = layOut(shown, parsed, run, lines[k].start, lines[k].end, base,
-                                                        baseKind, width, QTextOption::WrapAnywhere);
-                for (size_t p = 1; p < pieces.size(); ++p)
-                    result.push_back(pieces[p].start);
-            }
-            from = kept < lines.size() ? lines[kept].start : to;
-        }
-        return result;
-    }
-
-private:
-    static constexpr qsizetype stretch = 2000;
-
-    struct Line
-    {
-        qsizetype start = 0;
-        qsizetype end = 0;
-        qreal width = 0;
-    };
-
-    std::vector<Line> layOut(const QString& shown, const InlineText& parsed, size_t firstRun, qsizetype from,
-                             qsizetype to, const QTextCharFormat& base, int baseKind, qreal width,
-                             QTextOption::WrapMode wrap)
-    {
-        QTextLayout layout(shown.sliced(from, to - from), base.font());
-        QList<QTextLayout::FormatRange> looks;
-        for (size_t r = firstRun; r < parsed.runs.size() && parsed.start(r) < to; ++r) {
-            const qsizetype start = qMax(from, parsed.start(r));
-            const qsizetype end = qMin(to, parsed.runs[r].end);
-            if (end > start)
-                looks.append({int(start - from), int(end - start), look(parsed.runs[r].style, base, baseKind)});
-        }
-        layout.setFormats(looks);
-        QTextOption option;
-        option.setWrapMode(wrap);
-        layout.setTextOption(option);
-        std::vector<Line> lines;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines.push_back({from + line.textStart(), from + line.textStart() + line.textLength(),
-                             line.naturalTextWidth()});
-        }
-        layout.endLayout();
-        return lines;
-    }
-
-    const QTextCharFormat& look(unsigned style, const QTextCharFormat& base, int baseKind)
+    Metrics& metrics(unsigned style, const QTextCharFormat& base, int baseKind)
     {
         const unsigned key = unsigned(baseKind) * 16 + (style & 15u);
-        auto found = m_looks.find(key);
-        if (found == m_looks.end()) {
+        auto found = m_metrics.find(key);
+        if (found == m_metrics.end()) {
             const InlineRun styleOnly{QString(), style, QString()};
-            found = m_looks.emplace(key, DocumentWriter::format(styleOnly, base)).first;
+            found = m_metrics.emplace(key, Metrics{QFontMetricsF(DocumentWriter::format(styleOnly, base).font()), {}})
+                        .first;
         }
         return found->second;
     }
 
-    std::map<unsigned, QTextCharFormat> m_looks;
+    std::map<unsigned, Metrics> m_metrics;
 };
+
+// Where a cell's text breaks into lines no wider than `width`: the start of each line after the
+// first. Lines break where the text may break, each as full as it fits, and inside a word only
+// where the word alone is wider than a line, between two of its characters. The text is measured
+// a word (and a run) at a time, so a long cell costs the measures of its distinct words, not a
+// layout of all of it.
+std::vector<qsizetype> lineStarts(const InlineText& parsed, const QTextCharFormat& base, int baseKind, qreal width,
+                                  RunMeasure& measure)
+{
+    const QString shown = DocumentWriter::documentText(parsed.text, true);
+    size_t run = 0;
+    const auto widthOf = [&](qsizetype from, qsizetype to) {
+        while (run < parsed.runs.size() && parsed.runs[run].end <= from)
+            ++run;
+        qreal total = 0;
+        for (size_t r = run; r < parsed.runs.size() && parsed.start(r) < to; ++r) {
+            const qsizetype start = qMax(from, parsed.start(r));
+            const qsizetype end = qMin(to, parsed.runs[r].end);
+            total += measure.width(QStringView(shown).sliced(start, end - start), parsed.runs[r].style, base, baseKind);
+        }
+        return total;
+    };
+    std::vector<qsizetype> starts;
+    qsizetype lineStart = 0;
+    qreal lineWidth = 0; // blanks at its end included
+    // Adds what is from `from` to `to` to the line, on a line of its own when it does not fit.
+    const auto place = [&](qsizetype from, qsizetype to) {
+        const qreal ink = widthOf(from, to);
+        if (from > lineStart && lineWidth + ink > width) {
+            starts.push_back(from);
+            lineStart = from;
+            lineWidth = 0;
+        }
+        lineWidth += ink;
+    };
+    std::optional<QTextBoundaryFinder> graphemes;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, shown);
+    for (qsizetype from = 0, to = breaks.toNextBoundary(); to > 0; from = to, to = breaks.toNextBoundary()) {
+        // A word and the blanks after it, which may hang past the line's end.
+        qsizetype inkEnd = to;
+        while (inkEnd > from && shown.at(inkEnd - 1).isSpace())
+            --inkEnd;
+        if (widthOf(from, inkEnd) <= width) {
+            place(from, inkEnd);
+        } else {
+            if (!graphemes)
+                graphemes.emplace(QTextBoundaryFinder::Grapheme, shown);
+            graphemes->setPosition(from);
+            for (qsizetype at = from; at < inkEnd;) {
+                qsizetype next = graphemes->toNextBoundary();
+                if (next < 0 || next > inkEnd)
+                    next = inkEnd;
+                place(at, next);
+                at = next;
+            }
+        }
+        lineWidth += widthOf(inkEnd, to);
+    }
+    return starts;
+}
 
 } // namespace
 
@@ -256,7 +236,6 @@ TableDocumentBuilder::Table TableDocumentBuilder::build(const MarkdownBlock& blo
     };
     bool isolated = false;
     DocumentTextMap edits; // what is left out, and what wrapping adds: see DocumentWriter::insert
-    CellLines cellLines;
     size_t cellIndex = 0;
     const auto insertRow = [&](const QList<InlineText>& cells, const QTextCharFormat& base, int baseKind) {
         const QString tab(u'\t');
@@ -278,7 +257,7 @@ TableDocumentBuilder::Table TableDocumentBuilder::build(const MarkdownBlock& blo
             const QString open = isolate ? DocumentWriter::isolateFor(*own) : QString();
             const QString close = isolate ? DocumentWriter::popIsolate() : QString();
             const QString indent = QString(c, u'\t') + open;
-            std::vector<qsizetype> starts = cellLines.starts(cell, base, baseKind, room);
+            std::vector<qsizetype> starts = lineStarts(cell, base, baseKind, room, measure);
             starts.push_back(cell.text.size());
             cursor.insertText(c > 0 ? tab + open : open, base);
             qsizetype from = 0;
