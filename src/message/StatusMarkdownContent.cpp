@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -73,12 +74,30 @@ void StatusMarkdownContent::resizeEvent(QResizeEvent* event)
 void StatusMarkdownContent::rewrapTables()
 {
     m_rewrapPending = false;
+    // A table is built again only when its lines would run past the view, or when the view has
+    // grown by more than a scroll bar or two: the scroll bar a long message brings, coming or
+    // going, would otherwise build every wrapped table twice.
+    const int slack = tableSlack();
+    bool built = false;
     for (ShownTable& table : m_tables) {
-        if (table.view && table.width != width()
-            && (TableDocumentBuilder::wrapsAt(table.widestColumn, table.width)
-                || TableDocumentBuilder::wrapsAt(table.widestColumn, width())))
+        const bool movedOn = width() < table.width || width() > table.width + 2 * slack;
+        if (table.view
+            && (!table.built
+                || (movedOn
+                    && (TableDocumentBuilder::wrapsAt(table.widestColumn, table.width)
+                        || TableDocumentBuilder::wrapsAt(table.widestColumn, width() - slack))))) {
             showTable(table);
+            built = true;
+        }
     }
+    // The views take the sizes of their new tables now, not a turn later.
+    if (built)
+        m_layout->activate();
+}
+
+int StatusMarkdownContent::tableSlack() const
+{
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
 void StatusMarkdownContent::rebuild()
@@ -159,13 +178,29 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     view->setObjectName(QStringLiteral("markdownTable"));
     connect(view, &MessageTextView::linkActivated, view, [](const QString& href) { MessageLink::open(href); });
     m_tables.push_back({view, block});
-    showTable(m_tables.back());
+    // A long table waits for the width it is shown at (the first resize), unless the message has
+    // one already: its cells wrap at that width, and built at a new widget's default width it would
+    // be built twice.
+    qsizetype characters = 0;
+    for (const QStringList& row : std::as_const(block.rows)) {
+        for (const QString& cell : row)
+            characters += cell.size();
+    }
+    if (testAttribute(Qt::WA_Resized) || characters <= longTable) {
+        showTable(m_tables.back());
+    } else if (!m_rewrapPending) {
+        // Built once the layouts have given the message its width, or in the next turn of the
+        // event loop whatever the width then.
+        m_rewrapPending = true;
+        QMetaObject::invokeMethod(this, &StatusMarkdownContent::rewrapTables, Qt::QueuedConnection);
+    }
     return view;
 }
 
 void StatusMarkdownContent::showTable(ShownTable& shown)
 {
-    shown.width = width();
+    shown.width = qMax(1, width() - tableSlack());
+    shown.built = true;
     TableDocumentBuilder::Table table = TableDocumentBuilder::build(shown.block, font(), layoutDirection(), shown.width);
     shown.widestColumn = table.widestColumn;
     // The document shown before, unless the view let go of it itself (its first, empty one). It is
@@ -178,4 +213,7 @@ void StatusMarkdownContent::showTable(ShownTable& shown)
         delete old.data();
     shown.view->setAccessibleName(table.isolated ? DocumentWriter::withoutIsolates(shown.view->shownText())
                                                  : shown.view->shownText());
+    // Laid out whole in the turn that builds it (its height is the view's), not in the next turn
+    // when the layouts ask for that height.
+    (void)shown.view->document()->size();
 }

@@ -106,8 +106,11 @@ private:
         QPointer<MessageTextView> view;
         MarkdownBlock block;
         qreal widestColumn = 0;
-        int width = 0; // the width it was built at
+        int width = 0; // the width its columns were capped at
+        bool built = false;
     };
+    // A table of more characters than this is built once the message has a width of its own.
+    static constexpr qsizetype longTable = 8000;
 
     void rebuild();
     // The view of the blocks first to end (none of them a table).
@@ -117,6 +120,8 @@ private:
     void showTable(ShownTable& table);
     // Builds again the tables whose cells wrap otherwise at the content's width than they did.
     void rewrapTables();
+    // What a table leaves of the message's width, for a scroll bar that may come or go.
+    int tableSlack() const;
 
     QString m_source;
     // The font and colours the views were built in.

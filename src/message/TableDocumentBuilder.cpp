@@ -100,12 +100,12 @@ std::vector<qsizetype> lineStarts(const InlineText& parsed, const QTextCharForma
                                   RunMeasure& measure)
 {
     const QString shown = DocumentWriter::documentText(parsed.text, true);
-    size_t run = 0;
     const auto widthOf = [&](qsizetype from, qsizetype to) {
-        while (run < parsed.runs.size() && parsed.runs[run].end <= from)
-            ++run;
+        // The first run that ends after `from`.
+        const auto first = std::upper_bound(parsed.runs.cbegin(), parsed.runs.cend(), from,
+                                            [](qsizetype at, const InlineText::Run& run) { return at < run.end; });
         qreal total = 0;
-        for (size_t r = run; r < parsed.runs.size() && parsed.start(r) < to; ++r) {
+        for (size_t r = size_t(first - parsed.runs.cbegin()); r < parsed.runs.size() && parsed.start(r) < to; ++r) {
             const qsizetype start = qMax(from, parsed.start(r));
             const qsizetype end = qMin(to, parsed.runs[r].end);
             total += measure.width(QStringView(shown).sliced(start, end - start), parsed.runs[r].style, base, baseKind);
@@ -114,39 +114,42 @@ std::vector<qsizetype> lineStarts(const InlineText& parsed, const QTextCharForma
     };
     std::vector<qsizetype> starts;
     qsizetype lineStart = 0;
-    qreal lineWidth = 0; // blanks at its end included
-    // Adds what is from `from` to `to` to the line, on a line of its own when it does not fit.
-    const auto place = [&](qsizetype from, qsizetype to) {
-        const qreal ink = widthOf(from, to);
-        if (from > lineStart && lineWidth + ink > width) {
+    qreal lineWidth = 0;
+    // Adds what is from `from` to `to` to the line, and `after` past it (the blanks after a word),
+    // on a line of its own when they do not fit: blanks at the end of a line count, as a line that
+    // never wraps is as wide as all its characters.
+    const auto place = [&](qsizetype from, qreal ink, qreal after) {
+        if (from > lineStart && lineWidth + ink + after > width) {
             starts.push_back(from);
             lineStart = from;
             lineWidth = 0;
         }
-        lineWidth += ink;
+        lineWidth += ink + after;
     };
     std::optional<QTextBoundaryFinder> graphemes;
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, shown);
     for (qsizetype from = 0, to = breaks.toNextBoundary(); to > 0; from = to, to = breaks.toNextBoundary()) {
-        // A word and the blanks after it, which may hang past the line's end.
+        // A word and the blanks after it.
         qsizetype inkEnd = to;
         while (inkEnd > from && shown.at(inkEnd - 1).isSpace())
             --inkEnd;
-        if (widthOf(from, inkEnd) <= width) {
-            place(from, inkEnd);
-        } else {
-            if (!graphemes)
-                graphemes.emplace(QTextBoundaryFinder::Grapheme, shown);
-            graphemes->setPosition(from);
-            for (qsizetype at = from; at < inkEnd;) {
-                qsizetype next = graphemes->toNextBoundary();
-                if (next < 0 || next > inkEnd)
-                    next = inkEnd;
-                place(at, next);
-                at = next;
-            }
+        const qreal ink = widthOf(from, inkEnd);
+        const qreal blanks = widthOf(inkEnd, to);
+        if (ink + blanks <= width) {
+            place(from, ink, blanks);
+            continue;
         }
-        lineWidth += widthOf(inkEnd, to);
+        // A word wider than a line: broken between two of its characters where the line is full.
+        if (!graphemes)
+            graphemes.emplace(QTextBoundaryFinder::Grapheme, shown);
+        graphemes->setPosition(from);
+        for (qsizetype at = from; at < inkEnd;) {
+            qsizetype next = graphemes->toNextBoundary();
+            if (next < 0 || next > inkEnd)
+                next = inkEnd;
+            place(at, widthOf(at, next), next == inkEnd ? blanks : 0);
+            at = next;
+        }
     }
     return starts;
 }
