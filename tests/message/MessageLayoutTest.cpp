@@ -228,6 +228,9 @@ private Q_SLOTS:
             {"text read right to left", QStringLiteral("| k | v |\n|---|---|\n| x | %1 |\n| y | z |").arg(hebrew),
              QStringLiteral("k\tv\n\nx\t%1\ny\tz").arg(hebrew)},
             {"letters under marks", QStringLiteral("| k | v |\n|---|---|\n| x | %1 |").arg(marks), QStringLiteral("k\tv\n\nx\t%1").arg(marks)},
+            // Long enough to wait for the width the message is shown at.
+            {"a long table", QStringLiteral("| k | v |\n|---|---|\n| x | %1 |\n| y | z |").arg(prose.repeated(4)),
+             QStringLiteral("k\tv\n\nx\t%1\ny\tz").arg(prose.repeated(4))},
         };
         for (const Case& one : cases) {
             for (const int width : {250, 600})
