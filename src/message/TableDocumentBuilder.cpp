@@ -159,8 +159,9 @@ std::vector<qsizetype> lineStarts(const InlineText& parsed, const QTextCharForma
 qreal TableDocumentBuilder::columnCap(qreal start, qreal viewWidth)
 {
     // Where the view leaves a column less than half of it, the column takes half and the rest of
-    // the table scrolls sideways as before.
-    return qMax(viewWidth / 2, viewWidth - start);
+    // the table scrolls sideways as before. However narrow the view, a line holds a few words: a
+    // long cell in a column a few pixels wide would be as many lines as it has characters.
+    return qMax(narrowestColumn, qMax(viewWidth / 2, viewWidth - start));
 }
 
 bool TableDocumentBuilder::wrapsAt(qreal widestColumn, qreal viewWidth)

@@ -37,6 +37,7 @@ public:
     // Whether a table whose widest column is `widestColumn` wide wraps some cell at `viewWidth`.
     static bool wrapsAt(qreal widestColumn, qreal viewWidth);
     // The widest a column starting `start` from the grid's leading edge may be in a view
-    // `viewWidth` wide.
+    // `viewWidth` wide, and the least that ever is.
     static qreal columnCap(qreal start, qreal viewWidth);
+    static constexpr qreal narrowestColumn = 120;
 };

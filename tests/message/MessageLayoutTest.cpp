@@ -260,6 +260,21 @@ private Q_SLOTS:
         QCOMPARE(copiedAll(table), table->shownText());
     }
 
+    // However narrow the message, a line of a wrapped cell holds a few words: a long cell is never
+    // as many lines as it has characters.
+    void aLongTableCellKeepsAFewWordsALineInANarrowView()
+    {
+        const QString prose = QStringLiteral("The gateway returned errors for some requests. ").repeated(60).trimmed();
+        StatusMarkdownContent content(QStringLiteral("| k | v |\n|---|---|\n| x | %1 |").arg(prose));
+        auto* table = shownView(content, 20, QStringLiteral("markdownTable"));
+        QVERIFY(table);
+        QCoreApplication::processEvents();
+        QTextDocument* document = table->document();
+        QVERIFY2(document->blockCount() > 5 && document->blockCount() < prose.size() / 10,
+                 qPrintable(QString::number(document->blockCount())));
+        QCOMPARE(table->shownText(), QStringLiteral("k\tv\n\nx\t%1").arg(prose));
+    }
+
     // The pieces of a long paragraph continue each other's lines: no space between them, a list
     // item's text in line with its first line, and none of them as long as the paragraph (a block
     // is laid out again whole whenever a cursor or a click touches it).
