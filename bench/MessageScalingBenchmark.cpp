@@ -1,7 +1,8 @@
 // How the message view's cost grows with a message's length, for each kind of text a message may
-// be made of: realistic prose in one paragraph, a pasted log, autolinks and "<...>" candidates,
-// unclosed code spans, emphasis and brackets, links, entities, escapes, tables (and tables of a
-// hundred columns, and text between many small tables), lists (and lists of short items), quotes,
+// be made of: realistic prose in one paragraph, a pasted log, autolinks apart and side by side
+// (one word of links) and "<...>" candidates, unclosed code spans, emphasis and brackets, links,
+// entities, escapes, tables (and tables of a hundred columns, and text between many small tables),
+// lists (and lists of short items), quotes,
 // headings, styled single letters, letters under many combining marks, characters that draw
 // nothing, many short paragraphs and one long word; one-letter blocks (paragraphs, quotes,
 // headings, lines of one paragraph), where the cost per block is all there is; and text denser
@@ -90,6 +91,7 @@ const std::vector<Family>& families()
          }},
         {"pasted log", [](qsizetype n) { return repeated(n, logLine); }},
         {"e-mail autolinks", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("<a@b> "); }); }},
+        {"e-mail autolinks side by side", [](qsizetype n) { return repeated(n, [](int) { return QStringLiteral("<a@b>"); }); }},
         {"autolinks and <...> candidates",
          [](qsizetype n) {
              return repeated(n, [](int k) {

@@ -97,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzSupport::runExpectingOnlyDecodingErrors(size, [&] {
         StatusMarkdownContent view(source);
         view.resize(480, 100);
+        QCoreApplication::sendPostedEvents(&view); // what waits for the width
         view.layout()->activate();
         (void)view.heightForWidth(480);
         for (const MessageTextView* part : view.findChildren<MessageTextView*>())

@@ -472,15 +472,25 @@ bool DocumentWriter::insertInOwnDirection(QTextCursor& cursor, const InlineText&
     if (isolate) {
         if (edits)
             edits->added.append(cursor.position() + int(lead.size()));
-        cursor.insertText(lead + (*own == Qt::RightToLeft ? rightToLeftIsolate : leftToRightIsolate), base);
+        cursor.insertText(lead + isolateFor(*own), base);
     }
     insert(cursor, parsed, base, singleLine, edits, isolate ? QString() : lead);
     if (isolate) {
         if (edits)
             edits->added.append(cursor.position());
-        cursor.insertText(QString(popDirectionalIsolate), base);
+        cursor.insertText(popIsolate(), base);
     }
     return isolate;
+}
+
+QString DocumentWriter::isolateFor(Qt::LayoutDirection direction)
+{
+    return QString(direction == Qt::RightToLeft ? rightToLeftIsolate : leftToRightIsolate);
+}
+
+QString DocumentWriter::popIsolate()
+{
+    return QString(popDirectionalIsolate);
 }
 
 QTextOption::Tab DocumentWriter::leadingTab(qreal position)

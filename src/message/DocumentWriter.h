@@ -72,6 +72,9 @@ public:
     static bool insertInOwnDirection(QTextCursor& cursor, const InlineText& parsed, const QTextCharFormat& base,
                                      Qt::LayoutDirection layout, DocumentTextMap* edits, bool singleLine = false,
                                      const QString& lead = QString());
+    // The character that opens an isolate of text reading in `direction`, and the one that closes it.
+    static QString isolateFor(Qt::LayoutDirection direction);
+    static QString popIsolate();
 
     // A tab stop `position` from a block's leading edge, where what follows the tab starts, in
     // either direction (Qt measures the stops of a right-to-left line from its right edge).

@@ -17,16 +17,23 @@ namespace {
 // A run of "*", "_" or "~" that may open or close emphasis, strong emphasis or strikethrough. What
 // is not used by a span shows as text. Runs are kept in text order, apart from the text between
 // them (Piece), so matching them walks runs only; a message may be made of little else than
-// runs, so a run is kept small.
+// runs (every character of "*_*_…_*_*" is one), so a run is kept in two words.
 struct Delimiter
 {
-    int count = 0;  // its characters not used by a span
-    int pieces = 0; // the pieces of text before it
-    char16_t ch = 0;
-    quint8 lengthMod3 : 2 = 0; // the run's whole length, modulo 3 (for the rule of three)
-    quint8 canOpen : 1 = 0;
-    quint8 canClose : 1 = 0;
+    static constexpr std::array<char16_t, 3> characters{u'*', u'_', u'~'};
+    // The longest run kept as a run; a longer one is text.
+    static constexpr qsizetype longest = (qsizetype(1) << 26) - 1;
+
+    int pieces = 0;           // the pieces of text before it
+    quint32 count : 26 = 0;   // its characters not used by a span
+    quint32 kind : 2 = 0;     // its character, in `characters`
+    quint32 lengthMod3 : 2 = 0; // the run's whole length, modulo 3 (for the rule of three)
+    quint32 canOpen : 1 = 0;
+    quint32 canClose : 1 = 0;
+
+    char16_t ch() const { return characters[kind]; }
 };
+static_assert(sizeof(Delimiter) == 8);
 
 // A styled stretch of the parsed text, which is kept in one buffer: most stretches are a few
 // characters long, and a string or a list of their own for each would cost an allocation each.
@@ -596,12 +603,17 @@ private:
         const bool leftFlanking = !afterSpace && (!afterPunct || beforeSpace || beforePunct);
         const bool rightFlanking = !beforeSpace && (!beforePunct || afterSpace || afterPunct);
 
+        if (count > Delimiter::longest) {
+            // Longer than any span needs: its characters are text.
+            m_buffer += m_text.sliced(i, count);
+            return i + count;
+        }
         flushText();
         Delimiter run;
-        run.count = int(count);
+        run.count = quint32(count);
         run.pieces = int(m_pieces.size());
-        run.ch = c.unicode();
-        run.lengthMod3 = quint8(count % 3);
+        run.kind = c == u'*' ? 0 : c == u'_' ? 1 : 2;
+        run.lengthMod3 = quint32(count % 3);
         if (c == u'_') {
             run.canOpen = leftFlanking && (!rightFlanking || beforePunct);
             run.canClose = rightFlanking && (!leftFlanking || afterPunct);
@@ -643,8 +655,7 @@ private:
 
     static int bucket(const Delimiter& closer)
     {
-        const int kind = closer.ch == u'*' ? 0 : closer.ch == u'_' ? 1 : 2;
-        return kind * 6 + (closer.canOpen ? 3 : 0) + closer.lengthMod3;
+        return int(closer.kind) * 6 + (closer.canOpen ? 3 : 0) + int(closer.lengthMod3);
     }
 
     static size_t slot(unsigned style)
@@ -670,9 +681,9 @@ private:
                 qsizetype found = qsizetype(open.size()) - 1;
                 for (; found >= 0 && open[size_t(found)] > bottom; --found) {
                     const Delimiter& o = m_delimiters[size_t(open[size_t(found)])];
-                    if (o.ch != c.ch)
+                    if (o.kind != c.kind)
                         continue;
-                    const bool ruleOfThree = c.ch != u'~' && (o.canClose || c.canOpen)
+                    const bool ruleOfThree = c.ch() != u'~' && (o.canClose || c.canOpen)
                         && (o.lengthMod3 + c.lengthMod3) % 3 == 0 && !(o.lengthMod3 == 0 && c.lengthMod3 == 0);
                     if (!ruleOfThree)
                         break;
@@ -698,8 +709,8 @@ private:
     {
         Delimiter& o = m_delimiters[size_t(opener)];
         Delimiter& c = m_delimiters[size_t(closer)];
-        const int used = c.ch == u'~' ? 2 : (o.count >= 2 && c.count >= 2 ? 2 : 1);
-        const unsigned style = c.ch == u'~' ? InlineRun::strikethrough
+        const int used = c.ch() == u'~' ? 2 : (o.count >= 2 && c.count >= 2 ? 2 : 1);
+        const unsigned style = c.ch() == u'~' ? InlineRun::strikethrough
             : used == 2                     ? InlineRun::strong
                                             : InlineRun::emphasis;
         if (closer - opener > 1 || c.pieces > o.pieces) {
@@ -769,7 +780,7 @@ private:
                 takePieces(d - 1, size_t(run.pieces));
                 // What is left of a run that did not pair (fully) is text.
                 if (run.count > 0)
-                    fill(QChar(run.ch), run.count, styleAt(d, true));
+                    fill(QChar(run.ch()), int(run.count), styleAt(d, true));
             }
             takePieces(int(m_delimiters.size()) - 1, m_pieces.size());
         };

@@ -8,6 +8,8 @@
 #include "TextDocumentBuilder.h"
 
 #include <QEvent>
+#include <QResizeEvent>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -58,12 +60,53 @@ void StatusMarkdownContent::changeEvent(QEvent* event)
         rebuild();
 }
 
+void StatusMarkdownContent::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Once the layouts are done resizing: a window that opens or is dragged wider resizes the
+    // content several times in a row.
+    if (event->size().width() == event->oldSize().width() || m_rewrapPending || m_tables.empty())
+        return;
+    m_rewrapPending = true;
+    QMetaObject::invokeMethod(this, &StatusMarkdownContent::rewrapTables, Qt::QueuedConnection);
+}
+
+void StatusMarkdownContent::rewrapTables()
+{
+    m_rewrapPending = false;
+    // A table is built again only when its lines would run past the view, or when the view has
+    // grown by more than a scroll bar or two: the scroll bar a long message brings, coming or
+    // going, would otherwise build every wrapped table twice.
+    const int slack = tableSlack();
+    bool built = false;
+    for (ShownTable& table : m_tables) {
+        const bool movedOn = width() < table.width || width() > table.width + 2 * slack;
+        if (table.view
+            && (!table.built
+                || (movedOn
+                    && (TableDocumentBuilder::wrapsAt(table.widestColumn, table.width)
+                        || TableDocumentBuilder::wrapsAt(table.widestColumn, width() - slack))))) {
+            showTable(table);
+            built = true;
+        }
+    }
+    // The views take the sizes of their new tables now, not a turn later.
+    if (built)
+        m_layout->activate();
+}
+
+int StatusMarkdownContent::tableSlack() const
+{
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
 void StatusMarkdownContent::rebuild()
 {
     while (QLayoutItem* item = m_layout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
+    m_tables.clear();
     m_builtFont = font();
     m_builtPalette = palette();
     // One view per run of blocks between tables and one per table: the views follow the blocks the
@@ -134,8 +177,42 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     auto* view = new MessageTextView(MessageTextView::Flow::sideways, this);
     view->setObjectName(QStringLiteral("markdownTable"));
     connect(view, &MessageTextView::linkActivated, view, [](const QString& href) { MessageLink::open(href); });
-    TableDocumentBuilder::Table table = TableDocumentBuilder::build(block, font(), layoutDirection());
-    view->showDocument(table.document, table.width, std::move(table.edits));
-    view->setAccessibleName(view->shownText());
+    m_tables.push_back({view, block});
+    // A long table waits for the width it is shown at (the first resize), unless the message has
+    // one already: its cells wrap at that width, and built at a new widget's default width it would
+    // be built twice.
+    qsizetype characters = 0;
+    for (const QStringList& row : std::as_const(block.rows)) {
+        for (const QString& cell : row)
+            characters += cell.size();
+    }
+    if (testAttribute(Qt::WA_Resized) || characters <= longTable) {
+        showTable(m_tables.back());
+    } else if (!m_rewrapPending) {
+        // Built once the layouts have given the message its width, or in the next turn of the
+        // event loop whatever the width then.
+        m_rewrapPending = true;
+        QMetaObject::invokeMethod(this, &StatusMarkdownContent::rewrapTables, Qt::QueuedConnection);
+    }
     return view;
+}
+
+void StatusMarkdownContent::showTable(ShownTable& shown)
+{
+    shown.width = qMax(1, width() - tableSlack());
+    shown.built = true;
+    TableDocumentBuilder::Table table = TableDocumentBuilder::build(shown.block, font(), layoutDirection(), shown.width);
+    shown.widestColumn = table.widestColumn;
+    // The document shown before, unless the view let go of it itself (its first, empty one). It is
+    // emptied first: the view would otherwise lay it out again, whole, at the new table's width.
+    const QPointer<QTextDocument> old = shown.view->document();
+    if (old && old->parent() == shown.view)
+        old->clear();
+    shown.view->showDocument(table.document, table.width, std::move(table.edits));
+    if (old && old != table.document && old->parent() == shown.view)
+        delete old.data();
+    shown.view->setAccessibleName(shown.view->shownText());
+    // Laid out whole in the turn that builds it (its height is the view's), not in the next turn
+    // when the layouts ask for that height.
+    (void)shown.view->document()->size();
 }

@@ -3,11 +3,13 @@
 #include "MarkdownBlock.h"
 #include "MarkdownBlockReader.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class MessageTextView;
 class QVBoxLayout;
@@ -94,17 +96,38 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A table shown, kept to be built again at a new width when some cell of it wraps at one of
+    // the widths (TableDocumentBuilder caps its columns at the view's width).
+    struct ShownTable
+    {
+        QPointer<MessageTextView> view;
+        MarkdownBlock block;
+        qreal widestColumn = 0;
+        int width = 0; // the width its columns were capped at
+        bool built = false;
+    };
+    // A table of more characters than this is built once the message has a width of its own.
+    static constexpr qsizetype longTable = 8000;
 
     void rebuild();
     // The view of the blocks first to end (none of them a table).
     MessageTextView* textView(const QList<QStringView>& lines, qsizetype first, qsizetype end);
     MessageTextView* tableView(const MarkdownBlock& block);
+    // Builds the table's document at the content's width and shows it in its view.
+    void showTable(ShownTable& table);
+    // Builds again the tables whose cells wrap otherwise at the content's width than they did.
+    void rewrapTables();
+    // What a table leaves of the message's width, for a scroll bar that may come or go.
+    int tableSlack() const;
 
     QString m_source;
     // The font and colours the views were built in.
     QFont m_builtFont;
     QPalette m_builtPalette;
     QVBoxLayout* m_layout;
+    std::vector<ShownTable> m_tables;
+    bool m_rewrapPending = false;
 };

@@ -11,8 +11,11 @@
 #include <QHash>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -29,15 +32,6 @@ public:
         auto tail = tails.cbegin();
         qreal total = 0;
         for (size_t r = 0; r < parsed.runs.size(); ++r) {
-            const unsigned style = parsed.runs[r].style;
-            const unsigned key = unsigned(baseKind) * 16 + (style & 15u);
-            auto found = m_metrics.find(key);
-            if (found == m_metrics.end()) {
-                InlineRun styleOnly{QString(), style, QString()};
-                found = m_metrics.emplace(key, Metrics{QFontMetricsF(DocumentWriter::format(styleOnly, base).font()), {}})
-                            .first;
-            }
-            Metrics& metrics = found->second;
             const qsizetype start = parsed.start(r);
             const qsizetype end = parsed.runs[r].end;
             while (tail != tails.cend() && tail->second <= start)
@@ -52,20 +46,27 @@ public:
                     if (tail != tails.cend() && tail->second <= at)
                         ++tail;
                 }
-                total += metrics.metrics.horizontalAdvance(kept);
+                total += metrics(parsed.runs[r].style, base, baseKind).metrics.horizontalAdvance(kept);
                 continue;
             }
-            // Columns repeat their values (states, yes and no): each text is measured once.
-            const QString text = QString::fromRawData(shown.constData() + start, end - start);
-            auto measured = metrics.widths.constFind(text);
-            if (measured == metrics.widths.constEnd()) {
-                // The list keeps its own copy of the text, not a view of this cell's.
-                const QString kept(text.constData(), text.size());
-                measured = metrics.widths.insert(kept, metrics.metrics.horizontalAdvance(kept));
-            }
-            total += *measured;
+            total += width(QStringView(shown).sliced(start, end - start), parsed.runs[r].style, base, baseKind);
         }
         return total;
+    }
+
+    // The width of `text` in the look of `style` over `base`. Columns repeat their values (states,
+    // yes and no) and a long cell its words: each text is measured once.
+    qreal width(QStringView text, unsigned style, const QTextCharFormat& base, int baseKind)
+    {
+        Metrics& found = metrics(style, base, baseKind);
+        const QString key = QString::fromRawData(text.data(), text.size());
+        auto measured = found.widths.constFind(key);
+        if (measured == found.widths.constEnd()) {
+            // The list keeps its own copy of the text, not a view of this cell's.
+            const QString kept = text.toString();
+            measured = found.widths.insert(kept, found.metrics.horizontalAdvance(kept));
+        }
+        return *measured;
     }
 
 private:
@@ -74,13 +75,102 @@ private:
         QFontMetricsF metrics;
         QHash<QString, qreal> widths;
     };
+
+    Metrics& metrics(unsigned style, const QTextCharFormat& base, int baseKind)
+    {
+        const unsigned key = unsigned(baseKind) * 16 + (style & 15u);
+        auto found = m_metrics.find(key);
+        if (found == m_metrics.end()) {
+            const InlineRun styleOnly{QString(), style, QString()};
+            found = m_metrics.emplace(key, Metrics{QFontMetricsF(DocumentWriter::format(styleOnly, base).font()), {}})
+                        .first;
+        }
+        return found->second;
+    }
+
     std::map<unsigned, Metrics> m_metrics;
 };
 
+// Where a cell's text breaks into lines no wider than `width`: the start of each line after the
+// first. Lines break where the text may break, each as full as it fits, and inside a word only
+// where the word alone is wider than a line, between two of its characters. The text is measured
+// a word (and a run) at a time, so a long cell costs the measures of its distinct words, not a
+// layout of all of it.
+std::vector<qsizetype> lineStarts(const InlineText& parsed, const QTextCharFormat& base, int baseKind, qreal width,
+                                  RunMeasure& measure)
+{
+    const QString shown = DocumentWriter::documentText(parsed.text, true);
+    const auto widthOf = [&](qsizetype from, qsizetype to) {
+        // The first run that ends after `from`.
+        const auto first = std::upper_bound(parsed.runs.cbegin(), parsed.runs.cend(), from,
+                                            [](qsizetype at, const InlineText::Run& run) { return at < run.end; });
+        qreal total = 0;
+        for (size_t r = size_t(first - parsed.runs.cbegin()); r < parsed.runs.size() && parsed.start(r) < to; ++r) {
+            const qsizetype start = qMax(from, parsed.start(r));
+            const qsizetype end = qMin(to, parsed.runs[r].end);
+            total += measure.width(QStringView(shown).sliced(start, end - start), parsed.runs[r].style, base, baseKind);
+        }
+        return total;
+    };
+    std::vector<qsizetype> starts;
+    qsizetype lineStart = 0;
+    qreal lineWidth = 0;
+    // Adds what is from `from` to `to` to the line, and `after` past it (the blanks after a word),
+    // on a line of its own when they do not fit: blanks at the end of a line count, as a line that
+    // never wraps is as wide as all its characters.
+    const auto place = [&](qsizetype from, qreal ink, qreal after) {
+        if (from > lineStart && lineWidth + ink + after > width) {
+            starts.push_back(from);
+            lineStart = from;
+            lineWidth = 0;
+        }
+        lineWidth += ink + after;
+    };
+    std::optional<QTextBoundaryFinder> graphemes;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, shown);
+    for (qsizetype from = 0, to = breaks.toNextBoundary(); to > 0; from = to, to = breaks.toNextBoundary()) {
+        // A word and the blanks after it.
+        qsizetype inkEnd = to;
+        while (inkEnd > from && shown.at(inkEnd - 1).isSpace())
+            --inkEnd;
+        const qreal ink = widthOf(from, inkEnd);
+        const qreal blanks = widthOf(inkEnd, to);
+        if (ink + blanks <= width) {
+            place(from, ink, blanks);
+            continue;
+        }
+        // A word wider than a line: broken between two of its characters where the line is full.
+        if (!graphemes)
+            graphemes.emplace(QTextBoundaryFinder::Grapheme, shown);
+        graphemes->setPosition(from);
+        for (qsizetype at = from; at < inkEnd;) {
+            qsizetype next = graphemes->toNextBoundary();
+            if (next < 0 || next > inkEnd)
+                next = inkEnd;
+            place(at, widthOf(at, next), next == inkEnd ? blanks : 0);
+            at = next;
+        }
+    }
+    return starts;
+}
+
 } // namespace
 
+qreal TableDocumentBuilder::columnCap(qreal start, qreal viewWidth)
+{
+    // Where the view leaves a column less than half of it, the column takes half and the rest of
+    // the table scrolls sideways as before. However narrow the view, a line holds a few words: a
+    // long cell in a column a few pixels wide would be as many lines as it has characters.
+    return qMax(narrowestColumn, qMax(viewWidth / 2, viewWidth - start));
+}
+
+bool TableDocumentBuilder::wrapsAt(qreal widestColumn, qreal viewWidth)
+{
+    return viewWidth > 0 && widestColumn > columnCap(viewWidth, viewWidth);
+}
+
 TableDocumentBuilder::Table TableDocumentBuilder::build(const MarkdownBlock& block, const QFont& font,
-                                                        Qt::LayoutDirection layout)
+                                                        Qt::LayoutDirection layout, qreal viewWidth)
 {
     // Each row is one line of the document, its cells apart at tab stops: a row holds the cells the
     // source wrote (cut to the header's), and a short row's missing cells are simply not there, as
@@ -98,13 +188,16 @@ TableDocumentBuilder::Table TableDocumentBuilder::build(const MarkdownBlock& blo
 
     RunMeasure measure;
     std::vector<qreal> widths(size_t(columns), 0);
+    // The width of every cell, in the order they go in, kept to find those that wrap.
+    std::vector<qreal> cellWidths;
     const auto parseRow = [&](const QStringList& cells, const QTextCharFormat& base, int baseKind) {
         QList<InlineText> row;
         const qsizetype shown = qMin(cells.size(), columns);
         row.reserve(shown);
         for (qsizetype c = 0; c < shown; ++c) {
             row.append(InlineMarkdown::parseText(cells.at(c)));
-            widths[size_t(c)] = qMax(widths[size_t(c)], measure.width(row.last(), base, baseKind));
+            cellWidths.push_back(measure.width(row.last(), base, baseKind));
+            widths[size_t(c)] = qMax(widths[size_t(c)], cellWidths.back());
         }
         return row;
     };
@@ -115,13 +208,16 @@ TableDocumentBuilder::Table TableDocumentBuilder::build(const MarkdownBlock& blo
         rows.append(parseRow(cells, cellFormat, 1));
 
     // Columns run from the layout's leading side; each cell reads in its own direction.
-        QList<QTextOption::Tab> tabs;
+    QList<QTextOption::Tab> tabs;
     qreal gridWidth = 0;
+    const qreal widestColumn = *std::max_element(widths.cbegin(), widths.cend());
     for (qsizetype c = 0; c < columns; ++c) {
         if (c > 0) {
             gridWidth += StatusMarkdownContent::columnGap;
             tabs.append(DocumentWriter::leadingTab(gridWidth));
         }
+        if (viewWidth > 0)
+            widths[size_t(c)] = qMin(widths[size_t(c)], columnCap(gridWidth, viewWidth));
         gridWidth += widths[size_t(c)];
     }
 
@@ -142,15 +238,56 @@ TableDocumentBuilder::Table TableDocumentBuilder::build(const MarkdownBlock& blo
         }
         return found->second;
     };
-    DocumentTextMap edits; // what the document holds for the layout only: see DocumentWriter::insert
-    const auto insertRow = [&](const QList<InlineText>& cells, const QTextCharFormat& base) {
+    DocumentTextMap edits; // what is left out, and what wrapping adds: see DocumentWriter::insert
+    size_t cellIndex = 0;
+    const auto insertRow = [&](const QList<InlineText>& cells, const QTextCharFormat& base, int baseKind) {
         const QString tab(u'\t');
-        for (qsizetype c = 0; c < cells.size(); ++c)
-            DocumentWriter::insertInOwnDirection(cursor, cells.at(c), base, layout, &edits, true, c > 0 ? tab : QString());
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            const InlineText& cell = cells.at(c);
+            const qreal room = widths[size_t(c)];
+            if (cellWidths[cellIndex++] <= room) {
+                DocumentWriter::insertInOwnDirection(cursor, cell, base, layout, &edits, true,
+                                                      c > 0 ? tab : QString());
+                continue;
+            }
+            // A cell wider than its column: each of its lines after the first goes on in a block of
+            // its own, as far in as the column, and the cells after it follow its last line. Its
+            // direction is the whole cell's, each line between isolates of their own where the cell
+            // reads against the layout.
+            const auto own = DocumentWriter::ownDirection(cell.text);
+            const bool isolate = own && *own != layout;
+            const QString open = isolate ? DocumentWriter::isolateFor(*own) : QString();
+            const QString close = isolate ? DocumentWriter::popIsolate() : QString();
+            const QString indent = QString(c, u'\t') + open;
+            std::vector<qsizetype> starts = lineStarts(cell, base, baseKind, room, measure);
+            starts.push_back(cell.text.size());
+            if (isolate)
+                edits.added.append(cursor.position() + (c > 0 ? 1 : 0));
+            cursor.insertText(c > 0 ? tab + open : open, base);
+            qsizetype from = 0;
+            size_t run = 0;
+            for (size_t line = 0; line < starts.size(); ++line) {
+                if (line > 0) {
+                    cursor.insertBlock(rowFormat(cells.size(), 0), base);
+                    edits.added.append(cursor.position() - 1);
+                    for (qsizetype k = 0; k < indent.size(); ++k)
+                        edits.added.append(cursor.position() + int(k));
+                    cursor.insertText(indent, base);
+                }
+                while (run < cell.runs.size() && cell.runs[run].end <= from)
+                    ++run;
+                DocumentWriter::insert(cursor, cell.sliced(from, starts[line], run), base, true, &edits);
+                if (isolate) {
+                    edits.added.append(cursor.position());
+                    cursor.insertText(close, base);
+                }
+                from = starts[line];
+            }
+        }
     };
     cursor.setBlockFormat(rowFormat(header.size(), StatusMarkdownContent::tableEdge));
     cursor.setBlockCharFormat(headerFormat);
-    insertRow(header, headerFormat);
+    insertRow(header, headerFormat, 0);
 
     // The divider: an empty line one pixel high, filled, across every column.
     QTextBlockFormat divider;
@@ -166,12 +303,12 @@ TableDocumentBuilder::Table TableDocumentBuilder::build(const MarkdownBlock& blo
 
     for (const QList<InlineText>& row : rows) {
         cursor.insertBlock(rowFormat(row.size(), StatusMarkdownContent::rowSpacing), cellFormat);
-        insertRow(row, cellFormat);
+        insertRow(row, cellFormat, 1);
     }
     QTextBlockFormat last = cursor.blockFormat();
     last.setBottomMargin(StatusMarkdownContent::tableEdge);
     cursor.setBlockFormat(last);
     cursor.endEditBlock();
 
-    return {document, gridWidth, std::move(edits)};
+    return {document, gridWidth, widestColumn, std::move(edits)};
 }

@@ -367,14 +367,14 @@ qsizetype TextDocumentBuilder::appendUnit(QTextCursor& cursor, DocumentTextMap& 
         startBlock(cursor, found->second,
                    number == 0 ? StatusMarkdownContent::blockSpacing : StatusMarkdownContent::itemSpacing);
         insertMarker(cursor, marker, m_secondaryText, m_bullet, m_digits);
-        m_isolated |= DocumentWriter::insertInOwnDirection(cursor, InlineMarkdown::parseText(block.items.at(item)),
-                                           QTextCharFormat(), m_layout, &edits);
+        DocumentWriter::insertInOwnDirection(cursor, InlineMarkdown::parseText(block.items.at(item)),
+                                             QTextCharFormat(), m_layout, &edits);
         return block.items.at(item).size();
     }
     case MarkdownBlock::Kind::quote:
         startBlock(cursor, m_quote, StatusMarkdownContent::blockSpacing);
-        m_isolated |= DocumentWriter::insertInOwnDirection(cursor, InlineMarkdown::parseText(block.text), m_secondaryText,
-                                           m_layout, &edits);
+        DocumentWriter::insertInOwnDirection(cursor, InlineMarkdown::parseText(block.text), m_secondaryText,
+                                             m_layout, &edits);
         return block.text.size();
     case MarkdownBlock::Kind::table:
         break;

@@ -113,7 +113,6 @@ private:
     // reads in its own (insertInOwnDirection). Paragraphs and headings have no such furniture and
     // take their direction from their text.
     const Qt::LayoutDirection m_layout;
-    bool m_isolated = false; // some text went in between isolates
     QTextCharFormat m_secondaryText;
     QTextCharFormat m_bullet;
     const QTextBlockFormat m_paragraph;

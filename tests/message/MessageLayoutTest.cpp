@@ -2,6 +2,7 @@
 // edge, and whatever the renderer adds to make long text cheap to lay out and draw (places for long
 // words to wrap) is never part of the text the user copies or a screen reader reads.
 #include "DocumentWriter.h"
+#include "GlyphExtent.h"
 #include "InlineMarkdown.h"
 #include "LeftOutText.h"
 #include "MessageTextView.h"
@@ -41,6 +42,50 @@ qreal widestLine(const MessageTextView* view)
             widest = qMax(widest, layout->position().x() + layout->lineAt(i).x() + layout->lineAt(i).naturalTextWidth());
     }
     return widest;
+}
+
+// Every line of a table's document: each cell drawn starts where its column's first drawn cell
+// does, is no wider than the view and ends before the next column starts; each block is one line.
+void checkTableColumns(const MessageTextView* table, qreal viewWidth)
+{
+    QTextDocument* document = table->document();
+    (void)document->documentLayout()->blockBoundingRect(document->lastBlock()); // all laid out
+    constexpr qreal slack = 2; // a glyph's side bearing
+
+    // Where each column starts: where its first cell drawn starts.
+    QList<qreal> columns;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        int start = 0;
+        const QStringList cells = block.text().split(u'\t');
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            const qreal left = glyphExtent(block, start, int(cells.at(c).size())).left;
+            start += int(cells.at(c).size()) + 1;
+            if (c == columns.size() && left < 1e9)
+                columns << left;
+        }
+    }
+    int blocks = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++blocks) {
+        QVERIFY2(block.length() < 1000, qPrintable(QString::number(block.length())));
+        QCOMPARE(block.layout()->lineCount(), 1);
+        int start = 0;
+        const QStringList cells = block.text().split(u'\t');
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            // Blanks at the end of a wrapped line draw nothing.
+            const Extent ink = glyphExtent(block, start, int(cells.at(c).trimmed().size()));
+            const qreal left = ink.left;
+            const qreal right = ink.right;
+            start += int(cells.at(c).size()) + 1;
+            if (!ink.isValid())
+                continue; // nothing drawn: the column a wrapped cell's line passes
+            const QString where = QStringLiteral("block %1, cell %2: %3 to %4").arg(blocks).arg(c).arg(left).arg(right);
+            QVERIFY2(c < columns.size() && qAbs(left - columns.at(c)) <= slack, qPrintable(where));
+            QVERIFY2(right - left <= viewWidth + slack, qPrintable(where));
+            if (c + 1 < columns.size())
+                QVERIFY2(right <= columns.at(c + 1), qPrintable(where));
+        }
+    }
+    QVERIFY2(blocks > 5, qPrintable(QString::number(blocks))); // it wrapped
 }
 
 int lineCount(const MessageTextView* view)
@@ -143,6 +188,91 @@ private Q_SLOTS:
         QVERIFY(!view->shownText().contains(QChar(DocumentWriter::softBreak)));
         QCOMPARE(view->accessibleName(), view->shownText());
         QCOMPARE(copiedAll(view), view->shownText());
+    }
+
+    // A table cell longer than the view has room for wraps inside its column: every line of it
+    // starts where its column does and is no wider than the view (nor reaches into the next
+    // column), each line a short block of its own, so its cost is that of its lines; the other
+    // cells stay under their headers. Copied or read, the table is its rows as the source has them.
+    void aLongTableCellWrapsWithinItsColumn_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("shown"); // the table's text, as copied
+        QTest::addColumn<int>("width");
+        const QString prose = QStringLiteral("The gateway returned errors for some requests. ").repeated(60).trimmed();
+        const QString styledSource = QStringLiteral("**bold** `code` [link](https://e.example/p) *it* ").repeated(40).trimmed();
+        const QString styled = QStringLiteral("bold code link it ").repeated(40).trimmed();
+        const QString word = QString(3000, u'w');
+        const QString hebrew = QStringLiteral("\u05de\u05e1\u05d3 \u05d4\u05e0\u05ea\u05d5\u05e0\u05d9\u05dd "
+                                              "\u05d7\u05d6\u05e8 \u05dc\u05e4\u05e2\u05d5\u05dc (v2). ")
+                                   .repeated(40)
+                                   .trimmed();
+        const QString marks = QStringLiteral("e\u0301\u0302 ").repeated(500).trimmed();
+        struct Case
+        {
+            const char* name;
+            QString source;
+            QString shown;
+        };
+        const Case cases[] = {
+            {"the last cell of a row", QStringLiteral("| key | value |\n|---|---|\n| state | %1 |\n| next | row |").arg(prose),
+             QStringLiteral("key\tvalue\nstate\t%1\nnext\trow").arg(prose)},
+            {"a cell with cells after it", QStringLiteral("| a | b | c |\n|---|---|---|\n| x | %1 | after |\n| y | z | w |").arg(prose),
+             QStringLiteral("a\tb\tc\nx\t%1\tafter\ny\tz\tw").arg(prose)},
+            {"a header", QStringLiteral("| %1 | b |\n|---|---|\n| x | y |").arg(prose), QStringLiteral("%1\tb\nx\ty").arg(prose)},
+            {"two cells of a row", QStringLiteral("| a | b |\n|---|---|\n| %1 | %1 |").arg(prose),
+             QStringLiteral("a\tb\n%1\t%1").arg(prose)},
+            {"one long word", QStringLiteral("| k | v |\n|---|---|\n| x | %1 |").arg(word), QStringLiteral("k\tv\nx\t%1").arg(word)},
+            {"styled text and links", QStringLiteral("| k | v |\n|---|---|\n| x | %1 |").arg(styledSource),
+             QStringLiteral("k\tv\nx\t%1").arg(styled)},
+            {"text read right to left", QStringLiteral("| k | v |\n|---|---|\n| x | %1 |\n| y | z |").arg(hebrew),
+             QStringLiteral("k\tv\nx\t%1\ny\tz").arg(hebrew)},
+            {"letters under marks", QStringLiteral("| k | v |\n|---|---|\n| x | %1 |").arg(marks), QStringLiteral("k\tv\nx\t%1").arg(marks)},
+            // Long enough to wait for the width the message is shown at.
+            {"a long table", QStringLiteral("| k | v |\n|---|---|\n| x | %1 |\n| y | z |").arg(prose.repeated(4)),
+             QStringLiteral("k\tv\nx\t%1\ny\tz").arg(prose.repeated(4))},
+        };
+        for (const Case& one : cases) {
+            for (const int width : {250, 600})
+                QTest::addRow("%s, %d wide", one.name, width) << one.source << one.shown << width;
+        }
+    }
+
+    void aLongTableCellWrapsWithinItsColumn()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, shown);
+        QFETCH(int, width);
+        StatusMarkdownContent content(source);
+        auto* table = shownView(content, width, QStringLiteral("markdownTable"));
+        QVERIFY(table);
+        QCoreApplication::processEvents(); // built again at the width shown
+        // At the width it opens at, and again narrower and wider.
+        for (const int resized : {width, width * 2 / 3, width * 3 / 2}) {
+            content.resize(resized, 400);
+            QCoreApplication::processEvents();
+            checkTableColumns(table, content.width());
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCOMPARE(table->shownText(), shown);
+        QCOMPARE(table->accessibleName(), shown);
+        QCOMPARE(copiedAll(table), table->shownText());
+    }
+
+    // However narrow the message, a line of a wrapped cell holds a few words: a long cell is never
+    // as many lines as it has characters.
+    void aLongTableCellKeepsAFewWordsALineInANarrowView()
+    {
+        const QString prose = QStringLiteral("The gateway returned errors for some requests. ").repeated(60).trimmed();
+        StatusMarkdownContent content(QStringLiteral("| k | v |\n|---|---|\n| x | %1 |").arg(prose));
+        auto* table = shownView(content, 20, QStringLiteral("markdownTable"));
+        QVERIFY(table);
+        QCoreApplication::processEvents();
+        QTextDocument* document = table->document();
+        QVERIFY2(document->blockCount() > 5 && document->blockCount() < prose.size() / 10,
+                 qPrintable(QString::number(document->blockCount())));
+        QCOMPARE(table->shownText(), QStringLiteral("k\tv\nx\t%1").arg(prose));
     }
 
     // The pieces of a long paragraph continue each other's lines: no space between them, a list

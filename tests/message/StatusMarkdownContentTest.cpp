@@ -1,4 +1,5 @@
 // The message renderer: the block grammar as tables, then the widget it builds.
+#include "GlyphExtent.h"
 #include "InlineMarkdown.h"
 #include "MarkdownBlockReader.h"
 #include "MessageLink.h"
@@ -21,6 +22,8 @@
 #include <QWheelEvent>
 
 #include <QtMath>
+
+#include <algorithm>
 
 #include "UrlRecorder.h"
 
@@ -57,36 +60,6 @@ QTextBlock blockStarting(const MessageTextView* view, const QString& start)
             return block;
     }
     return {};
-}
-
-// Where the glyphs of the characters from `from` (`length` of them) are drawn, left and right, in
-// document coordinates; invalid when they draw nothing.
-struct Extent
-{
-    qreal left = 1e9;
-    qreal right = -1e9;
-
-    bool isValid() const { return left <= right; }
-    void unite(const Extent& other)
-    {
-        left = qMin(left, other.left);
-        right = qMax(right, other.right);
-    }
-};
-
-Extent glyphExtent(const QTextBlock& block, int from, int length)
-{
-    Extent extent;
-    const QTextLayout* layout = block.layout();
-    for (int i = 0; i < layout->lineCount(); ++i) {
-        for (const QGlyphRun& run : layout->lineAt(i).glyphRuns(from, length)) {
-            if (run.glyphIndexes().isEmpty())
-                continue;
-            const QRectF box = run.boundingRect().translated(layout->position());
-            extent.unite({box.left(), box.right()});
-        }
-    }
-    return extent;
 }
 
 // The text of a block after its marker and tab, or its whole text.
@@ -383,15 +356,18 @@ private Q_SLOTS:
         QCOMPARE(tables, StatusMarkdownContent::maxTables);
     }
 
-    // A table wider than the message keeps every row on one line and every column at its width,
-    // inside a view as wide as the message and as tall as all its rows; the view scrolls sideways
-    // to the very end of the last column, and the table does not widen the window.
+    // A table of more columns than the message has room for keeps every row on one line and
+    // every column at its width, inside a view as wide as the message and as tall as all its
+    // rows; the view scrolls sideways to the very end of the last column, and the table does not
+    // widen the window.
     void aWideTableScrollsSideways()
     {
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
-        auto* view = new StatusMarkdownContent(QStringLiteral("A|B|C\n---|---|---\n") + QString(200, u'x') + "|"
-                                                   + QString(200, u'y') + "|z\nshort|row|here",
+        // Columns narrower than half the window: none of them wraps.
+        auto* view = new StatusMarkdownContent(QStringLiteral("A|B|C|D|E|F|G|H|I|J|K\n") + QStringLiteral("---|").repeated(10)
+                                                   + QStringLiteral("---\n") + QString(15, u'x')
+                                                   + (u'|' + QString(15, u'y')).repeated(9) + QStringLiteral("|z\nshort|row|here"),
                                                &window);
         layout->addWidget(view);
         window.resize(300, 400);
@@ -400,14 +376,15 @@ private Q_SLOTS:
         auto* table = view->findChild<MessageTextView*>("markdownTable");
         QTextDocument* document = table->document();
 
-        // Every row one line; the last column starts past both long ones.
+        // Every row one line, no cell wrapped; the last column starts past all the others.
+        QCOMPARE(document->blockCount(), 4);
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
             if (block.length() > 1)
                 QCOMPARE(block.layout()->lineCount(), 1);
         }
         const QTextBlock longRow = blockStarting(table, "xxx");
         const int z = int(longRow.text().indexOf(u'z'));
-        const Extent ys = glyphExtent(longRow, 201, 200);
+        const Extent ys = glyphExtent(longRow, 0, z - 1);
         const Extent lastCell = glyphExtent(longRow, z, 1);
         QVERIFY(lastCell.left > ys.right);
         QVERIFY(document->size().width() >= lastCell.right);
@@ -515,11 +492,13 @@ private Q_SLOTS:
         }
 
         // The table: columns from the leading side, every cell under its header and inside the
-        // table, the table itself on the leading side of the message.
+        // table, the table itself on the leading side of the message. A cell too long for the
+        // room its column has goes on in lines of their own that reach the column with tabs: each
+        // line is checked as a cell of its column.
         auto* table = view->findChild<MessageTextView*>("markdownTable");
         QVERIFY(table);
         const qreal tableWidth = table->document()->size().width();
-        QList<QList<Extent>> rows;
+        QList<QList<Extent>> rows; // a cell's extent, invalid where a line leaves the column out
         for (QTextBlock row = table->document()->begin(); row.isValid(); row = row.next()) {
             if (row.length() <= 1)
                 continue; // the divider
@@ -531,17 +510,21 @@ private Q_SLOTS:
             }
             QCOMPARE(cells.size(), 2);
             for (const Extent& cell : cells)
-                QVERIFY(cell.isValid() && cell.left >= -slack && cell.right <= tableWidth + slack);
+                QVERIFY(!cell.isValid() || (cell.left >= -slack && cell.right <= tableWidth + slack));
             rows << cells;
         }
-        QCOMPARE(rows.size(), 3);
+        const auto startsRow = [](const QList<Extent>& cells) { return cells[0].isValid(); };
+        QCOMPARE(std::count_if(rows.cbegin(), rows.cend(), startsRow), 3);
         const QList<Extent>& head = rows.first();
+        QVERIFY(head[0].isValid() && head[1].isValid());
         if (rtl)
             QVERIFY(head[0].left > head[1].right);
         else
             QVERIFY(head[0].right < head[1].left);
         for (const QList<Extent>& cells : rows) {
             for (int c = 0; c < 2; ++c) {
+                if (!cells[c].isValid())
+                    continue;
                 const qreal leading = rtl ? cells[c].right : cells[c].left;
                 const qreal headerLeading = rtl ? head[c].right : head[c].left;
                 QVERIFY2(qAbs(leading - headerLeading) <= slack,
@@ -549,9 +532,11 @@ private Q_SLOTS:
             }
             // The first column ends before the second begins.
             if (rtl)
-                QVERIFY(cells[0].left > head[1].right && head[0].left > cells[1].right);
+                QVERIFY((!cells[0].isValid() || cells[0].left > head[1].right)
+                        && (!cells[1].isValid() || head[0].left > cells[1].right));
             else
-                QVERIFY(cells[0].right < head[1].left && head[0].right < cells[1].left);
+                QVERIFY((!cells[0].isValid() || cells[0].right < head[1].left)
+                        && (!cells[1].isValid() || head[0].right < cells[1].left));
         }
         if (rtl)
             QCOMPARE(table->geometry().right(), view->width() - 1);
