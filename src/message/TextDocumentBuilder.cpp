@@ -81,6 +81,15 @@ void insertMarker(QTextCursor& cursor, const QString& marker, const QTextCharFor
     flush(marker.size(), true);
 }
 
+// A block whose lines start on the leading side of `layout`, whichever way its text reads: the
+// edge every block of a message starts from.
+QTextBlockFormat leadingAligned(Qt::LayoutDirection layout)
+{
+    QTextBlockFormat format;
+    format.setAlignment(Qt::AlignAbsolute | (layout == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    return format;
+}
+
 } // namespace
 
 TextDocumentBuilder::PartSize TextDocumentBuilder::PartSize::whole()
@@ -100,6 +109,7 @@ TextDocumentBuilder::TextDocumentBuilder(const QString& source, const QList<QStr
     , m_partSize(partSize)
     , m_digits(font)
     , m_layout(layout)
+    , m_paragraph(leadingAligned(layout))
 {
     const QColor secondary = SystemColor::secondary();
     QColor barColour = secondary;

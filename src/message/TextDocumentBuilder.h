@@ -126,7 +126,7 @@ private:
     const MarkerDigits m_digits;
     // Markers, quote bars and the text's side follow the layout's direction; the text itself
     // reads in its own (insertInOwnDirection). Paragraphs and headings have no such furniture and
-    // take their direction from their text.
+    // take their direction from their text, but keep to the layout's leading side like the rest.
     const Qt::LayoutDirection m_layout;
     bool m_isolated = false; // some text went in between isolates
     QTextCharFormat m_secondaryText;
