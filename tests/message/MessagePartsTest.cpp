@@ -47,21 +47,6 @@ QString paragraphOf(qsizetype length)
     return text;
 }
 
-// How many list items the views show: blocks that start with a marker and a tab.
-qsizetype shownItems(const StatusMarkdownContent& content)
-{
-    qsizetype items = 0;
-    for (const MessageTextView* view : content.findChildren<MessageTextView*>(Qt::FindDirectChildrenOnly)) {
-        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
-            const QString text = block.text();
-            const qsizetype tab = text.indexOf(u'\t');
-            if (tab > 0 && (text.first(tab) == QStringLiteral("\u2022") || text.first(tab).endsWith(u'.')))
-                ++items;
-        }
-    }
-    return items;
-}
-
 // The height of the text a view has built, laid out at its width.
 int builtHeight(MessageTextView* view)
 {
@@ -169,10 +154,7 @@ private Q_SLOTS:
         // Built in one go: every view is whole, and shows every item the message has.
         for (const MessageTextView* view : whole.findChildren<MessageTextView*>())
             QVERIFY(view->isComplete());
-        qsizetype items = 0;
-        for (const MarkdownBlock& block : whole.blocks())
-            items += block.items.size();
-        QCOMPARE(shownItems(whole), items);
+        QCOMPARE(SameMessage::listItemsShown(whole), SameMessage::listItemsRead(whole));
 
         const QList<PartSize> sizes{{1, all},     {2, all},   {3, 5},      {7, all},   {199, all},
                                     {200, 8000},  {201, all}, {all, 1},    {all, 7999}, {all, 8001},

@@ -64,6 +64,27 @@ inline QString difference(const MessageTextView& a, const MessageTextView& b)
     return {};
 }
 
+// The list items `content` shows, built whole: the blocks that start with a marker hanging before
+// their text.
+inline qsizetype listItemsShown(const StatusMarkdownContent& content)
+{
+    qsizetype items = 0;
+    for (const MessageTextView* view : completedViews(content)) {
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+            items += block.blockFormat().textIndent() < 0 ? 1 : 0;
+    }
+    return items;
+}
+
+// The list items in the blocks `content` reads its message as.
+inline qsizetype listItemsRead(const StatusMarkdownContent& content)
+{
+    qsizetype items = 0;
+    for (const MarkdownBlock& block : content.blocks())
+        items += block.items.size();
+    return items;
+}
+
 // The first difference between what `a` and `b` show, each built whole first; empty when none.
 inline QString difference(const StatusMarkdownContent& a, const StatusMarkdownContent& b)
 {
