@@ -192,6 +192,10 @@ private Q_SLOTS:
         auto* view = area.widget()->findChild<MessageTextView*>(QStringLiteral("markdownText"));
         QVERIFY(view && !view->isComplete());
         QTRY_COMPARE(view->document()->textWidth(), qreal(view->viewport()->width()));
+        // Idle building starts a second after the view shows: a machine that took that long to
+        // get here may have built it all, and then there is nothing to see built as it shows.
+        if (view->isComplete())
+            QSKIP("the message was built whole while idle before it was scrolled");
         QScrollBar* bar = area.verticalScrollBar();
         const int shown = area.viewport()->height();
 
