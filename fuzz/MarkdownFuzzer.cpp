@@ -1,7 +1,8 @@
 // A message as the service may send it, read by the message renderer's parsers and built into its
 // view (offscreen) at a fixed width. Every input gives documents whose every character is text:
 // no image or other object, and links only to web and mail addresses; nothing the service sent is
-// ever read as markup. The same text, as a name or title a line shows, is cut to a bounded length
+// ever read as markup. Built a part at a time (in parts of sizes drawn from the input, so a part
+// ends anywhere) it is the same message as built in one go, and copying all of it gives its text. The same text, as a name or title a line shows, is cut to a bounded length
 // without splitting a character and without a line break left in a one-line text.
 #include "FuzzSupport.h"
 
@@ -11,12 +12,19 @@
 #include "MarqueeText.h"
 #include "MessageTextView.h"
 #include "StatusMarkdownContent.h"
+#include "TextDocumentBuilder.h"
+
+#include "SameMessage.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QHash>
 #include <QLayout>
 #include <QString>
 #include <QTextBlock>
 #include <QTextDocument>
+
+#include <limits>
 
 
 namespace {
@@ -77,6 +85,28 @@ void checkOneLine(const QString& source)
     }
 }
 
+// The message built in parts of `size` is the message built whole, and each view's text copied
+// whole is its text.
+void checkParts(const QString& source, const StatusMarkdownContent& whole, TextDocumentBuilder::PartSize size)
+{
+    StatusMarkdownContent parts;
+    parts.setPartSize(size);
+    parts.setSource(source);
+    const QString difference = SameMessage::difference(parts, whole);
+    if (!difference.isEmpty()) {
+        std::fprintf(stderr, "fuzz: built in parts of %lld blocks and %lld characters, the message differs: %s\n",
+                     qlonglong(size.blocks), qlonglong(size.characters), qPrintable(difference));
+        std::abort();
+    }
+    for (MessageTextView* view : parts.findChildren<MessageTextView*>(Qt::FindDirectChildrenOnly)) {
+        QApplication::clipboard()->clear();
+        view->selectAll();
+        view->copy();
+        if (QApplication::clipboard()->text() != view->shownText())
+            fail("copying all of a view gives other than its text");
+    }
+}
+
 } // namespace
 
 // Widgets need an application object; the replay program and libFuzzer both call this first.
@@ -103,6 +133,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const MessageTextView* part : view.findChildren<MessageTextView*>())
             check(part->document());
         checkOneLine(source);
+
+        // Parts whose ends the input decides: a few blocks or characters each, so that over the
+        // inputs a part ends after any block, item or piece of a long paragraph.
+        StatusMarkdownContent whole;
+        whole.setPartSize(TextDocumentBuilder::PartSize::whole());
+        whole.setSource(source);
+        if (SameMessage::listItemsShown(whole) != SameMessage::listItemsRead(whole))
+            fail("the message shows other list items than it has");
+        const size_t drawn = qHash(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), 0);
+        constexpr qsizetype any = std::numeric_limits<qsizetype>::max();
+        checkParts(source, whole, {1 + qsizetype(drawn % 7), any});
+        checkParts(source, whole, {any, 1 + qsizetype((drawn >> 8) % 12000)});
+        checkParts(source, whole, TextDocumentBuilder::PartSize());
     });
     return 0;
 }

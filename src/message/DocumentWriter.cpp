@@ -239,11 +239,17 @@ std::vector<Cut> cuts(const QString& text, bool wrapping)
         QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
         qsizetype from = 0;
         for (qsizetype to = lines.toNextBoundary(); to > 0; to = lines.toNextBoundary()) {
-            // A word this long gets a soft break between each two of its clusters. No cluster is
-            // longer than the stretch between two places a line may break.
-            const bool longWord = to - from > DocumentWriter::longWord;
-            if (longWord || (mayHaveTails && to - from > LeftOutText::clusterMarks))
-                cutClusters(from, to, longWord);
+            // A word this long gets a soft break between each two of its clusters (the blanks after
+            // it, where its line may break, are not part of it). No cluster is longer than the
+            // stretch between two places a line may break.
+            qsizetype wordEnd = to;
+            while (wordEnd > from && text.at(wordEnd - 1).isSpace())
+                --wordEnd;
+            const bool longWord = wordEnd - from > DocumentWriter::longWord;
+            if (longWord)
+                cutClusters(from, wordEnd, true);
+            else if (mayHaveTails && to - from > LeftOutText::clusterMarks)
+                cutClusters(from, to, false);
             from = to;
             if (!inPieces || to >= text.size())
                 continue;

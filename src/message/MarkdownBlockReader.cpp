@@ -69,8 +69,7 @@ QList<MarkdownBlock> MarkdownBlockReader::parseBlocks(const QString& source)
 }
 
 std::optional<MarkdownBlock> MarkdownBlockReader::nextBlock(const QList<QStringView>& lines, qsizetype& i,
-                                                            qsizetype end, qsizetype* start, qsizetype maxItems,
-                                                            bool kindOnly)
+                                                            qsizetype end, qsizetype* start, Read read)
 {
     const qsizetype count = lines.size();
     while (i < end && trimBlanks(lines.at(i)).isEmpty())
@@ -79,6 +78,7 @@ std::optional<MarkdownBlock> MarkdownBlockReader::nextBlock(const QList<QStringV
         return std::nullopt;
     if (start)
         *start = i;
+    const bool kindOnly = read == Read::kindOnly;
     const QStringView t = trimBlanks(lines.at(i));
     if (auto table = parseTable(i, lines)) {
         i = table->nextLine;
@@ -92,27 +92,21 @@ std::optional<MarkdownBlock> MarkdownBlockReader::nextBlock(const QList<QStringV
         ++i;
         return MarkdownBlock::quote(kindOnly ? QString() : trimBlanks(t.sliced(1)).toString());
     }
-    if (startsWithBullet(t)) {
+    const bool bullets = startsWithBullet(t);
+    if (bullets || parseOrderedListItem(t)) {
+        // Every line that is an item of the same kind of list, whatever it holds past its marker.
         QStringList items;
-        for (qsizetype read = 0; i < count && read < maxItems; ++read, ++i) {
-            const QStringView item = trimBlanks(lines.at(i));
-            if (!startsWithBullet(item))
-                break;
-            if (!kindOnly)
-                items << item.sliced(2).toString();
+        for (; i < count; ++i) {
+            const QStringView line = trimBlanks(lines.at(i));
+            std::optional<QString> item;
+            if (bullets ? startsWithBullet(line) : (item = parseOrderedListItem(line)).has_value()) {
+                if (read == Read::all)
+                    items << (bullets ? line.sliced(2).toString() : std::move(*item));
+                continue;
+            }
+            break;
         }
-        return MarkdownBlock::unorderedList(items);
-    }
-    if (parseOrderedListItem(t)) {
-        QStringList items;
-        for (qsizetype read = 0; i < count && read < maxItems; ++read, ++i) {
-            auto item = parseOrderedListItem(trimBlanks(lines.at(i)));
-            if (!item)
-                break;
-            if (!kindOnly)
-                items << std::move(*item);
-        }
-        return MarkdownBlock::orderedList(items);
+        return bullets ? MarkdownBlock::unorderedList(items) : MarkdownBlock::orderedList(items);
     }
     const qsizetype first = i;
     ++i;
@@ -177,6 +171,14 @@ std::optional<MarkdownBlock> MarkdownBlockReader::parseHeading(QStringView trimm
     if (n < 1 || n > 6 || n >= trimmed.size() || trimmed.at(n) != u' ')
         return std::nullopt;
     return MarkdownBlock::heading(int(n), trimBlanks(trimmed.sliced(n + 1)).toString());
+}
+
+QString MarkdownBlockReader::listItem(MarkdownBlock::Kind kind, QStringView line)
+{
+    const QStringView item = trimBlanks(line);
+    if (kind == MarkdownBlock::Kind::unorderedList)
+        return item.sliced(2).toString();
+    return parseOrderedListItem(item).value_or(QString());
 }
 
 std::optional<QString> MarkdownBlockReader::parseOrderedListItem(QStringView trimmed)

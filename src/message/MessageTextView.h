@@ -101,6 +101,8 @@ public:
     void activateLink(int index);
 
     Flow flow() const { return m_flow; }
+    // How the document differs from the text, for what is built so far.
+    const DocumentTextMap& textMap() const { return m_edits; }
 
     // Whether this view shows a part of a message that is long as a whole: then, however short the
     // part, it is laid out only at the width the layouts settle on, as a long document is.

@@ -14,7 +14,6 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include <limits>
 #include <memory>
 
 StatusMarkdownContent::StatusMarkdownContent(const QString& source, QWidget* parent)
@@ -34,6 +33,14 @@ void StatusMarkdownContent::setSource(const QString& source)
     if (source == m_source)
         return;
     m_source = source;
+    rebuild();
+}
+
+void StatusMarkdownContent::setPartSize(TextDocumentBuilder::PartSize size)
+{
+    if (size == m_partSize)
+        return;
+    m_partSize = size;
     rebuild();
 }
 
@@ -111,16 +118,16 @@ void StatusMarkdownContent::rebuild()
     m_builtPalette = palette();
     // One view per run of blocks between tables and one per table: the views follow the blocks the
     // source has, and nothing is built per padded cell. The blocks are read once here to find the
-    // tables; each run's are read again as its view builds them (a long run, a part at a time),
-    // so a long message is never held as blocks all at once.
+    // tables; each run's view builds its blocks as they are read from the same starts (a long run,
+    // a part at a time), so a long message is never held as blocks all at once, and where one
+    // block ends and the next starts never depends on where a part ends.
     const QList<QStringView> lines = MarkdownBlockReader::splitLines(m_source);
     qsizetype next = 0;
     qsizetype runStart = -1; // the first line of the run of blocks read since the last table
     qsizetype tables = 0;
     qsizetype start = 0;
-    constexpr qsizetype allItems = std::numeric_limits<qsizetype>::max();
-    while (std::optional<MarkdownBlock> block
-           = MarkdownBlockReader::nextBlock(lines, next, lines.size(), &start, allItems, true)) {
+    while (std::optional<MarkdownBlock> block = MarkdownBlockReader::nextBlock(lines, next, lines.size(), &start,
+                                                                               MarkdownBlockReader::Read::kindOnly)) {
         // Past the most tables shown, a table is a paragraph of its run.
         if (block->kind != MarkdownBlock::Kind::table || ++tables > maxTables) {
             if (runStart < 0)
@@ -155,7 +162,8 @@ MessageTextView* StatusMarkdownContent::textView(const QList<QStringView>& lines
     connect(view, &MessageTextView::linkActivated, view, [](const QString& href) { MessageLink::open(href); });
 
     QTextDocument* document = DocumentWriter::newDocument(font(), QTextOption::WordWrap);
-    auto builder = std::make_unique<TextDocumentBuilder>(m_source, lines, first, end, font(), layoutDirection());
+    auto builder = std::make_unique<TextDocumentBuilder>(m_source, lines, first, end, font(), layoutDirection(),
+                                                         m_partSize);
     QTextCursor cursor(document);
     // One edit for the part: each insertion outside one would lay out its whole block again to
     // place the cursor, a cost of the runs times the block's length.

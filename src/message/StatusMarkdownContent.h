@@ -2,6 +2,7 @@
 
 #include "MarkdownBlock.h"
 #include "MarkdownBlockReader.h"
+#include "TextDocumentBuilder.h"
 
 #include <QPointer>
 #include <QString>
@@ -91,6 +92,11 @@ public:
     QString source() const { return m_source; }
     void setSource(const QString& source);
 
+    // How much of a long run of blocks goes in at a time: when it opens, and each time its view
+    // asks for more. Parts change only when text is built, never what is built.
+    TextDocumentBuilder::PartSize partSize() const { return m_partSize; }
+    void setPartSize(TextDocumentBuilder::PartSize size);
+
     // The blocks now shown, in order.
     QList<MarkdownBlock> blocks() const;
 
@@ -124,6 +130,7 @@ private:
     int tableSlack() const;
 
     QString m_source;
+    TextDocumentBuilder::PartSize m_partSize;
     // The font and colours the views were built in.
     QFont m_builtFont;
     QPalette m_builtPalette;

@@ -13,6 +13,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <limits>
+
 TextDocumentBuilder::MarkerDigits::MarkerDigits(const QFont& font)
 {
     const QFontMetricsF metrics(font);
@@ -79,17 +81,35 @@ void insertMarker(QTextCursor& cursor, const QString& marker, const QTextCharFor
     flush(marker.size(), true);
 }
 
+// A block whose lines start on the leading side of `layout`, whichever way its text reads: the
+// edge every block of a message starts from.
+QTextBlockFormat leadingAligned(Qt::LayoutDirection layout)
+{
+    QTextBlockFormat format;
+    format.setAlignment(Qt::AlignAbsolute | (layout == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    return format;
+}
+
 } // namespace
 
+TextDocumentBuilder::PartSize TextDocumentBuilder::PartSize::whole()
+{
+    constexpr qsizetype all = std::numeric_limits<qsizetype>::max();
+    return {all, all};
+}
+
 TextDocumentBuilder::TextDocumentBuilder(const QString& source, const QList<QStringView>& lines, qsizetype from,
-                                         qsizetype end, const QFont& font, Qt::LayoutDirection layout)
+                                         qsizetype end, const QFont& font, Qt::LayoutDirection layout,
+                                         PartSize partSize)
     : m_source(source)
     , m_lines(lines)
     , m_next(from)
     , m_measured(from)
     , m_end(end)
+    , m_partSize(partSize)
     , m_digits(font)
     , m_layout(layout)
+    , m_paragraph(leadingAligned(layout))
 {
     const QColor secondary = SystemColor::secondary();
     QColor barColour = secondary;
@@ -109,24 +129,17 @@ bool TextDocumentBuilder::appendPart(QTextCursor& cursor, DocumentTextMap& edits
 {
     qsizetype blocks = 0;
     qsizetype characters = 0;
-    while (blocks < partBlocks && characters < partCharacters) {
+    while (blocks < m_partSize.blocks && characters < m_partSize.characters) {
         if (!m_current) {
-            // A long list is read a part of its items at a time: the items that follow the
-            // part (on the next line, of the same kind of list) go on with its numbers.
+            // A list is read here to its last item, though its items go in a part at a time.
             qsizetype start = 0;
-            const qsizetype before = m_next;
-            m_current = MarkdownBlockReader::nextBlock(m_lines, m_next, m_end, &start, partBlocks);
+            m_current = MarkdownBlockReader::nextBlock(m_lines, m_next, m_end, &start,
+                                                       MarkdownBlockReader::Read::withoutItems);
             if (!m_current)
                 break;
             // The tables past the most shown are paragraphs of their rows.
             if (m_current->kind == MarkdownBlock::Kind::table)
                 m_current = MarkdownBlockReader::tableAsParagraph(*m_current);
-            const bool continues = m_listCut && start == before && isList(*m_current)
-                && m_current->kind == m_cutKind;
-            m_itemBase = continues ? m_itemBase + m_cutItems : 0;
-            m_listCut = isList(*m_current) && m_current->items.size() == partBlocks;
-            m_cutKind = m_current->kind;
-            m_cutItems = m_current->items.size();
             m_currentStart = start;
             m_item = 0;
             // A paragraph longer than a part, or of more lines than a part has blocks.
@@ -329,7 +342,7 @@ qsizetype TextDocumentBuilder::appendUnit(QTextCursor& cursor, DocumentTextMap& 
         return appendParagraphPart(cursor, edits);
     m_unitLines = 1;
     const qsizetype item = m_item;
-    if (!isList(block) || ++m_item >= block.items.size())
+    if (!isList(block) || m_currentStart + ++m_item >= m_next)
         m_current.reset();
     switch (block.kind) {
     case MarkdownBlock::Kind::heading: {
@@ -354,8 +367,8 @@ qsizetype TextDocumentBuilder::appendUnit(QTextCursor& cursor, DocumentTextMap& 
         // The marker on the leading side, then the item's text from a tab stop 7 points
         // further on, where its wrapped lines start too.
         const bool ordered = block.kind == MarkdownBlock::Kind::orderedList;
-        const qsizetype number = m_itemBase + item;
-        const QString marker = ordered ? QString::number(number + 1) + u'.' : QStringLiteral("\u2022");
+        const QString text = MarkdownBlockReader::listItem(block.kind, m_lines.at(m_currentStart + item));
+        const QString marker = ordered ? QString::number(item + 1) + u'.' : QStringLiteral("\u2022");
         const qreal indent = markerWidth(marker, m_digits) + StatusMarkdownContent::markerGap;
         auto found = m_itemFormats.find(indent);
         if (found == m_itemFormats.end()) {
@@ -365,11 +378,11 @@ qsizetype TextDocumentBuilder::appendUnit(QTextCursor& cursor, DocumentTextMap& 
             found = m_itemFormats.emplace(indent, format).first;
         }
         startBlock(cursor, found->second,
-                   number == 0 ? StatusMarkdownContent::blockSpacing : StatusMarkdownContent::itemSpacing);
+                   item == 0 ? StatusMarkdownContent::blockSpacing : StatusMarkdownContent::itemSpacing);
         insertMarker(cursor, marker, m_secondaryText, m_bullet, m_digits);
-        DocumentWriter::insertInOwnDirection(cursor, InlineMarkdown::parseText(block.items.at(item)),
-                                             QTextCharFormat(), m_layout, &edits);
-        return block.items.at(item).size();
+        DocumentWriter::insertInOwnDirection(cursor, InlineMarkdown::parseText(text), QTextCharFormat(), m_layout,
+                                             &edits);
+        return text.size();
     }
     case MarkdownBlock::Kind::quote:
         startBlock(cursor, m_quote, StatusMarkdownContent::blockSpacing);

@@ -22,15 +22,33 @@ class QTextCursor;
 // builds its first part when shown and the rest as the view asks (MessageTextView::Continuation).
 // A part is a few hundred blocks or list items, or some thousands of characters: about a screen,
 // built in a few milliseconds.
+//
+// Parts decide only when a piece is built, never what it is: each block is read from where a
+// reading of the whole run starts it, a list with all its items, and the pieces a long paragraph
+// goes in as follow from its text alone. A run built in parts of any size is the same document,
+// with the same map, as the run built in one go.
 class TextDocumentBuilder : public MessageTextView::Continuation
 {
 public:
     static constexpr qsizetype partBlocks = 200;
     static constexpr qsizetype partCharacters = 8000;
 
+    // How much a part builds: it ends once it has put in this many blocks (list items, lines of a
+    // long paragraph) or characters. A long paragraph goes in pieces of at most partCharacters
+    // characters and partBlocks lines whatever the part's size.
+    struct PartSize
+    {
+        qsizetype blocks = partBlocks;
+        qsizetype characters = partCharacters;
+
+        bool operator==(const PartSize&) const = default;
+        // Everything in one part.
+        static PartSize whole();
+    };
+
     // Builds the blocks of `lines` from `from` up to `end` (views of `source`, which it keeps).
     TextDocumentBuilder(const QString& source, const QList<QStringView>& lines, qsizetype from, qsizetype end,
-                        const QFont& font, Qt::LayoutDirection layout);
+                        const QFont& font, Qt::LayoutDirection layout, PartSize partSize);
     bool appendPart(QTextCursor& cursor, DocumentTextMap& edits) override;
     Measure left() const override;
     Measure built() const override;
@@ -84,17 +102,14 @@ private:
     qsizetype m_next;     // the line the next block is read from
     qsizetype m_measured; // the line up to which the lines are measured as built
     const qsizetype m_end;
-    std::optional<MarkdownBlock> m_current; // a block being built: a list, an item at a time
+    const PartSize m_partSize;
+    // A block being built: a list an item at a time, each read from its line when it goes in (the
+    // list's lines run from its first to m_next).
+    std::optional<MarkdownBlock> m_current;
     qsizetype m_currentStart = 0;           // its first line
-    qsizetype m_item = 0;                   // and its next item (or line of a long paragraph)
+    qsizetype m_item = 0;                   // and its next item
     bool m_currentInParts = false;          // a long paragraph, built a part at a time
     qsizetype m_unitLines = 1;              // the lines the latest block or part put in
-    // The list read last had as many items as a part reads, and more may follow: their kind, and
-    // the number of the first item of the part read.
-    bool m_listCut = false;
-    MarkdownBlock::Kind m_cutKind = MarkdownBlock::Kind::paragraph;
-    qsizetype m_cutItems = 0;
-    qsizetype m_itemBase = 0;
     // A long paragraph being built a part at a time: its text, where the next part starts and the
     // run there, whether the part before ended at a line break, where its first block starts, and
     // the format of the blocks that continue it.
@@ -111,7 +126,7 @@ private:
     const MarkerDigits m_digits;
     // Markers, quote bars and the text's side follow the layout's direction; the text itself
     // reads in its own (insertInOwnDirection). Paragraphs and headings have no such furniture and
-    // take their direction from their text.
+    // take their direction from their text, but keep to the layout's leading side like the rest.
     const Qt::LayoutDirection m_layout;
     QTextCharFormat m_secondaryText;
     QTextCharFormat m_bullet;

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -273,6 +274,48 @@ private Q_SLOTS:
         QVERIFY2(document->blockCount() > 5 && document->blockCount() < prose.size() / 10,
                  qPrintable(QString::number(document->blockCount())));
         QCOMPARE(table->shownText(), QStringLiteral("k\tv\nx\t%1").arg(prose));
+    }
+
+    // A word gets places to break between its characters only when it is longer than the longest
+    // word left whole, in any script, wherever it stands; the text shown is the word either way.
+    void onlyAWordPastTheLongestGetsBreakPoints_data()
+    {
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("length");
+        const QList<std::pair<const char*, QString>> letters{
+            {"Latin", QStringLiteral("a")}, {"digits", QStringLiteral("7")}, {"Hebrew", QStringLiteral("\u05d0")},
+            {"Arabic", QStringLiteral("\u0628")}};
+        const QList<std::tuple<const char*, QString, QString>> places{
+            {"alone", QString(), QString()},
+            {"in a sentence", QStringLiteral("See "), QStringLiteral(" for details.")},
+            {"in a list item", QStringLiteral("- "), QString()},
+        };
+        for (const auto& [script, letter] : letters) {
+            for (const auto& [place, before, after] : places) {
+                for (const qsizetype length : {DocumentWriter::longWord, DocumentWriter::longWord + 1}) {
+                    QTest::addRow("%s, %s, %lld letters", script, place, qlonglong(length))
+                        << letter << before << after << int(length);
+                }
+            }
+        }
+    }
+
+    void onlyAWordPastTheLongestGetsBreakPoints()
+    {
+        QFETCH(QString, letter);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, length);
+        const QString word = letter.repeated(length);
+        StatusMarkdownContent content(before + word + after);
+        auto* view = content.findChild<MessageTextView*>();
+        QVERIFY(view);
+        const QString documentText = view->document()->toPlainText();
+        const qsizetype breaks = documentText.count(QChar(DocumentWriter::softBreak));
+        QCOMPARE(breaks, length > DocumentWriter::longWord ? length - 1 : 0);
+        QVERIFY(view->shownText().endsWith(word + after));
     }
 
     // The pieces of a long paragraph continue each other's lines: no space between them, a list

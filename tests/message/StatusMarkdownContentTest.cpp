@@ -426,6 +426,7 @@ private Q_SLOTS:
         QTest::newRow("left-to-right layout, Arabic text") << Qt::LeftToRight << arabic << QStringLiteral("\u062d\u0627\u0644\u0629");
         QTest::newRow("right-to-left layout, Latin text") << Qt::RightToLeft << latin << QStringLiteral("State");
         QTest::newRow("right-to-left layout, Hebrew text") << Qt::RightToLeft << hebrew << QStringLiteral("\u05de\u05e6\u05d1");
+        QTest::newRow("right-to-left layout, Arabic text") << Qt::RightToLeft << arabic << QStringLiteral("\u062d\u0627\u0644\u0629");
         QTest::newRow("left-to-right layout, Latin text") << Qt::LeftToRight << latin << QStringLiteral("State");
     }
 
@@ -435,7 +436,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, header);
         const bool rtl = layout == Qt::RightToLeft;
-        const QString source = QStringLiteral("- %1 %1\n\n7. %1\n\n> %1 %1 %1\n\n%2 | %2 %2\n--- | ---\n%1 | %2\n%2 | %1")
+        const QString source = QStringLiteral("# %2\n\n%2\n\n- %1 %1\n\n7. %1\n\n> %1 %1 %1\n\n%2 | %2 %2\n--- | ---\n%1 | %2\n%2 | %1")
                                    .arg(text, header);
         QWidget window;
         auto* column = new QVBoxLayout(&window);
@@ -467,6 +468,31 @@ private Q_SLOTS:
                 QVERIFY(item.layout()->lineCount() > 1);
         }
 
+        // Each text reads in its own direction beside its marker or bar: on its last line, the
+        // first letter on the side the text starts from, and the full stop that ends it (every text
+        // here ends in one) on the other.
+        const bool rightToLeftText = text.front().direction() == QChar::DirR || text.front().direction() == QChar::DirAL;
+        const auto readsInItsOwnDirection = [&](const QTextBlock& block) {
+            const QTextLine last = block.layout()->lineAt(block.layout()->lineCount() - 1);
+            const int stop = int(block.text().lastIndexOf(u'.'));
+            int first = last.textStart();
+            while (first < stop && !block.text().at(first).isLetter())
+                ++first;
+            const Extent letter = glyphExtent(block, first, 1);
+            const Extent end = glyphExtent(block, stop, 1);
+            return first < stop && letter.isValid() && end.isValid()
+                && (rightToLeftText ? end.right <= letter.left + slack : end.left >= letter.right - slack);
+        };
+        QVERIFY(readsInItsOwnDirection(blockStarting(flow, QStringLiteral("\u2022"))));
+
+        // Headings and paragraphs keep to the leading side too, each reading in its own direction.
+        for (const QTextBlock& block : {flow->document()->begin(), flow->document()->begin().next()}) {
+            QCOMPARE(block.text(), header);
+            const Extent words = textExtent(block);
+            QVERIFY2(rtl ? words.right >= width - slack - 1 : words.left <= slack,
+                     qPrintable(QStringLiteral("%1 to %2 of %3").arg(words.left).arg(words.right).arg(width)));
+        }
+
         // The quote: its bar at the leading edge and its text next to the bar.
         QTextBlock quote = flow->document()->begin();
         while (quote.isValid() && !quote.blockFormat().hasProperty(MessageTextView::barColourProperty))
@@ -475,6 +501,7 @@ private Q_SLOTS:
         QVERIFY(quote.layout()->lineCount() > 1);
         const Extent quoted = glyphExtent(quote, 0, quote.length() - 1);
         QVERIFY(quoted.left >= -slack && quoted.right <= width + slack);
+        QVERIFY(readsInItsOwnDirection(quote));
         QImage image(flow->size(), QImage::Format_RGB32);
         image.fill(Qt::white);
         flow->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);

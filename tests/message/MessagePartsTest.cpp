@@ -1,0 +1,255 @@
+// A long message is built a part at a time, as it comes into view: where a part ends decides only
+// when text is built, never what the message is. Built in parts of any size it is the same
+// document as built in one go, the part it shows is built down to the bottom of what shows, and a
+// block that goes on across a part's end is measured whole.
+#include "MarkdownBlockReader.h"
+#include "MessageTextView.h"
+#include "StatusMarkdownContent.h"
+#include "TextDocumentBuilder.h"
+
+#include "SameMessage.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <QtMath>
+
+#include <functional>
+#include <limits>
+#include <memory>
+
+namespace {
+
+using PartSize = TextDocumentBuilder::PartSize;
+
+constexpr qsizetype all = std::numeric_limits<qsizetype>::max();
+
+// `count` lines made by `line`, each ending in a line break.
+QString lines(int count, const std::function<QString(int)>& line)
+{
+    QString text;
+    for (int k = 0; k < count; ++k)
+        text += line(k) + u'\n';
+    return text;
+}
+
+// A paragraph of words exactly `length` characters long.
+QString paragraphOf(qsizetype length)
+{
+    QString text = QStringLiteral("status ").repeated(length / 7 + 1).left(length);
+    if (text.endsWith(u' '))
+        text.back() = u'x';
+    return text;
+}
+
+// The height of the text a view has built, laid out at its width.
+int builtHeight(MessageTextView* view)
+{
+    QTextDocument* document = view->document();
+    (void)document->documentLayout()->blockBoundingRect(document->lastBlock());
+    return qCeil(document->size().height());
+}
+
+// The rest of a document, going on in its last block: each part appends `piece` to it, and with
+// `newBlocks` a block of its own after it (which the next part goes on in).
+class GrowingBlock : public MessageTextView::Continuation
+{
+public:
+    GrowingBlock(QString piece, int parts, bool newBlocks)
+        : m_piece(std::move(piece))
+        , m_parts(parts)
+        , m_newBlocks(newBlocks)
+    {
+    }
+
+    bool appendPart(QTextCursor& cursor, DocumentTextMap&) override
+    {
+        cursor.insertText(m_piece);
+        if (m_newBlocks) {
+            cursor.insertBlock();
+            cursor.insertText(m_piece.left(40));
+        }
+        return --m_parts > 0;
+    }
+    Measure left() const override { return {}; }
+    Measure built() const override { return {}; }
+    void finished(MessageTextView&) override {}
+
+private:
+    const QString m_piece;
+    int m_parts;
+    const bool m_newBlocks;
+};
+
+} // namespace
+
+class MessagePartsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Messages made to put a part's end where reading them could go wrong: right after a part's
+    // worth of list items, with lines that would read as other blocks if a new block started
+    // there; paragraphs about a part long; items reading right to left. Each is built in parts of
+    // several sizes (each item a part of its own, the usual parts, parts a block longer or
+    // shorter) and in one go, in either direction of the layout.
+    void aMessageBuiltInPartsIsTheMessageBuiltWhole_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<Qt::LayoutDirection>("layout");
+        const auto bullets = [](int k) { return QStringLiteral("- item %1").arg(k); };
+        const auto numbers = [](int k) { return QStringLiteral("%1. step %1").arg(k + 1); };
+        const QList<std::pair<const char*, QString>> itemTails{
+            {"items that look like a table", QStringLiteral("- a | b\n- ---\n- last\n")},
+            {"an item that looks like a divider", QStringLiteral("- ---\n- last\n")},
+            {"items that look like a quote and a heading", QStringLiteral("- > quoted\n- # heading\n- last\n")},
+            {"a table after the list", QStringLiteral("a | b\n---|---\nc | d\n")},
+            {"a divider line after the list", QStringLiteral("---\n| x |\n")},
+            {"a quote and a heading after the list", QStringLiteral("> quoted\n# heading\n")},
+            {"a paragraph after the list", QStringLiteral("text | more\nand - more\n")},
+        };
+        for (const int count : {199, 200, 201, 400}) {
+            for (const auto& [name, tail] : itemTails) {
+                QTest::addRow("%d bullets, %s", count, name) << lines(count, bullets) + tail << Qt::LeftToRight;
+            }
+            QTest::addRow("%d numbered items, items that look like a table", count)
+                << lines(count, numbers) + QStringLiteral("1. a | b\n2. ---\n3. last\n") << Qt::LeftToRight;
+        }
+        QTest::newRow("a part's worth of items, a blank line, another list")
+            << lines(200, numbers) + u'\n' + lines(300, numbers) << Qt::LeftToRight;
+        for (const qsizetype length : {7999, 8000, 8001}) {
+            QTest::addRow("a paragraph of %lld characters, then a list", qlonglong(length))
+                << paragraphOf(length) + QStringLiteral("\n- a | b\n- ---\n") << Qt::LeftToRight;
+            QTest::addRow("a paragraph of %lld characters ending at a line break", qlonglong(length))
+                << paragraphOf(length) + QStringLiteral("\nmore | text\n---\n\n# after") << Qt::LeftToRight;
+        }
+        QTest::newRow("a paragraph of as many lines as a part, then more")
+            << lines(TextDocumentBuilder::partBlocks + 1, [](int k) { return QStringLiteral("line %1").arg(k); })
+            << Qt::LeftToRight;
+        const QString hebrew = QStringLiteral("\u05e9\u05e8\u05ea \u05e8\u05d0\u05e9\u05d9 %1");
+        const QString arabic = QStringLiteral("\u0627\u0644\u062e\u0627\u062f\u0645 %1");
+        const auto rightToLeft = [&](int k) { return QStringLiteral("- ") + (k % 2 ? hebrew : arabic).arg(k); };
+        for (const Qt::LayoutDirection layout : {Qt::LeftToRight, Qt::RightToLeft}) {
+            const char* side = layout == Qt::LeftToRight ? "left to right" : "right to left";
+            QTest::addRow("right-to-left items, %s layout", side)
+                << lines(201, rightToLeft) + QStringLiteral("- a | b\n- ---\n") << layout;
+            QTest::addRow("left-to-right items, %s layout", side)
+                << lines(200, bullets) + QStringLiteral("- \u05d0 | b\n- ---\n") << layout;
+        }
+    }
+
+    void aMessageBuiltInPartsIsTheMessageBuiltWhole()
+    {
+        QFETCH(QString, source);
+        QFETCH(Qt::LayoutDirection, layout);
+        StatusMarkdownContent whole;
+        whole.setLayoutDirection(layout);
+        whole.setPartSize(PartSize::whole());
+        whole.setSource(source);
+        // Built in one go: every view is whole, and shows every item the message has.
+        for (const MessageTextView* view : whole.findChildren<MessageTextView*>())
+            QVERIFY(view->isComplete());
+        QCOMPARE(SameMessage::listItemsShown(whole), SameMessage::listItemsRead(whole));
+
+        const QList<PartSize> sizes{{1, all},     {2, all},   {3, 5},      {7, all},   {199, all},
+                                    {200, 8000},  {201, all}, {all, 1},    {all, 7999}, {all, 8001},
+                                    PartSize()};
+        for (const PartSize& size : sizes) {
+            StatusMarkdownContent parts;
+            parts.setLayoutDirection(layout);
+            parts.setPartSize(size);
+            parts.setSource(source);
+            const QString difference = SameMessage::difference(parts, whole);
+            QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("parts of %1 blocks, %2 characters: %3")
+                                                          .arg(size.blocks).arg(size.characters).arg(difference)));
+        }
+    }
+
+    // What a scroll step or a jump shows is built down to the bottom of what shows, as it is
+    // drawn, before anything is built while the app is idle.
+    void whatShowsIsBuiltToItsBottom_data()
+    {
+        QTest::addColumn<bool>("jump");
+        QTest::newRow("a page step past the text built") << false;
+        QTest::newRow("a jump to the end of the text built") << true;
+    }
+
+    void whatShowsIsBuiltToItsBottom()
+    {
+        QFETCH(bool, jump);
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area.resize(500, 400);
+        area.setWidget(new StatusMarkdownContent(QStringLiteral("a\n\n").repeated(3000)));
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        auto* view = area.widget()->findChild<MessageTextView*>(QStringLiteral("markdownText"));
+        QVERIFY(view && !view->isComplete());
+        QTRY_COMPARE(view->document()->textWidth(), qreal(view->viewport()->width()));
+        // Idle building starts a second after the view shows: a machine that took that long to
+        // get here may have built it all, and then there is nothing to see built as it shows.
+        if (view->isComplete())
+            QSKIP("the message was built whole while idle before it was scrolled");
+        QScrollBar* bar = area.verticalScrollBar();
+        const int shown = area.viewport()->height();
+
+        // No event is handled from here to the check: nothing is built while idle meanwhile.
+        const int built = builtHeight(view);
+        if (jump) {
+            bar->setValue(built - 100 + view->y());
+        } else {
+            bar->setValue(built - shown - 10 + view->y());
+            QVERIFY(bar->value() - view->y() + shown <= built); // all that shows is built
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        }
+        const int bottom = bar->value() - view->y() + shown;
+        QVERIFY2(bottom > built, qPrintable(QStringLiteral("%1 shows, %2 built").arg(bottom).arg(built)));
+        area.viewport()->repaint();
+        QVERIFY2(builtHeight(view) >= bottom,
+                 qPrintable(QStringLiteral("%1 shows, %2 built").arg(bottom).arg(builtHeight(view))));
+    }
+
+    // A part may go on in the block the part before ended in: that block is measured again, so the
+    // height the view gives at another width is about that of the text laid out there.
+    void aBlockGoingOnAcrossAPartIsMeasuredAgain_data()
+    {
+        QTest::addColumn<bool>("newBlocks");
+        QTest::newRow("each part goes on in the same block") << false;
+        QTest::newRow("each part goes on in the last block, then adds one") << true;
+    }
+
+    void aBlockGoingOnAcrossAPartIsMeasuredAgain()
+    {
+        QFETCH(bool, newBlocks);
+        MessageTextView view(MessageTextView::Flow::wrapping);
+        auto* document = new QTextDocument;
+        QTextCursor(document).insertText(QStringLiteral("start"));
+        const QString piece = QStringLiteral(" the service answers again and the queue drains").repeated(25);
+        view.showDocument(document, -1, {}, std::make_unique<GrowingBlock>(piece, 4, newBlocks));
+        view.complete();
+        QVERIFY(view.isComplete());
+        QVERIFY(document->characterCount() > 2000); // measured, not laid out, at widths not shown
+
+        view.resize(480, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_COMPARE(document->textWidth(), qreal(view.viewport()->width()));
+        for (const int width : {240, 360, 960}) {
+            std::unique_ptr<QTextDocument> fresh(document->clone());
+            fresh->setTextWidth(width);
+            const qreal laidOut = fresh->size().height();
+            const int given = view.heightForWidth(width);
+            QVERIFY2(qAbs(given - laidOut) <= laidOut * 0.15,
+                     qPrintable(QStringLiteral("at %1: %2 given, %3 laid out").arg(width).arg(given).arg(laidOut)));
+        }
+    }
+};
+
+QTEST_MAIN(MessagePartsTest)
+#include "MessagePartsTest.moc"
