@@ -6,7 +6,8 @@
 #include <QWindow>
 
 MessageLinkAccessible::MessageLinkAccessible(MessageTextView* view, int index)
-    : m_view(view)
+    : WidgetPartAccessible(view)
+    , m_view(view)
     , m_index(index)
 {
 }
@@ -14,46 +15,6 @@ MessageLinkAccessible::MessageLinkAccessible(MessageTextView* view, int index)
 bool MessageLinkAccessible::isValid() const
 {
     return m_view && m_index < int(m_view->links().size());
-}
-
-QObject* MessageLinkAccessible::object() const
-{
-    return nullptr;
-}
-
-QWindow* MessageLinkAccessible::window() const
-{
-    return m_view ? m_view->window()->windowHandle() : nullptr;
-}
-
-QAccessibleInterface* MessageLinkAccessible::focusChild() const
-{
-    return nullptr;
-}
-
-QAccessibleInterface* MessageLinkAccessible::childAt(int, int) const
-{
-    return nullptr;
-}
-
-QAccessibleInterface* MessageLinkAccessible::parent() const
-{
-    return m_view ? QAccessible::queryAccessibleInterface(m_view.data()) : nullptr;
-}
-
-QAccessibleInterface* MessageLinkAccessible::child(int) const
-{
-    return nullptr;
-}
-
-int MessageLinkAccessible::childCount() const
-{
-    return 0;
-}
-
-int MessageLinkAccessible::indexOfChild(const QAccessibleInterface*) const
-{
-    return -1;
 }
 
 QString MessageLinkAccessible::text(QAccessible::Text t) const
@@ -69,10 +30,6 @@ QString MessageLinkAccessible::text(QAccessible::Text t) const
     default:
         return {};
     }
-}
-
-void MessageLinkAccessible::setText(QAccessible::Text, const QString&)
-{
 }
 
 QRect MessageLinkAccessible::rect() const
@@ -101,11 +58,6 @@ QAccessible::State MessageLinkAccessible::state() const
     state.focused = m_view->hasFocus() && m_view->focusedLink() == m_index;
     state.invisible = !m_view->isVisible();
     return state;
-}
-
-void* MessageLinkAccessible::interface_cast(QAccessible::InterfaceType type)
-{
-    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
 }
 
 QStringList MessageLinkAccessible::actionNames() const

@@ -7,7 +7,8 @@
 #include <QWindow>
 
 RowListItemAccessible::RowListItemAccessible(RowListView* view, const QModelIndex& index)
-    : m_view(view)
+    : WidgetPartAccessible(view)
+    , m_view(view)
     , m_index(index)
 {
 }
@@ -29,46 +30,6 @@ bool RowListItemAccessible::isValid() const
     return index().isValid();
 }
 
-QObject* RowListItemAccessible::object() const
-{
-    return nullptr;
-}
-
-QWindow* RowListItemAccessible::window() const
-{
-    return m_view ? m_view->window()->windowHandle() : nullptr;
-}
-
-QAccessibleInterface* RowListItemAccessible::focusChild() const
-{
-    return nullptr;
-}
-
-QAccessibleInterface* RowListItemAccessible::childAt(int, int) const
-{
-    return nullptr;
-}
-
-QAccessibleInterface* RowListItemAccessible::parent() const
-{
-    return m_view ? QAccessible::queryAccessibleInterface(m_view.data()) : nullptr;
-}
-
-QAccessibleInterface* RowListItemAccessible::child(int) const
-{
-    return nullptr;
-}
-
-int RowListItemAccessible::childCount() const
-{
-    return 0;
-}
-
-int RowListItemAccessible::indexOfChild(const QAccessibleInterface*) const
-{
-    return -1;
-}
-
 QString RowListItemAccessible::text(QAccessible::Text t) const
 {
     const QModelIndex at = index();
@@ -84,10 +45,6 @@ QString RowListItemAccessible::text(QAccessible::Text t) const
     default:
         return {};
     }
-}
-
-void RowListItemAccessible::setText(QAccessible::Text, const QString&)
-{
 }
 
 QRect RowListItemAccessible::rect() const
@@ -124,13 +81,6 @@ QAccessible::State RowListItemAccessible::state() const
         }
     }
     return state;
-}
-
-void* RowListItemAccessible::interface_cast(QAccessible::InterfaceType type)
-{
-    if (type == QAccessible::ActionInterface)
-        return static_cast<QAccessibleActionInterface*>(this);
-    return nullptr;
 }
 
 QStringList RowListItemAccessible::actionNames() const

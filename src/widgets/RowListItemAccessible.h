@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QAccessibleActionInterface>
-#include <QAccessibleInterface>
+#include "WidgetPartAccessible.h"
+
 #include <QPersistentModelIndex>
 #include <QPointer>
 
@@ -12,7 +12,7 @@ class RowListView;
 // opens something is selectable and focusable, and only such a row has actions: "SetFocus" makes
 // it the current row of the focused list, "Press" opens it as a click does. A header, a summary or
 // a row that is only read claims none of that.
-class RowListItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class RowListItemAccessible : public WidgetPartAccessible
 {
 public:
     RowListItemAccessible(RowListView* view, const QModelIndex& index);
@@ -22,20 +22,10 @@ public:
     int row() const { return m_index.isValid() ? m_index.row() : -1; }
 
     bool isValid() const override;
-    QObject* object() const override;
-    QWindow* window() const override;
-    QAccessibleInterface* focusChild() const override;
-    QAccessibleInterface* childAt(int x, int y) const override;
-    QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int index) const override;
-    int childCount() const override;
-    int indexOfChild(const QAccessibleInterface* child) const override;
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text t, const QString& text) override;
     QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
-    void* interface_cast(QAccessible::InterfaceType type) override;
 
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
