@@ -48,6 +48,14 @@ QString paragraphOf(qsizetype length)
     return text;
 }
 
+// `source` shown by `content` in `layout`, built in parts of `size`.
+void showIn(StatusMarkdownContent& content, const QString& source, Qt::LayoutDirection layout, PartSize size)
+{
+    content.setLayoutDirection(layout);
+    content.setPartSize(size);
+    content.setSource(source);
+}
+
 // The height of the text a view has built, laid out at its width.
 int builtHeight(MessageTextView* view)
 {
@@ -149,9 +157,7 @@ private Q_SLOTS:
         QFETCH(QString, source);
         QFETCH(Qt::LayoutDirection, layout);
         StatusMarkdownContent whole;
-        whole.setLayoutDirection(layout);
-        whole.setPartSize(PartSize::whole());
-        whole.setSource(source);
+        showIn(whole, source, layout, PartSize::whole());
         // Built in one go: every view is whole, and shows every item the message has.
         for (const MessageTextView* view : whole.findChildren<MessageTextView*>())
             QVERIFY(view->isComplete());
@@ -162,9 +168,7 @@ private Q_SLOTS:
                                     PartSize()};
         for (const PartSize& size : sizes) {
             StatusMarkdownContent parts;
-            parts.setLayoutDirection(layout);
-            parts.setPartSize(size);
-            parts.setSource(source);
+            showIn(parts, source, layout, size);
             const QString difference = SameMessage::difference(parts, whole);
             QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("parts of %1 blocks, %2 characters: %3")
                                                           .arg(size.blocks).arg(size.characters).arg(difference)));
@@ -271,9 +275,7 @@ private Q_SLOTS:
         QFETCH(QString, source);
         QFETCH(Qt::LayoutDirection, layout);
         StatusMarkdownContent whole;
-        whole.setLayoutDirection(layout);
-        whole.setPartSize(PartSize::whole());
-        whole.setSource(source);
+        showIn(whole, source, layout, PartSize::whole());
         const auto* wholeView = whole.findChild<MessageTextView*>(QStringLiteral("markdownText"));
         QVERIFY(wholeView);
 
