@@ -7,7 +7,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -199,14 +198,14 @@ int MessageTextView::leftHeight(int width) const
     return int(std::ceil(roughHeight(m_rest->left(), width) * scale));
 }
 
-void MessageTextView::appendPart()
+void MessageTextView::appendPart(QDeadlineTimer until)
 {
     const int blocks = document()->blockCount();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     // One edit: each insertion outside one would lay out its whole block again.
     cursor.beginEditBlock();
-    const bool more = m_rest->appendPart(cursor, m_edits);
+    const bool more = m_rest->appendPart(cursor, m_edits, until);
     cursor.endEditBlock();
     m_reading.reset();
     m_links.reset();
@@ -261,10 +260,9 @@ void MessageTextView::timerEvent(QTimerEvent* event)
         return;
     }
     // A slice short enough that typing or scrolling meanwhile does not notice it.
-    QElapsedTimer spent;
-    spent.start();
-    while (m_rest && spent.elapsed() < 4)
-        appendPart();
+    const QDeadlineTimer slice(4);
+    while (m_rest && !slice.hasExpired())
+        appendPart(slice);
     remeasure();
     if (m_rest)
         m_idleBuild.start(0, this);
@@ -272,20 +270,23 @@ void MessageTextView::timerEvent(QTimerEvent* event)
         m_idleBuild.stop();
 }
 
-void MessageTextView::buildThrough(int y)
+void MessageTextView::buildThrough(int shows, int ahead)
 {
     // Laid out at the view's width, the built text ends here; the parts after it go in until it
-    // reaches `y`. Each part costs about a screen's worth, so a scroll step builds at most one.
-    // A jump far ahead (the scroll bar dragged to the end) builds for a frame's time, and the
-    // rest in slices from the next turn of the event loop on: the window keeps answering, and
-    // the text shows as the parts before it are in.
+    // reaches what shows and a screen or so below it. A part stops once the frame's time is spent,
+    // so text dense to lay out costs a step no more than a frame, past what the step shows: that is
+    // drawn this turn, and built whatever it costs when it is within a screen of the text built.
+    // A jump far ahead (the scroll bar dragged to the end) builds for a frame's time, and the rest
+    // in slices from the next turn of the event loop on: the window keeps answering, and the text
+    // shows as the parts before it are in.
+    const int y = shows + ahead;
     int built = laidOutHeight(width());
     if (built >= y)
         return;
-    QElapsedTimer spent;
-    spent.start();
-    while (m_rest && built < y && spent.elapsed() < 12) {
-        appendPart();
+    const bool step = shows - built <= ahead;
+    const QDeadlineTimer frame(12);
+    while (m_rest && built < y && (!frame.hasExpired() || (step && built < shows))) {
+        appendPart(frame);
         built = documentHeight();
     }
     if (m_rest && built < y)
@@ -536,7 +537,7 @@ bool MessageTextView::viewportEvent(QEvent* event)
     // find it there.
     if (m_rest && event->type() == QEvent::Paint) {
         const QRect exposed = static_cast<QPaintEvent*>(event)->rect();
-        buildThrough(exposed.bottom() + qMax(exposed.height(), 600));
+        buildThrough(exposed.bottom(), qMax(exposed.height(), 600));
         // Below the text built so far there is nothing to draw yet. Asked to draw only there, a
         // text view would walk every block from the first to find none in view.
         if (m_rest && exposed.top() >= documentHeight())

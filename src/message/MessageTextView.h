@@ -3,6 +3,7 @@
 #include "DocumentTextMap.h"
 
 #include <QBasicTimer>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -53,8 +54,10 @@ public:
 
         virtual ~Continuation() = default;
         // Appends the next part at `cursor` (the document's end), adding how the document differs
-        // from the text to `edits`; returns whether anything is left.
-        virtual bool appendPart(QTextCursor& cursor, DocumentTextMap& edits) = 0;
+        // from the text to `edits`; returns whether anything is left. A part ends early once
+        // `until` has passed, though never before it holds something: text dense to lay out costs
+        // many times what prose does for its characters.
+        virtual bool appendPart(QTextCursor& cursor, DocumentTextMap& edits, QDeadlineTimer until) = 0;
         // What is not built yet, and what is.
         virtual Measure left() const = 0;
         virtual Measure built() const = 0;
@@ -168,9 +171,10 @@ private:
     // height has to its rough height.
     int leftHeight(int width) const;
     qreal roughHeight(const Continuation::Measure& part, int width) const;
-    // Builds on until the built text reaches `y` (a point in the view) or nothing is left.
-    void buildThrough(int y);
-    void appendPart();
+    // Builds on until the built text reaches `shows` and `ahead` more below it (points in the
+    // view), or nothing is left.
+    void buildThrough(int shows, int ahead);
+    void appendPart(QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever));
     // Asks the layouts again if the height is no longer the one they gave.
     void remeasure();
     // Tells a screen reader which link the keyboard is on, once the focus has settled.

@@ -169,7 +169,7 @@ MessageTextView* StatusMarkdownContent::textView(const QList<QStringView>& lines
     // place the cursor, a cost of the runs times the block's length.
     cursor.beginEditBlock();
     DocumentTextMap edits; // where long words may wrap, and what is left out: see DocumentWriter::insert
-    const bool more = builder->appendPart(cursor, edits);
+    const bool more = builder->appendPart(cursor, edits, QDeadlineTimer(QDeadlineTimer::Forever));
     cursor.endEditBlock();
     if (more) {
         view->showDocument(document, -1, std::move(edits), std::move(builder));

@@ -125,11 +125,12 @@ TextDocumentBuilder::TextDocumentBuilder(const QString& source, const QList<QStr
     m_left = measure(from, end);
 }
 
-bool TextDocumentBuilder::appendPart(QTextCursor& cursor, DocumentTextMap& edits)
+bool TextDocumentBuilder::appendPart(QTextCursor& cursor, DocumentTextMap& edits, QDeadlineTimer until)
 {
     qsizetype blocks = 0;
     qsizetype characters = 0;
-    while (blocks < m_partSize.blocks && characters < m_partSize.characters) {
+    // The clock is read once a unit is in: a unit costs far more than reading it.
+    while (blocks < m_partSize.blocks && characters < m_partSize.characters && (blocks == 0 || !until.hasExpired())) {
         if (!m_current) {
             // A list is read here to its last item, though its items go in a part at a time.
             qsizetype start = 0;

@@ -34,7 +34,8 @@ public:
     static constexpr qsizetype partCharacters = 8000;
 
     // How much a part builds: it ends once it has put in this many blocks (list items, lines of a
-    // long paragraph) or characters. A long paragraph goes in pieces of at most partCharacters
+    // long paragraph) or characters, or earlier, after a block, an item or a piece of a long
+    // paragraph, once its time is spent. A long paragraph goes in pieces of at most partCharacters
     // characters and partBlocks lines whatever the part's size.
     struct PartSize
     {
@@ -49,7 +50,7 @@ public:
     // Builds the blocks of `lines` from `from` up to `end` (views of `source`, which it keeps).
     TextDocumentBuilder(const QString& source, const QList<QStringView>& lines, qsizetype from, qsizetype end,
                         const QFont& font, Qt::LayoutDirection layout, PartSize partSize);
-    bool appendPart(QTextCursor& cursor, DocumentTextMap& edits) override;
+    bool appendPart(QTextCursor& cursor, DocumentTextMap& edits, QDeadlineTimer until) override;
     Measure left() const override;
     Measure built() const override;
     void finished(MessageTextView& view) override;

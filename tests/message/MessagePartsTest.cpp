@@ -2,6 +2,7 @@
 // when text is built, never what the message is. Built in parts of any size it is the same
 // document as built in one go, the part it shows is built down to the bottom of what shows, and a
 // block that goes on across a part's end is measured whole.
+#include "DocumentWriter.h"
 #include "MarkdownBlockReader.h"
 #include "MessageTextView.h"
 #include "StatusMarkdownContent.h"
@@ -47,6 +48,14 @@ QString paragraphOf(qsizetype length)
     return text;
 }
 
+// `source` shown by `content` in `layout`, built in parts of `size`.
+void showIn(StatusMarkdownContent& content, const QString& source, Qt::LayoutDirection layout, PartSize size)
+{
+    content.setLayoutDirection(layout);
+    content.setPartSize(size);
+    content.setSource(source);
+}
+
 // The height of the text a view has built, laid out at its width.
 int builtHeight(MessageTextView* view)
 {
@@ -67,7 +76,7 @@ public:
     {
     }
 
-    bool appendPart(QTextCursor& cursor, DocumentTextMap&) override
+    bool appendPart(QTextCursor& cursor, DocumentTextMap&, QDeadlineTimer) override
     {
         cursor.insertText(m_piece);
         if (m_newBlocks) {
@@ -148,9 +157,7 @@ private Q_SLOTS:
         QFETCH(QString, source);
         QFETCH(Qt::LayoutDirection, layout);
         StatusMarkdownContent whole;
-        whole.setLayoutDirection(layout);
-        whole.setPartSize(PartSize::whole());
-        whole.setSource(source);
+        showIn(whole, source, layout, PartSize::whole());
         // Built in one go: every view is whole, and shows every item the message has.
         for (const MessageTextView* view : whole.findChildren<MessageTextView*>())
             QVERIFY(view->isComplete());
@@ -161,9 +168,7 @@ private Q_SLOTS:
                                     PartSize()};
         for (const PartSize& size : sizes) {
             StatusMarkdownContent parts;
-            parts.setLayoutDirection(layout);
-            parts.setPartSize(size);
-            parts.setSource(source);
+            showIn(parts, source, layout, size);
             const QString difference = SameMessage::difference(parts, whole);
             QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("parts of %1 blocks, %2 characters: %3")
                                                           .arg(size.blocks).arg(size.characters).arg(difference)));
@@ -213,6 +218,102 @@ private Q_SLOTS:
         area.viewport()->repaint();
         QVERIFY2(builtHeight(view) >= bottom,
                  qPrintable(QStringLiteral("%1 shows, %2 built").arg(bottom).arg(builtHeight(view))));
+    }
+
+    // A part whose time is spent ends after its first block, list item or piece of a long
+    // paragraph, and the message built so, a unit a part, is the message built whole. Text dense
+    // to lay out is where parts end early; every kind of unit is in a row.
+    void aPartWhoseTimeIsSpentHoldsOneUnit_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<Qt::LayoutDirection>("layout");
+        const auto marked = [](int k) {
+            QString word;
+            for (int l = 0; l < 3 + k % 6; ++l) {
+                word += QChar(u'a' + (k * 7 + l) % 26);
+                for (int m = 0; m < 2 + (k * 31 + l * 17) % 14; ++m)
+                    word += QChar(0x300 + (k + l * 5 + m * 11) % 0x70);
+            }
+            return word;
+        };
+        QTest::newRow("bullets") << lines(450, [](int k) { return QStringLiteral("- item %1").arg(k); })
+                                 << Qt::LeftToRight;
+        QTest::newRow("numbered items past ten and a hundred")
+            << lines(120, [](int k) { return QStringLiteral("%1. step").arg(k + 1); }) << Qt::LeftToRight;
+        QTest::newRow("headings, quotes and paragraphs") << lines(300, [](int k) {
+            switch (k % 4) {
+            case 0:
+                return QStringLiteral("# heading %1\n").arg(k);
+            case 1:
+                return QStringLiteral("> quoted **%1**\n").arg(k);
+            case 2:
+                return QStringLiteral("## heading %1\n").arg(k);
+            default:
+                return QStringLiteral("a [link with `code`](https://example.com/%1)\n").arg(k);
+            }
+        }) << Qt::LeftToRight;
+        QTest::newRow("a paragraph of many pieces, then a list")
+            << paragraphOf(3 * TextDocumentBuilder::partCharacters + 5) + QStringLiteral("\n- a\n- b\n")
+            << Qt::LeftToRight;
+        QTest::newRow("paragraphs of words under combining marks")
+            << lines(200, [&](int k) { return marked(k) + u' ' + marked(k + 1) + u'\n'; }) << Qt::LeftToRight;
+        QTest::newRow("a long paragraph of words under combining marks")
+            << lines(1, [&](int) {
+                   QString text;
+                   for (int k = 0; text.size() < 3 * TextDocumentBuilder::partCharacters; ++k)
+                       text += marked(k) + u' ';
+                   return text;
+               })
+            << Qt::LeftToRight;
+        const QString hebrew = QStringLiteral("- \u05e9\u05e8\u05ea \u05e8\u05d0\u05e9\u05d9 %1");
+        QTest::newRow("right-to-left items, right-to-left layout")
+            << lines(250, [&](int k) { return hebrew.arg(k); }) << Qt::RightToLeft;
+    }
+
+    void aPartWhoseTimeIsSpentHoldsOneUnit()
+    {
+        QFETCH(QString, source);
+        QFETCH(Qt::LayoutDirection, layout);
+        StatusMarkdownContent whole;
+        showIn(whole, source, layout, PartSize::whole());
+        const auto* wholeView = whole.findChild<MessageTextView*>(QStringLiteral("markdownText"));
+        QVERIFY(wholeView);
+
+        // Parts of one block or one character hold one unit each: the parts cut by time go in step
+        // with them.
+        const QList<QStringView> read = MarkdownBlockReader::splitLines(source);
+        TextDocumentBuilder builder(source, read, 0, read.size(), whole.font(), layout, PartSize());
+        TextDocumentBuilder units(source, read, 0, read.size(), whole.font(), layout, PartSize{1, 1});
+        QTextDocument* document = DocumentWriter::newDocument(whole.font(), QTextOption::WordWrap);
+        std::unique_ptr<QTextDocument> unitDocument(DocumentWriter::newDocument(whole.font(), QTextOption::WordWrap));
+        DocumentTextMap edits;
+        DocumentTextMap unitEdits;
+        const QDeadlineTimer spent(0);
+        QVERIFY(spent.hasExpired());
+        const auto append = [](TextDocumentBuilder& to, QTextDocument* in, DocumentTextMap& map, QDeadlineTimer until) {
+            QTextCursor cursor(in);
+            cursor.movePosition(QTextCursor::End);
+            cursor.beginEditBlock();
+            const bool more = to.appendPart(cursor, map, until);
+            cursor.endEditBlock();
+            return more;
+        };
+        int parts = 0;
+        for (bool more = true; more;) {
+            more = append(builder, document, edits, spent);
+            const bool unitsMore = append(units, unitDocument.get(), unitEdits, QDeadlineTimer(QDeadlineTimer::Forever));
+            ++parts;
+            QCOMPARE(more, unitsMore);
+            QCOMPARE(document->characterCount(), unitDocument->characterCount());
+            QCOMPARE(document->blockCount(), unitDocument->blockCount());
+        }
+        QVERIFY(parts > 1);
+        MessageTextView parted(MessageTextView::Flow::wrapping);
+        parted.setObjectName(QStringLiteral("markdownText"));
+        parted.showDocument(document, -1, std::move(edits));
+        builder.finished(parted);
+        const QString difference = SameMessage::difference(parted, *wholeView);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     // A part may go on in the block the part before ended in: that block is measured again, so the
