@@ -5,7 +5,7 @@
 #include <QSystemTrayIcon>
 #include <QtTest>
 
-#include <xcb/xcb.h>
+#include "X11Client.h"
 
 namespace {
 
@@ -16,34 +16,27 @@ class StandInTray
 public:
     StandInTray()
     {
-        int screenNumber = 0;
-        m_connection = xcb_connect(nullptr, &screenNumber);
-        if (xcb_connection_has_error(m_connection))
+        if (!m_x.isConnected())
             return;
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-        for (int i = 0; i < screenNumber; ++i)
-            xcb_screen_next(&screens);
+        m_connection = m_x.connection();
         m_window = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screens.data->root, 0, 0, 1, 1, 0,
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, m_x.root(), 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screenNumber);
-        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(name.size()), name.constData()), nullptr);
-        if (!atom)
+        const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(m_x.screenNumber());
+        const xcb_atom_t atom = m_x.atom(name.constData());
+        if (atom == XCB_ATOM_NONE)
             return;
-        xcb_set_selection_owner(m_connection, m_window, atom->atom, XCB_CURRENT_TIME);
+        xcb_set_selection_owner(m_connection, m_window, atom, XCB_CURRENT_TIME);
         xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
-            m_connection, xcb_get_selection_owner(m_connection, atom->atom), nullptr);
+            m_connection, xcb_get_selection_owner(m_connection, atom), nullptr);
         m_owns = owner && owner->owner == m_window;
         free(owner);
-        free(atom);
     }
 
     ~StandInTray()
     {
         if (m_window)
             xcb_destroy_window(m_connection, m_window);
-        xcb_disconnect(m_connection);
     }
 
     StandInTray(const StandInTray &) = delete;
@@ -52,6 +45,7 @@ public:
     bool ownsTheSelection() const { return m_owns; }
 
 private:
+    X11Client m_x;
     xcb_connection_t *m_connection = nullptr;
     xcb_window_t m_window = 0;
     bool m_owns = false;

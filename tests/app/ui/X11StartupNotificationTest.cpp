@@ -9,7 +9,7 @@
 #include <QMainWindow>
 #include <QtTest>
 
-#include <xcb/xcb.h>
+#include "X11Client.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -23,14 +23,10 @@ class StandInLauncher
 public:
     StandInLauncher()
     {
-        int screenNumber = 0;
-        m_connection = xcb_connect(nullptr, &screenNumber);
-        if (xcb_connection_has_error(m_connection))
+        if (!m_x.isConnected())
             return;
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-        for (int i = 0; i < screenNumber; ++i)
-            xcb_screen_next(&screens);
-        m_root = screens.data->root;
+        m_connection = m_x.connection();
+        m_root = m_x.root();
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
         m_begin = atom("_NET_STARTUP_INFO_BEGIN");
@@ -38,11 +34,7 @@ public:
         xcb_flush(m_connection);
     }
 
-    ~StandInLauncher() { xcb_disconnect(m_connection); }
-    StandInLauncher(const StandInLauncher &) = delete;
-    StandInLauncher &operator=(const StandInLauncher &) = delete;
-
-    bool isConnected() const { return m_root != 0; }
+    bool isConnected() const { return m_x.isConnected(); }
 
     // The startup-notification messages heard so far, each whole.
     QList<QByteArray> messages()
@@ -79,15 +71,9 @@ public:
     }
 
 private:
-    xcb_atom_t atom(const char *name)
-    {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return atom;
-    }
+    xcb_atom_t atom(const char *name) const { return m_x.atom(name); }
 
+    X11Client m_x;
     xcb_connection_t *m_connection = nullptr;
     xcb_window_t m_root = 0;
     xcb_atom_t m_begin = XCB_ATOM_NONE;
