@@ -5,6 +5,7 @@
 #include "GlyphExtent.h"
 #include "InlineMarkdown.h"
 #include "LeftOutText.h"
+#include "MessageCopies.h"
 #include "MessageTextView.h"
 #include "StatusMarkdownContent.h"
 
@@ -106,15 +107,6 @@ MessageTextView* shownView(StatusMarkdownContent& content, int width, const QStr
     if (!QTest::qWaitForWindowExposed(&content))
         return nullptr;
     return content.findChild<MessageTextView*>(name);
-}
-
-// Everything a view shows, copied as a user does: Ctrl+A, then copy.
-QString copiedAll(MessageTextView* view)
-{
-    QApplication::clipboard()->clear();
-    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
-    view->copy();
-    return QApplication::clipboard()->text();
 }
 
 // `count` lines made by `line`, each ending in `end` (the last one too when `last`).
@@ -957,15 +949,7 @@ private Q_SLOTS:
         content.show();
         QVERIFY(QTest::qWaitForWindowExposed(&content));
 
-        const auto copied = [](MessageTextView* view, int from, int to) {
-            QTextCursor cursor(view->document());
-            cursor.setPosition(from);
-            cursor.setPosition(to, QTextCursor::KeepAnchor);
-            view->setTextCursor(cursor);
-            QApplication::clipboard()->clear();
-            view->copy();
-            return QApplication::clipboard()->text();
-        };
+        const auto copied = [](MessageTextView* view, int from, int to) { return copiedRange(view, from, to).text; };
         for (MessageTextView* view : content.findChildren<MessageTextView*>()) {
             const int end = view->document()->characterCount() - 1;
             QCOMPARE(copiedAll(view), view->shownText());

@@ -4,6 +4,7 @@
 // paragraph), in either direction of the window; never a character the views hold only to lay the
 // text out. A link opens the address it shows, and the keyboard meets it once, as a link.
 #include "FocusChain.h"
+#include "MessageCopies.h"
 #include "MessageLink.h"
 #include "MessageTextView.h"
 #include "ScreenReaderRecorder.h"
@@ -220,14 +221,8 @@ QString htmlText(QString html)
 // What copying the document positions `from` to `to` of `view` gives, as plain and as rich text.
 std::pair<QString, QString> copied(MessageTextView* view, int from, int to)
 {
-    QTextCursor cursor(view->document());
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    view->setTextCursor(cursor);
-    QApplication::clipboard()->clear();
-    view->copy();
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    return {data->text(), htmlText(data->html())};
+    const CopiedRange copy = copiedRange(view, from, to);
+    return {copy.text, htmlText(copy.html)};
 }
 
 // The pieces of the view's text of `boundary`'s kind from `from` on, up to `to`, joined, as a
