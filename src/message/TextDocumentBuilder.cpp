@@ -9,6 +9,7 @@
 #include "TextStyle.h"
 
 #include <QFontMetricsF>
+#include <QScopeGuard>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -127,6 +128,11 @@ TextDocumentBuilder::TextDocumentBuilder(const QString& source, const QList<QStr
 
 bool TextDocumentBuilder::appendPart(QTextCursor& cursor, DocumentTextMap& edits, QDeadlineTimer until)
 {
+    // A part is one edit whoever asks for it (an edit the caller opened takes this one in): each
+    // insertion outside one would lay its whole block out again, a cost that grows with the square
+    // of a long block.
+    cursor.beginEditBlock();
+    const auto endEdit = qScopeGuard([&cursor] { cursor.endEditBlock(); });
     qsizetype blocks = 0;
     qsizetype characters = 0;
     // The clock is read once a unit is in: a unit costs far more than reading it.
