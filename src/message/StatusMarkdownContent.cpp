@@ -304,7 +304,9 @@ void StatusMarkdownContent::showStandIn(ShownTable& shown)
     QTextDocument* document = DocumentWriter::newDocument(font(), QTextOption::NoWrap);
     QTextCharFormat look;
     look.setForeground(SystemColor::secondary());
-    QTextCursor(document).insertText(text, look);
+    QTextCursor cursor(document);
+    cursor.setBlockFormat(DocumentWriter::leadingBlock(layoutDirection()));
+    cursor.insertText(text, look);
     // Not the message's text: copying the view gives nothing until the table is there.
     DocumentTextMap edits;
     for (int k = 0; k < text.size(); ++k)

@@ -145,8 +145,9 @@ int tableWidth(const StatusMarkdownContent& content)
 // A message of one long table, shown `width` wide, building one step a turn, its table built.
 struct ShownTable
 {
-    explicit ShownTable(const QString& source, int width)
+    explicit ShownTable(const QString& source, int width, Qt::LayoutDirection layout = Qt::LeftToRight)
     {
+        content.setLayoutDirection(layout);
         content.setTableSliceMs(0);
         content.setSource(source);
         content.resize(width, 400);
@@ -254,11 +255,21 @@ private slots:
         QVERIFY(built.document->characterCount() > 5 * mostCharacters); // long enough to tell
     }
 
-    // The first time, until the table is there, the view says it is working (on screen, to a
-    // screen reader, with the pointer) and copying it gives nothing; then it shows the table.
+    void aLongTableSaysItIsBuildingUntilItIsThere_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addRow("left to right") << int(Qt::LeftToRight);
+        QTest::addRow("right to left") << int(Qt::RightToLeft);
+    }
+
+    // The first time, until the table is there, the view says it is working (on screen from the
+    // layout's leading side, to a screen reader, with the pointer) and copying it gives nothing;
+    // then it shows the table.
     void aLongTableSaysItIsBuildingUntilItIsThere()
     {
-        ShownTable shown(longTable, 600);
+        QFETCH(int, layout);
+        const auto direction = Qt::LayoutDirection(layout);
+        ShownTable shown(longTable, 600, direction);
         QVERIFY(shown.view);
         int turnsBuilding = 0;
         while (shown.content.isBuildingTables()) {
@@ -271,10 +282,11 @@ private slots:
             QCOMPARE(shown.view->shownText(), QString());
             QCOMPARE(copiedAll(shown.view), QString());
             QCOMPARE(shown.view->viewport()->cursor().shape(), Qt::BusyCursor);
+            QCOMPARE(shown.view->document()->begin().blockFormat().layoutDirection(), direction);
         }
         QVERIFY(turnsBuilding > 10);
         const OwnedTable whole(
-            TableDocumentBuilder::build(tableBlock(longTable), shown.content.font(), Qt::LeftToRight, tableWidth(shown.content)));
+            TableDocumentBuilder::build(tableBlock(longTable), shown.content.font(), direction, tableWidth(shown.content)));
         const QString found = SameMessage::difference(*shown.view->document(), *whole.document);
         QVERIFY2(found.isEmpty(), qPrintable(found));
         QVERIFY(!shown.view->shownText().contains(standIn));
@@ -313,7 +325,7 @@ private slots:
             }
         }
         while (shown.content.isBuildingTables()) {
-            QCOMPARE(shown.view->document(), first);
+            QVERIFY(shown.view->document() == first); // compared by address: a replaced one may be gone
             QCOMPARE(shown.view->shownText(), text);
             QCoreApplication::processEvents();
             seen.insert(shown.view->document());
