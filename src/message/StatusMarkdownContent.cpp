@@ -257,8 +257,10 @@ void StatusMarkdownContent::buildTables(QDeadlineTimer until)
         // A table complete is shown in a turn of its own (showing it lays it out), one a turn.
         if (table.building->isFinished()) {
             if (!shown) {
-                showTable(table, table.building->take());
+                // What the builder holds to build goes before the table is laid out.
+                TableDocumentBuilder::Table built = table.building->take();
                 table.building.reset();
+                showTable(table, std::move(built));
                 shown = true;
             }
             continue;

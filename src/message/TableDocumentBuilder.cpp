@@ -424,6 +424,12 @@ void TableDocumentBuilder::State::finish()
     last.setBottomMargin(StatusMarkdownContent::tableEdge);
     cursor.setBlockFormat(last);
     stage = Stage::finished;
+    // The cells read, their widths and measures are of no more use; the table may wait a turn to
+    // be shown.
+    header = {};
+    rows = {};
+    cellWidths = {};
+    measure = RunMeasure();
 }
 
 TableDocumentBuilder::TableDocumentBuilder(const MarkdownBlock& block, const QFont& font, Qt::LayoutDirection layout,
