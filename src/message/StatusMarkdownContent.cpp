@@ -4,8 +4,8 @@
 #include "MarkdownBlockReader.h"
 #include "MessageLink.h"
 #include "MessageTextView.h"
-#include "TableDocumentBuilder.h"
 #include "SystemColor.h"
+#include "TableDocumentBuilder.h"
 #include "TextDocumentBuilder.h"
 
 #include <QEvent>

@@ -41,7 +41,9 @@ class QVBoxLayout;
 // shows at most maxTableColumns columns, and a message at most maxTables tables. A long run builds
 // about a screen of its blocks when it opens and the rest as they come into view, or as soon as
 // something needs the whole text (MessageTextView::Continuation): opening a long message costs
-// reading it once and building what shows.
+// reading it once and building what shows. A long table is built a slice per turn of the event
+// loop (TableDocumentBuilder::advance), a stand-in in its place the first time, and at a new width
+// the table it had in view until the new one is complete.
 //
 // The blocks are read by MarkdownBlockReader, their inline text by InlineMarkdown, and written into
 // documents by TextDocumentBuilder and TableDocumentBuilder (through DocumentWriter); the widget
