@@ -128,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         StatusMarkdownContent view(source);
         view.resize(480, 100);
         QCoreApplication::sendPostedEvents(&view); // what waits for the width
+        SameMessage::tablesBuilt(view);
         view.layout()->activate();
         (void)view.heightForWidth(480);
         for (const MessageTextView* part : view.findChildren<MessageTextView*>())

@@ -7,6 +7,7 @@
 #include "LeftOutText.h"
 #include "MessageCopies.h"
 #include "MessageTextView.h"
+#include "SameMessage.h"
 #include "StatusMarkdownContent.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -240,10 +241,12 @@ private Q_SLOTS:
         auto* table = shownView(content, width, QStringLiteral("markdownTable"));
         QVERIFY(table);
         QCoreApplication::processEvents(); // built again at the width shown
+        SameMessage::tablesBuilt(content);
         // At the width it opens at, and again narrower and wider.
         for (const int resized : {width, width * 2 / 3, width * 3 / 2}) {
             content.resize(resized, 400);
             QCoreApplication::processEvents();
+            SameMessage::tablesBuilt(content);
             checkTableColumns(table, content.width());
             if (QTest::currentTestFailed())
                 return;
