@@ -12,6 +12,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace SameMessage {
 
 // Every view of `content` built whole.
@@ -61,6 +63,12 @@ inline QString difference(const MessageTextView& a, const MessageTextView& b)
         return QStringLiteral("the text left out");
     if (a.textMap().replaced != b.textMap().replaced)
         return QStringLiteral("the characters shown by a stand-in");
+    const std::vector<DocumentTextMap::Link>& k = a.textMap().links;
+    const std::vector<DocumentTextMap::Link>& l = b.textMap().links;
+    if (!std::equal(k.cbegin(), k.cend(), l.cbegin(), l.cend(), [](const auto& s, const auto& t) {
+            return s.from == t.from && s.to == t.to && s.href == t.href;
+        }))
+        return QStringLiteral("the links");
     if (a.accessibleName() != b.accessibleName())
         return QStringLiteral("the accessible name");
     return {};
