@@ -605,7 +605,18 @@ bool MessageTextView::focusNextPrevChild(bool next)
 {
     // Tab from a link goes on to the next one, however far down.
     complete();
-    const bool stays = QTextBrowser::focusNextPrevChild(next);
+    const QTextCursor before = textCursor();
+    bool stays = QTextBrowser::focusNextPrevChild(next);
+    // Looking back from a link at the very start of the text, the text view finds that link again:
+    // Shift+Tab would never leave it. The keyboard leaves the text instead.
+    const QTextCursor after = textCursor();
+    if (stays && before.hasSelection() && after.selectionStart() == before.selectionStart()
+        && after.selectionEnd() == before.selectionEnd()) {
+        QTextCursor left = after;
+        left.clearSelection();
+        setTextCursor(left);
+        stays = QTextEdit::focusNextPrevChild(next);
+    }
     if (stays)
         announceFocusedLink();
     return stays;

@@ -528,6 +528,15 @@ private Q_SLOTS:
             << "- [status](https://status.example.com)\n- write to <ops@example.com>"
             << QStringList{"status -> https://status.example.com", "ops@example.com -> mailto:ops@example.com"};
         QTest::newRow("no link") << "Nothing to open here." << QStringList{};
+        QTest::newRow("two links side by side")
+            << "[**one**](https://a.example/1)[*two*](https://b.example/2) and more"
+            << QStringList{"one -> https://a.example/1", "two -> https://b.example/2"};
+        QTest::newRow("links side by side to one address are one link")
+            << "[one](https://a.example/1)[two](https://a.example/1)" << QStringList{"onetwo -> https://a.example/1"};
+        QTest::newRow("three links side by side")
+            << "<https://a.example/1><https://b.example/2><https://c.example/3>"
+            << QStringList{"https://a.example/1 -> https://a.example/1", "https://b.example/2 -> https://b.example/2",
+                           "https://c.example/3 -> https://c.example/3"};
     }
 
     void eachLinkIsOneTabStop()
