@@ -659,14 +659,11 @@ private Q_SLOTS:
         cursor.endEditBlock();
         MessageTextView reference(MessageTextView::Flow::wrapping);
         reference.showDocument(whole, -1, edits);
-        const auto anchors = [](const QTextDocument* document) {
+        const auto anchors = [](const MessageTextView& shown) {
             QStringList found;
-            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-                for (auto it = block.begin(); !it.atEnd(); ++it) {
-                    const QString href = it.fragment().charFormat().anchorHref();
-                    if (!href.isEmpty() && (found.isEmpty() || found.last() != href))
-                        found << href;
-                }
+            for (const MessageTextView::Link& link : shown.links()) {
+                if (found.isEmpty() || found.last() != link.href)
+                    found << link.href;
             }
             return found;
         };
@@ -678,7 +675,7 @@ private Q_SLOTS:
         QVERIFY(!view->isComplete());
         QCOMPARE(view->shownText(), reference.shownText());
         QCOMPARE(copiedAll(view), reference.shownText());
-        QCOMPARE(anchors(view->document()), anchors(whole));
+        QCOMPARE(anchors(*view), anchors(reference));
     }
 
     // Whatever needs the whole text has all of it built first: selecting all to copy it, Tab

@@ -13,6 +13,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace SameMessage {
 
 // Turns of the event loop until every long table of `content` is built.
@@ -74,6 +76,12 @@ inline QString difference(const DocumentTextMap& a, const DocumentTextMap& b)
         return QStringLiteral("the text left out");
     if (a.replaced != b.replaced)
         return QStringLiteral("the characters shown by a stand-in");
+    const std::vector<DocumentTextMap::Link>& k = a.links;
+    const std::vector<DocumentTextMap::Link>& l = b.links;
+    if (!std::equal(k.cbegin(), k.cend(), l.cbegin(), l.cend(), [](const auto& s, const auto& t) {
+            return s.from == t.from && s.to == t.to && s.href == t.href;
+        }))
+        return QStringLiteral("the links");
     return {};
 }
 
