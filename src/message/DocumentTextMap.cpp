@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -105,7 +106,8 @@ int DocumentTextMap::Reading::positionAt(int offset) const
 
 size_t DocumentTextMap::addLink(int from, int to, const QString& href)
 {
-    if (!links.empty() && links.back().to == from && links.back().href == href) {
+    const bool goesOn = std::exchange(linkGoesOn, false);
+    if (!links.empty() && (links.back().to == from || goesOn) && links.back().href == href) {
         links.back().to = to;
         return links.size() - 1;
     }

@@ -34,10 +34,14 @@ struct DocumentTextMap
         int to = 0;
         QString href;
     };
-    // In order. Runs next to each other in a block that open one address are one link.
+    // In order. Runs next to each other that open one address are one link, and so is a link whose
+    // text goes on in the next block because a long paragraph was cut there (linkGoesOn).
     std::vector<Link> links;
+    // Set by whoever puts a block end into a link's text (a long paragraph's pieces): the next link
+    // text added, if it opens the same address, goes on with that link.
+    bool linkGoesOn = false;
     // Adds the text from `from` to `to` as opening `href`, joining the link before when it ends at
-    // `from` and opens the same address. Returns the link's index.
+    // `from` (or linkGoesOn) and opens the same address. Returns the link's index.
     size_t addLink(int from, int to, const QString& href);
     // The link holding the document position `position`, or -1.
     int linkAt(int position) const;

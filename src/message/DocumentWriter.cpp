@@ -389,6 +389,8 @@ void DocumentWriter::insert(QTextCursor& cursor, const InlineText& parsed, const
         // The run's text from the cursor on, a link's recorded in the map.
         const auto put = [&](const QString& text) {
             if (!isLink) {
+                if (edits)
+                    edits->linkGoesOn = false;
                 cursor.insertText(text, lookOf(0));
                 return;
             }
@@ -459,6 +461,9 @@ void DocumentWriter::insert(QTextCursor& cursor, const InlineText& parsed, const
                 continuation->setLayoutDirection(cursor.block().textDirection());
             }
             cursor.insertBlock(*continuation, cursor.blockCharFormat());
+            // A link cut here goes on after the cut: one link still.
+            if (isLink && cut.offset > runStart)
+                edits->linkGoesOn = true;
             if (cut.kind == Cut::Kind::piece)
                 edits->added.append(cursor.position() - 1);
             else

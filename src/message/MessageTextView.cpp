@@ -451,9 +451,14 @@ int MessageTextView::focusedLink() const
     const std::vector<Link>& all = links();
     const auto link = std::lower_bound(all.cbegin(), all.cend(), cursor.selectionStart(),
                                        [](const Link& l, int position) { return l.to <= position; });
-    return link != all.cend() && link->from == cursor.selectionStart() && link->to == cursor.selectionEnd()
-        ? int(link - all.cbegin())
-        : -1;
+    if (link == all.cend())
+        return -1;
+    // The text view takes a link a block at a time: a link a long paragraph's cut goes through is
+    // on the keyboard when its part in one block is.
+    const QTextBlock block = document()->findBlock(cursor.selectionStart());
+    const int from = qMax(link->from, block.position());
+    const int to = qMin(link->to, block.position() + block.length() - 1);
+    return from == cursor.selectionStart() && to == cursor.selectionEnd() ? int(link - all.cbegin()) : -1;
 }
 
 QString MessageTextView::linkText(int index) const
@@ -605,17 +610,26 @@ bool MessageTextView::focusNextPrevChild(bool next)
 {
     // Tab from a link goes on to the next one, however far down.
     complete();
-    const QTextCursor before = textCursor();
+    const int link = focusedLink();
+    QTextCursor before = textCursor();
     bool stays = QTextBrowser::focusNextPrevChild(next);
-    // Looking back from a link at the very start of the text, the text view finds that link again:
-    // Shift+Tab would never leave it. The keyboard leaves the text instead.
-    const QTextCursor after = textCursor();
-    if (stays && before.hasSelection() && after.selectionStart() == before.selectionStart()
-        && after.selectionEnd() == before.selectionEnd()) {
-        QTextCursor left = after;
-        left.clearSelection();
-        setTextCursor(left);
-        stays = QTextEdit::focusNextPrevChild(next);
+    for (;;) {
+        // Looking back from a link at the very start of the text, the text view finds that link
+        // again: Shift+Tab would never leave it. The keyboard leaves the text instead.
+        const QTextCursor after = textCursor();
+        if (stays && before.hasSelection() && after.selectionStart() == before.selectionStart()
+            && after.selectionEnd() == before.selectionEnd()) {
+            QTextCursor left = after;
+            left.clearSelection();
+            setTextCursor(left);
+            stays = QTextEdit::focusNextPrevChild(next);
+            break;
+        }
+        // The rest of a link in the next block (or the one before) is no stop of its own.
+        if (!stays || link < 0 || focusedLink() != link)
+            break;
+        before = after;
+        stays = QTextBrowser::focusNextPrevChild(next);
     }
     if (stays)
         announceFocusedLink();

@@ -324,6 +324,10 @@ qsizetype TextDocumentBuilder::appendParagraphPart(QTextCursor& cursor, Document
         if (!m_paragraphAtLineBreak)
             edits.added.append(cursor.position() - 1);
     }
+    // A link the part before cut goes on in this one: one link still.
+    if (from > 0 && m_paragraphRun < whole.runs.size() && whole.start(m_paragraphRun) < from
+        && whole.runs[m_paragraphRun].link >= 0)
+        edits.linkGoesOn = true;
     DocumentWriter::insert(cursor, whole.sliced(from, end, m_paragraphRun), QTextCharFormat(), false, &edits);
     while (m_paragraphRun < whole.runs.size() && whole.runs[m_paragraphRun].end <= next)
         ++m_paragraphRun;

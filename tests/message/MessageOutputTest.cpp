@@ -658,6 +658,71 @@ private Q_SLOTS:
         QCOMPARE(copiedLinkLocation(view->cursorRect(plain).center()), QStringLiteral("<no link action>"));
     }
 
+    // A long paragraph or item goes into the document in pieces, each a block: a link whose text a
+    // piece's end goes through is still one link, one Tab stop, read and opened whole.
+    void aLinkCutByALongParagraphsPiecesIsOneLink_data()
+    {
+        QTest::addColumn<QString>("lead");
+        QTest::newRow("a paragraph") << QString();
+        QTest::newRow("a list item") << QStringLiteral("- ");
+        QTest::newRow("a quote") << QStringLiteral("> ");
+    }
+
+    void aLinkCutByALongParagraphsPiecesIsOneLink()
+    {
+        QFETCH(QString, lead);
+        // Blanks only inside the links' text, so every piece ends inside a link.
+        const int count = 160;
+        QString source = lead;
+        QStringList texts;
+        for (int k = 0; k < count; ++k) {
+            texts << QStringLiteral("the status page of region %1 and of its many parts").arg(k);
+            source += QStringLiteral("[%1](https://status.example.com/r/%2),").arg(texts.last()).arg(k);
+        }
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QPushButton(QStringLiteral("Before"));
+        auto* content = new StatusMarkdownContent(source);
+        auto* after = new QPushButton(QStringLiteral("After"));
+        layout->addWidget(before);
+        layout->addWidget(content);
+        layout->addWidget(after);
+        window.resize(600, 400);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* view = viewsOf(*content).first();
+        const std::vector<MessageTextView::Link>& links = view->links();
+        QVERIFY2(view->document()->blockCount() > 2, "the text went in as one piece");
+        QCOMPARE(int(links.size()), count);
+        for (int k = 0; k < count; ++k) {
+            QCOMPARE(links[size_t(k)].href, QStringLiteral("https://status.example.com/r/%1").arg(k));
+            QCOMPARE(view->linkText(k), texts.at(k));
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(view)->childCount(), count);
+
+        // Tab meets each link once, Shift+Tab too, and Enter opens the one the keyboard is on.
+        QSignalSpy opened(view, &MessageTextView::linkActivated);
+        before->setFocus(Qt::OtherFocusReason);
+        for (int k = 0; k < count; ++k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), view);
+            QCOMPARE(view->focusedLink(), k);
+        }
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().first().toString(), links.back().href);
+        QTest::keyClick(view, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        for (int k = count - 1; k >= 0; --k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), view);
+            QCOMPARE(view->focusedLink(), k);
+        }
+        QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), before);
+    }
+
     // Links to many addresses share their looks: a look (a text format) per link would cost some
     // hundreds of bytes each, tens of megabytes for a long message of links.
     void linksShareTheirLooks()
