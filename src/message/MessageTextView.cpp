@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTimerEvent>
 #include <QWheelEvent>
@@ -209,10 +210,17 @@ void MessageTextView::appendPart(QDeadlineTimer until)
     const int position = textCursor().position();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    // One edit: each insertion outside one would lay out its whole block again.
-    cursor.beginEditBlock();
-    const bool more = m_rest->appendPart(cursor, m_edits, until);
-    cursor.endEditBlock();
+    bool more = false;
+    {
+        // A text view would tell a screen reader of the part in the document's own positions and
+        // characters (block ends, soft breaks, what stands in for other text): what a reader
+        // hears of it is the text, from takeInPart.
+        const QSignalBlocker quiet(document());
+        // One edit: each insertion outside one would lay out its whole block again.
+        cursor.beginEditBlock();
+        more = m_rest->appendPart(cursor, m_edits, until);
+        cursor.endEditBlock();
+    }
     keepSelection(anchor, position);
     takeInPart(end);
     // The block the part went on from gets its new length; the rest are new.
@@ -314,7 +322,7 @@ void MessageTextView::buildForPending()
     // A slice a turn, with room left in the frame for the input that comes meanwhile and for
     // drawing what came in; each slice holds a part at least.
     if (m_rest && !m_pending->ready()) {
-        const QDeadlineTimer slice(8);
+        const QDeadlineTimer slice(m_waitingSlice);
         do
             appendPart(slice);
         while (m_rest && !slice.hasExpired() && !m_pending->ready());

@@ -91,6 +91,8 @@ public:
     // Builds the rest a slice per turn of the event loop from now on, while shown (a screen
     // reader reads the app).
     void buildForReader();
+    // How long a turn builds for what waits, in milliseconds (0: a unit of the text a turn).
+    void setWaitingSlice(int milliseconds) { m_waitingSlice = milliseconds; }
 
     // The text shown, as copying all of it gives it: blocks and line breaks as "\n", without the
     // soft breaks and with what the document leaves out. The whole text: it builds what is left.
@@ -237,6 +239,7 @@ private:
         std::function<void()> act;
     };
     std::optional<Pending> m_pending;
+    int m_waitingSlice = 8;
     QBasicTimer m_busyDelay; // shows the view busy once waiting lasts longer than a moment
     bool m_showsBusy = false;
     bool m_hadCursor = false; // the viewport's own cursor before it showed busy
