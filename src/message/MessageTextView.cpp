@@ -8,11 +8,11 @@
 #include <QAccessible>
 #include <QAccessibleEvent>
 #include <QCoreApplication>
-#include <QMenu>
 #include <QFocusEvent>
-#include <QHideEvent>
 #include <QFontMetricsF>
+#include <QHideEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QResizeEvent>
