@@ -768,8 +768,7 @@ void MessageTextView::contextMenuEvent(QContextMenuEvent* event)
 {
     // The menu opens at once; its Select All selects the whole text once it is built. (Copy
     // copies the selection, which lies in what is built.)
-    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    QMenu* menu = createStandardContextMenu(event->pos() + scrolled);
+    QMenu* menu = createStandardContextMenu(event->pos() + scrolledBy());
     if (!menu)
         return;
     const QList<QAction*> actions = menu->actions();
@@ -896,12 +895,17 @@ QTextBlock MessageTextView::firstBlockReaching(qreal y) const
     return document()->findBlockByNumber(low);
 }
 
-void MessageTextView::paintEvent(QPaintEvent* event)
+QPoint MessageTextView::scrolledBy() const
 {
     // A view laid out right to left shows the end of its scroll range first.
     const QScrollBar* sideways = horizontalScrollBar();
     const int x = isRightToLeft() ? sideways->maximum() - sideways->value() : sideways->value();
-    const QPoint scrolled(x, verticalScrollBar()->value());
+    return {x, verticalScrollBar()->value()};
+}
+
+void MessageTextView::paintEvent(QPaintEvent* event)
+{
+    const QPoint scrolled = scrolledBy();
     const QRect exposed = event->rect().translated(scrolled);
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     const QTextBlock first = firstBlockReaching(exposed.top());

@@ -182,6 +182,8 @@ private:
     // Lays the document out at the view's width once the layouts around it are done resizing it.
     void settle();
     static QEvent::Type settleEvent();
+    // Where the document's origin is scrolled to in the viewport, as a point to add.
+    QPoint scrolledBy() const;
     // The first block whose box reaches down to `y` or further.
     QTextBlock firstBlockReaching(qreal y) const;
 
