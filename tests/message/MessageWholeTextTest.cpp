@@ -284,6 +284,32 @@ private Q_SLOTS:
         QVERIFY(!view->isComplete());
     }
 
+    // A caret or a selection that ends where the text built so far ends stays as it is while the
+    // rest comes in.
+    void aSelectionAtTheEndOfWhatIsBuiltStaysAsItIs_data()
+    {
+        QTest::addColumn<bool>("selection");
+        QTest::newRow("selection") << true;
+        QTest::newRow("caret") << false;
+    }
+
+    void aSelectionAtTheEndOfWhatIsBuiltStaysAsItIs()
+    {
+        QFETCH(bool, selection);
+        Shown shown(paragraphs(3000));
+        MessageTextView* view = shown.view;
+        QVERIFY(view && !view->isComplete());
+        const int end = view->document()->characterCount() - 1;
+        const int anchor = selection ? end - 1 : end;
+        QTextCursor cursor(view->document());
+        cursor.setPosition(anchor);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        view->setTextCursor(cursor);
+        view->complete();
+        QCOMPARE(view->textCursor().anchor(), anchor);
+        QCOMPARE(view->textCursor().position(), end);
+    }
+
     // A screen reader reads the text as it comes in: each part it is told of, in the text's own
     // characters, one after the other, making the whole text; each link as a child of the text.
     void aScreenReaderHearsTheTextAsItComesIn()
