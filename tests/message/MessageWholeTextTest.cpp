@@ -266,6 +266,28 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), shown.after);
     }
 
+    // A newer request takes the place of the one waiting: Tab into the text after Select All
+    // goes to the link, and nothing selects all later.
+    void aNewerRequestTakesThePlaceOfTheOneWaiting()
+    {
+        Shown shown(paragraphs(3000) + QStringLiteral("[far](https://far.example/)\n\n") + paragraphs(3000));
+        MessageTextView* view = shown.view;
+        QVERIFY(view && !view->isComplete());
+        view->setWaitingSlice(0);
+        view->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(view->isWaiting());
+        shown.after->setFocus(Qt::OtherFocusReason);
+        view->setFocus(Qt::TabFocusReason);
+        QVERIFY(view->isWaiting());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isWaiting(), 60000);
+        QCOMPARE(view->focusedLink(), 0);
+        QVERIFY(!view->isComplete());
+        QTRY_VERIFY_WITH_TIMEOUT(view->isComplete(), 60000);
+        QCoreApplication::processEvents();
+        QCOMPARE(view->focusedLink(), 0);
+    }
+
     // A link in what is built is reached at once, by Tab and by Shift+Tab from a link.
     void aLinkBuiltIsReachedAtOnce()
     {
