@@ -7,12 +7,15 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QAccessibleEvent>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QResizeEvent>
@@ -102,8 +105,13 @@ MessageTextView::MessageTextView(Flow flow, QWidget* parent)
     // Watching for a screen reader from the first view on, so one that starts later is heard.
     (void)UnfinishedViews::all();
     MessageTextAccessible::install();
-    connect(this, &QTextBrowser::anchorClicked, this,
-            [this](const QUrl& url) { Q_EMIT linkActivated(QString::fromLatin1(url.toEncoded())); });
+    // The anchor a link's text has tells only which of two marks it has (DocumentWriter::linkMark):
+    // the link opened is the one under the pointer, or the one the keyboard is on.
+    connect(this, &QTextBrowser::anchorClicked, this, [this] {
+        const int link = m_releasedOn ? *m_releasedOn : focusedLink();
+        if (link >= 0)
+            activateLink(link);
+    });
 }
 
 MessageTextView::~MessageTextView()
@@ -122,7 +130,6 @@ void MessageTextView::showDocument(QTextDocument* document, qreal width, Documen
     m_rest = m_flow == Flow::wrapping ? std::move(rest) : nullptr;
     m_edits = std::move(edits);
     m_reading.reset();
-    m_links.reset();
     document->setParent(this);
     if (m_flow == Flow::sideways) {
         // Laid out once the view has it, at the width the view sets from this.
@@ -206,6 +213,7 @@ void MessageTextView::appendPart(QDeadlineTimer until)
 {
     const int blocks = document()->blockCount();
     const int end = document()->characterCount() - 1;
+    const size_t links = m_edits.links.size();
     const int anchor = textCursor().anchor();
     const int position = textCursor().position();
     QTextCursor cursor(document());
@@ -222,7 +230,7 @@ void MessageTextView::appendPart(QDeadlineTimer until)
         cursor.endEditBlock();
     }
     keepSelection(anchor, position);
-    takeInPart(end);
+    takeInPart(end, links);
     // The block the part went on from gets its new length; the rest are new.
     if (!m_extents.empty())
         m_extents.pop_back();
@@ -245,7 +253,7 @@ void MessageTextView::complete()
     viewport()->update();
 }
 
-void MessageTextView::takeInPart(int from)
+void MessageTextView::takeInPart(int from, size_t linksBefore)
 {
     // What a screen reader reads is kept up to date a part at a time (read whole each time, the
     // text would cost in proportion to all that is built, per part); a reader hears each part as
@@ -259,24 +267,13 @@ void MessageTextView::takeInPart(int from)
         m_reading = m_edits.reading(*document());
         readFrom = m_reading->offsetAt(from);
     }
-    // A part starts a block of its own; the links of the block it went on from are found again.
-    const QTextBlock went = document()->findBlock(from);
-    size_t linksBefore = 0;
-    if (m_links) {
-        linksBefore = m_links->size();
-        std::erase_if(*m_links, [&went](const Link& link) { return link.from >= went.position(); });
-        scanLinks(went, *m_links);
-    } else if (heard) {
-        const std::vector<Link>& all = builtLinks();
-        linksBefore = size_t(std::count_if(all.cbegin(), all.cend(), [from](const Link& link) { return link.from < from; }));
-    }
     if (!heard)
         return;
     if (readFrom < m_reading->text.size()) {
         QAccessibleTextInsertEvent inserted(this, readFrom, m_reading->text.sliced(readFrom));
         QAccessible::updateAccessibility(&inserted);
     }
-    for (size_t k = linksBefore; k < m_links->size(); ++k) {
+    for (size_t k = linksBefore; k < m_edits.links.size(); ++k) {
         QAccessibleEvent added(this, QAccessible::ObjectCreated);
         added.setChild(int(k));
         QAccessible::updateAccessibility(&added);
@@ -583,32 +580,30 @@ const std::vector<MessageTextView::Link>& MessageTextView::links() const
 
 const std::vector<MessageTextView::Link>& MessageTextView::builtLinks() const
 {
-    if (!m_links) {
-        m_links.emplace();
-        scanLinks(document()->begin(), *m_links);
-    }
-    return *m_links;
+    return m_edits.links;
 }
 
-void MessageTextView::scanLinks(QTextBlock first, std::vector<Link>& into) const
+int MessageTextView::linkAt(QPoint point) const
 {
-    for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        bool joins = false; // the link before ends where this fragment starts, in this block
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            const QString href = format.isAnchor() ? format.anchorHref() : QString();
-            if (href.isEmpty()) {
-                joins = false;
-                continue;
-            }
-            if (joins && into.back().href == href)
-                into.back().to = fragment.position() + fragment.length();
-            else
-                into.push_back({fragment.position(), fragment.position() + fragment.length(), href});
-            joins = true;
-        }
-    }
+    // Where the text view takes an anchor to be: the character whose box holds the point.
+    const int position = document()->documentLayout()->hitTest(point + scrolled(), Qt::ExactHit);
+    return position < 0 ? -1 : m_edits.linkAt(position);
+}
+
+QPoint MessageTextView::scrolled() const
+{
+    // A view laid out right to left shows the end of its scroll range first.
+    const QScrollBar* sideways = horizontalScrollBar();
+    const int x = isRightToLeft() ? sideways->maximum() - sideways->value() : sideways->value();
+    return {x, verticalScrollBar()->value()};
+}
+
+void MessageTextView::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A click on a link opens the link under the pointer (see the constructor).
+    m_releasedOn = linkAt(event->position().toPoint());
+    QTextBrowser::mouseReleaseEvent(event);
+    m_releasedOn.reset();
 }
 
 int MessageTextView::focusedLink() const
@@ -768,20 +763,24 @@ void MessageTextView::contextMenuEvent(QContextMenuEvent* event)
 {
     // The menu opens at once; its Select All selects the whole text once it is built. (Copy
     // copies the selection, which lies in what is built.)
-    QMenu* menu = createStandardContextMenu(event->pos() + scrolledBy());
-    if (!menu)
-        return;
-    const QList<QAction*> actions = menu->actions();
-    const auto all = std::find_if(actions.cbegin(), actions.cend(), [](const QAction* action) {
-        return action->objectName() == QLatin1String("select-all");
-    });
-    if (all != actions.cend()) {
-        disconnect(*all, &QAction::triggered, nullptr, nullptr);
-        connect(*all, &QAction::triggered, this, &MessageTextView::selectAllOnceBuilt);
+    QMenu* menu = createStandardContextMenu(event->pos() + scrolled());
+    // Copying a link's location copies the address it opens (its anchor only marks it).
+    if (auto* copyLink = menu->findChild<QAction*>(QStringLiteral("link-copy"))) {
+        const int link = linkAt(event->pos());
+        QObject::disconnect(copyLink, &QAction::triggered, nullptr, nullptr);
+        if (link < 0) {
+            copyLink->setVisible(false);
+        } else {
+            connect(copyLink, &QAction::triggered, this,
+                    [href = m_edits.links[size_t(link)].href] { QGuiApplication::clipboard()->setText(href); });
+        }
+    }
+    if (auto* all = menu->findChild<QAction*>(QStringLiteral("select-all"))) {
+        QObject::disconnect(all, &QAction::triggered, nullptr, nullptr);
+        connect(all, &QAction::triggered, this, &MessageTextView::selectAllOnceBuilt);
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
-    event->accept();
 }
 
 void MessageTextView::focusInEvent(QFocusEvent* event)
@@ -812,12 +811,28 @@ bool MessageTextView::focusNextPrevChild(bool next)
     if (next && m_rest && !linkBuiltFrom(from)) {
         whenBuilt([this, from] { return linkBuiltFrom(from); },
                   [this] {
-                      if (hasFocus() && QTextBrowser::focusNextPrevChild(true))
-                          announceFocusedLink();
+                      if (hasFocus())
+                          moveThroughLinks(true);
                   });
         return true;
     }
-    const bool stays = QTextBrowser::focusNextPrevChild(next);
+    return moveThroughLinks(next);
+}
+
+bool MessageTextView::moveThroughLinks(bool next)
+{
+    const QTextCursor before = textCursor();
+    bool stays = QTextBrowser::focusNextPrevChild(next);
+    // Looking back from a link at the very start of the text, the text view finds that link again:
+    // Shift+Tab would never leave it. The keyboard leaves the text instead.
+    const QTextCursor after = textCursor();
+    if (stays && before.hasSelection() && after.selectionStart() == before.selectionStart()
+        && after.selectionEnd() == before.selectionEnd()) {
+        QTextCursor left = after;
+        left.clearSelection();
+        setTextCursor(left);
+        stays = QTextEdit::focusNextPrevChild(next);
+    }
     if (stays)
         announceFocusedLink();
     return stays;
@@ -895,17 +910,9 @@ QTextBlock MessageTextView::firstBlockReaching(qreal y) const
     return document()->findBlockByNumber(low);
 }
 
-QPoint MessageTextView::scrolledBy() const
-{
-    // A view laid out right to left shows the end of its scroll range first.
-    const QScrollBar* sideways = horizontalScrollBar();
-    const int x = isRightToLeft() ? sideways->maximum() - sideways->value() : sideways->value();
-    return {x, verticalScrollBar()->value()};
-}
-
 void MessageTextView::paintEvent(QPaintEvent* event)
 {
-    const QPoint scrolled = scrolledBy();
+    const QPoint scrolled = this->scrolled();
     const QRect exposed = event->rect().translated(scrolled);
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     const QTextBlock first = firstBlockReaching(exposed.top());

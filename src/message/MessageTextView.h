@@ -105,12 +105,7 @@ public:
 
     // A link of the text: its document positions and the address it opens. Runs next to each
     // other that open one address are one link.
-    struct Link
-    {
-        int from = 0;
-        int to = 0;
-        QString href;
-    };
+    using Link = DocumentTextMap::Link;
     // The links of the whole text, in order: it builds what is left.
     const std::vector<Link>& links() const;
     // The links of what is built so far, in order.
@@ -153,6 +148,7 @@ protected:
     void customEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
@@ -182,8 +178,6 @@ private:
     // Lays the document out at the view's width once the layouts around it are done resizing it.
     void settle();
     static QEvent::Type settleEvent();
-    // Where the document's origin is scrolled to in the viewport, as a point to add.
-    QPoint scrolledBy() const;
     // The first block whose box reaches down to `y` or further.
     QTextBlock firstBlockReaching(qreal y) const;
 
@@ -201,6 +195,10 @@ private:
     void remeasure();
     // Tells a screen reader which link the keyboard is on, once the focus has settled.
     void announceFocusedLink();
+    // The link at `point` in the viewport, or -1.
+    int linkAt(QPoint point) const;
+    // How far the document is scrolled: the document point at the viewport's top left.
+    QPoint scrolled() const;
 
     // Builds the rest a slice per turn of the event loop until `ready` holds (or all is built),
     // then does `act`; at once when it holds already. A later request takes the place of one
@@ -213,18 +211,19 @@ private:
     void showBusy(bool busy);
     // Whether a link starts at or after the document position `from` in what is built.
     bool linkBuiltFrom(int from) const;
-    // Brings the text read and the links up to date with a part added at the document position
-    // `from` (the end before it), and tells a screen reader what came in.
-    void takeInPart(int from);
+    // Brings the text read up to date with a part added at the document position `from` (the end
+    // before it), and tells a screen reader what came in, and of the links from `linksBefore` on.
+    void takeInPart(int from, size_t linksBefore);
+    // Moves the keyboard to the next or the previous link, or out of the text past the last one.
+    bool moveThroughLinks(bool next);
     // Puts the caret and the selection back where they were before a part went in.
     void keepSelection(int anchor, int position);
-    void scanLinks(QTextBlock first, std::vector<Link>& into) const;
 
     Flow m_flow;
     DocumentTextMap m_edits;
     mutable std::optional<DocumentTextMap::Reading> m_reading;
-    mutable std::optional<std::vector<Link>> m_links;
     bool m_partOfLongMessage = false;
+    std::optional<int> m_releasedOn; // the link under a mouse button being released
     bool m_hasBars = false; // some block has barColourProperty
     bool m_settling = false; // settle() is on its way
     mutable std::vector<std::pair<int, int>> m_heights; // (width, height) of the latest widths laid out
