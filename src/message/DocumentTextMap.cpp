@@ -1,5 +1,6 @@
 #include "DocumentTextMap.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -30,12 +31,38 @@ QString DocumentTextMap::documentCharacters(const QTextDocument& document)
     return characters;
 }
 
+QString DocumentTextMap::documentCharacters(const QTextDocument& document, int from)
+{
+    QString characters;
+    characters.reserve(qMax(0, document.characterCount() - 1 - from));
+    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        characters += QStringView(text).sliced(qBound(0, from - block.position(), int(text.size())));
+        // Every block but the last ends in its separator.
+        if (block.next().isValid())
+            characters += u'\n';
+    }
+    for (QChar& c : characters) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    }
+    return characters;
+}
+
 QString DocumentTextMap::text(const QString& all, int from, int to, std::vector<int>* positions) const
 {
-    from = qBound(0, from, int(all.size()));
-    to = qBound(from, to, int(all.size()));
+    return text(QStringView(all), 0, from, to, positions);
+}
+
+QString DocumentTextMap::text(QStringView characters, int first, int from, int to, std::vector<int>* positions) const
+{
+    const int end = first + int(characters.size());
+    from = qBound(first, from, end);
+    to = qBound(from, to, end);
+    // The characters at document positions.
+    const auto all = [characters, first](int position, int length) { return characters.mid(position - first, length); };
     if (!positions && !differsBetween(from, to))
-        return all.mid(from, to - from);
+        return all(from, to - from).toString();
     auto add = std::lower_bound(added.cbegin(), added.cend(), from);
     auto standIn = firstFrom(replaced, from);
     auto left = firstFrom(omitted, from, true);
@@ -56,7 +83,7 @@ QString DocumentTextMap::text(const QString& all, int from, int to, std::vector<
         const int next = std::min({nextAdded, nextStandIn, nextLeft});
         if (next == INT_MAX)
             break;
-        put(QStringView(all).mid(done, next - done), done, true);
+        put(all(done, next - done), done, true);
         done = next;
         if (nextLeft == next) {
             // Before the character at `next`: it belongs with the one before.
@@ -71,7 +98,7 @@ QString DocumentTextMap::text(const QString& all, int from, int to, std::vector<
             ++standIn;
         }
     }
-    put(QStringView(all).mid(done, to - done), done, true);
+    put(all(done, to - done), done, true);
     return text;
 }
 
@@ -92,6 +119,13 @@ DocumentTextMap::Reading DocumentTextMap::reading(const QTextDocument& document)
     reading.text = text(characters, 0, int(characters.size()), &reading.positions);
     reading.documentEnd = int(characters.size());
     return reading;
+}
+
+void DocumentTextMap::extend(Reading& reading, const QTextDocument& document, int from) const
+{
+    const QString characters = documentCharacters(document, from);
+    reading.text += text(characters, from, from, from + int(characters.size()), &reading.positions);
+    reading.documentEnd = from + int(characters.size());
 }
 
 int DocumentTextMap::Reading::offsetAt(int position) const

@@ -50,6 +50,8 @@ struct DocumentTextMap
     // a block and a line break as "\n", every other character as it is (the document's own plain
     // text makes a no-break space a space).
     static QString documentCharacters(const QTextDocument& document);
+    // The same from the document position `from` on.
+    static QString documentCharacters(const QTextDocument& document, int from);
 
     // The text of the document positions `from` to `to` of `characters` (documentCharacters):
     // without the added characters, each stand-in as what it stands for, and with the text left
@@ -57,6 +59,8 @@ struct DocumentTextMap
     // each character of the text comes from is appended to it (text put back takes the position
     // of the character before it, a stand-in's text the stand-in's).
     QString text(const QString& characters, int from, int to, std::vector<int>* positions = nullptr) const;
+    // The same, of `characters` that start at the document position `first`.
+    QString text(QStringView characters, int first, int from, int to, std::vector<int>* positions = nullptr) const;
     // Whether the document holds characters the text does not, or other ones, between `from` and
     // `to`, or leaves text out there (before a position after `from` up to `to`).
     bool differsBetween(int from, int to) const;
@@ -75,4 +79,7 @@ struct DocumentTextMap
         int positionAt(int offset) const;
     };
     Reading reading(const QTextDocument& document) const;
+    // Brings `reading` up to date with text added at the end of its document, which was at the
+    // document position `from`: only what was added is read, and appended.
+    void extend(Reading& reading, const QTextDocument& document, int from) const;
 };

@@ -14,7 +14,7 @@ MessageLinkAccessible::MessageLinkAccessible(MessageTextView* view, int index)
 
 bool MessageLinkAccessible::isValid() const
 {
-    return m_view && m_index < int(m_view->links().size());
+    return m_view && m_index < int(m_view->builtLinks().size());
 }
 
 QString MessageLinkAccessible::text(QAccessible::Text t) const
@@ -26,7 +26,7 @@ QString MessageLinkAccessible::text(QAccessible::Text t) const
         return m_view->linkText(m_index);
     case QAccessible::Description:
     case QAccessible::Value:
-        return m_view->links()[size_t(m_index)].href;
+        return m_view->builtLinks()[size_t(m_index)].href;
     default:
         return {};
     }
@@ -36,7 +36,7 @@ QRect MessageLinkAccessible::rect() const
 {
     if (!isValid())
         return {};
-    const MessageTextView::Link& link = m_view->links()[size_t(m_index)];
+    const MessageTextView::Link& link = m_view->builtLinks()[size_t(m_index)];
     auto* view = static_cast<MessageTextAccessible*>(QAccessible::queryAccessibleInterface(m_view.data()));
     return view->documentRect(link.from, link.to);
 }

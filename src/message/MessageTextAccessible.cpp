@@ -89,6 +89,8 @@ QAccessible::State MessageTextAccessible::state() const
     state.readOnly = true;
     state.multiLine = view()->flow() == MessageTextView::Flow::wrapping;
     state.selectableText = true;
+    // Building the rest of its text for something that waits for it.
+    state.busy = view()->showsBusy();
     // The keyboard on a link: the link has the focus.
     if (state.focused && view()->focusedLink() >= 0)
         state.focused = false;
@@ -98,13 +100,13 @@ QAccessible::State MessageTextAccessible::state() const
 QString MessageTextAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Value)
-        return view()->reading().text;
+        return view()->builtReading().text;
     return QAccessibleWidget::text(t);
 }
 
 int MessageTextAccessible::childCount() const
 {
-    return int(view()->links().size());
+    return int(view()->builtLinks().size());
 }
 
 QAccessibleInterface* MessageTextAccessible::child(int index) const
@@ -140,7 +142,7 @@ QAccessibleInterface* MessageTextAccessible::focusChild() const
 QAccessibleInterface* MessageTextAccessible::childAt(int x, int y) const
 {
     const int position = view()->cursorForPosition(view()->viewport()->mapFromGlobal(QPoint(x, y))).position();
-    const std::vector<MessageTextView::Link>& links = view()->links();
+    const std::vector<MessageTextView::Link>& links = view()->builtLinks();
     for (size_t k = 0; k < links.size(); ++k) {
         if (links[k].from <= position && position < links[k].to && documentRect(position, position + 1).contains(x, y))
             return child(int(k));
@@ -154,7 +156,7 @@ void MessageTextAccessible::selection(int selectionIndex, int* startOffset, int*
     const QTextCursor cursor = view()->textCursor();
     if (selectionIndex != 0 || !cursor.hasSelection())
         return;
-    const DocumentTextMap::Reading& reading = view()->reading();
+    const DocumentTextMap::Reading& reading = view()->builtReading();
     *startOffset = reading.offsetAt(cursor.selectionStart());
     *endOffset = reading.offsetAt(cursor.selectionEnd());
 }
@@ -182,7 +184,7 @@ void MessageTextAccessible::setSelection(int selectionIndex, int startOffset, in
 {
     if (selectionIndex != 0)
         return;
-    const DocumentTextMap::Reading& reading = view()->reading();
+    const DocumentTextMap::Reading& reading = view()->builtReading();
     QTextCursor cursor(view()->document());
     cursor.setPosition(reading.positionAt(qBound(0, startOffset, characterCount())));
     cursor.setPosition(reading.positionAt(qBound(0, endOffset, characterCount())), QTextCursor::KeepAnchor);
@@ -191,19 +193,19 @@ void MessageTextAccessible::setSelection(int selectionIndex, int startOffset, in
 
 int MessageTextAccessible::cursorPosition() const
 {
-    return view()->reading().offsetAt(view()->textCursor().position());
+    return view()->builtReading().offsetAt(view()->textCursor().position());
 }
 
 void MessageTextAccessible::setCursorPosition(int position)
 {
     QTextCursor cursor(view()->document());
-    cursor.setPosition(view()->reading().positionAt(qBound(0, position, characterCount())));
+    cursor.setPosition(view()->builtReading().positionAt(qBound(0, position, characterCount())));
     view()->setTextCursor(cursor);
 }
 
 QString MessageTextAccessible::text(int startOffset, int endOffset) const
 {
-    const QString& text = view()->reading().text;
+    const QString& text = view()->builtReading().text;
     startOffset = qBound(0, startOffset, int(text.size()));
     endOffset = qBound(startOffset, endOffset, int(text.size()));
     return text.mid(startOffset, endOffset - startOffset);
@@ -212,7 +214,7 @@ QString MessageTextAccessible::text(int startOffset, int endOffset) const
 std::pair<int, int> MessageTextAccessible::lineAt(int offset) const
 {
     // A line as laid out on screen; the last line of a block ends with the block's end.
-    const DocumentTextMap::Reading& reading = view()->reading();
+    const DocumentTextMap::Reading& reading = view()->builtReading();
     const int position = reading.positionAt(offset);
     QTextDocument* document = view()->document();
     const QTextBlock block = document->findBlock(position);
@@ -234,7 +236,7 @@ std::pair<int, int> MessageTextAccessible::lineAt(int offset) const
 
 std::pair<int, int> MessageTextAccessible::pieceAt(int offset, QAccessible::TextBoundaryType boundary) const
 {
-    const QString& text = view()->reading().text;
+    const QString& text = view()->builtReading().text;
     const int length = int(text.size());
     if (offset < 0 || offset >= length)
         return {length, length};
@@ -294,7 +296,7 @@ QString MessageTextAccessible::textAfterOffset(int offset, QAccessible::TextBoun
 
 int MessageTextAccessible::characterCount() const
 {
-    return int(view()->reading().text.size());
+    return int(view()->builtReading().text.size());
 }
 
 QRect MessageTextAccessible::documentRect(int from, int to) const
@@ -312,7 +314,7 @@ QRect MessageTextAccessible::documentRect(int from, int to) const
 
 QRect MessageTextAccessible::characterRect(int offset) const
 {
-    const DocumentTextMap::Reading& reading = view()->reading();
+    const DocumentTextMap::Reading& reading = view()->builtReading();
     if (offset < 0 || offset >= characterCount())
         return {};
     const int position = reading.positionAt(offset);
@@ -324,12 +326,12 @@ int MessageTextAccessible::offsetAtPoint(const QPoint& point) const
     const QPoint inView = view()->viewport()->mapFromGlobal(point);
     if (!view()->viewport()->rect().contains(inView))
         return -1;
-    return view()->reading().offsetAt(view()->cursorForPosition(inView).position());
+    return view()->builtReading().offsetAt(view()->cursorForPosition(inView).position());
 }
 
 void MessageTextAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
-    const DocumentTextMap::Reading& reading = view()->reading();
+    const DocumentTextMap::Reading& reading = view()->builtReading();
     const QRect box = documentRect(reading.positionAt(startIndex), reading.positionAt(qMax(startIndex, endIndex)));
     // The view is as tall as its text: what scrolls it is the area it lies in.
     for (QWidget* w = view()->parentWidget(); w; w = w->parentWidget()) {

@@ -6,11 +6,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
+#include <QAccessibleEvent>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -20,6 +22,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTimerEvent>
 #include <QWheelEvent>
@@ -31,7 +34,7 @@
 namespace {
 
 // A screen reader reads a view's whole text: the views still building theirs a part at a time
-// build the rest once one starts.
+// go on building it in slices once one starts, each part heard as it comes in.
 class UnfinishedViews : public QAccessible::ActivationObserver
 {
 public:
@@ -54,9 +57,8 @@ public:
         m_active = active;
         if (!active)
             return;
-        // Each view leaves the set as it completes.
-        while (!m_views.empty())
-            (*m_views.begin())->complete();
+        for (MessageTextView* view : m_views)
+            view->buildForReader();
     }
 
 private:
@@ -123,6 +125,8 @@ void MessageTextView::showDocument(QTextDocument* document, qreal width, Documen
 {
     if (m_rest)
         UnfinishedViews::all().remove(this);
+    // What waited for the text shown before waits for nothing now.
+    dropPending();
     m_rest = m_flow == Flow::wrapping ? std::move(rest) : nullptr;
     m_edits = std::move(edits);
     m_reading.reset();
@@ -147,10 +151,9 @@ void MessageTextView::showDocument(QTextDocument* document, qreal width, Documen
     setDocument(document);
     m_heights.clear();
     if (m_rest) {
+        UnfinishedViews::all().add(this);
         if (UnfinishedViews::all().readerActive())
-            complete();
-        else
-            UnfinishedViews::all().add(this);
+            buildForReader();
     }
     updateGeometry();
 }
@@ -209,13 +212,25 @@ int MessageTextView::leftHeight(int width) const
 void MessageTextView::appendPart(QDeadlineTimer until)
 {
     const int blocks = document()->blockCount();
+    const int end = document()->characterCount() - 1;
+    const size_t links = m_edits.links.size();
+    const int anchor = textCursor().anchor();
+    const int position = textCursor().position();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    // One edit: each insertion outside one would lay out its whole block again.
-    cursor.beginEditBlock();
-    const bool more = m_rest->appendPart(cursor, m_edits, until);
-    cursor.endEditBlock();
-    m_reading.reset();
+    bool more = false;
+    {
+        // A text view would tell a screen reader of the part in the document's own positions and
+        // characters (block ends, soft breaks, what stands in for other text): what a reader
+        // hears of it is the text, from takeInPart.
+        const QSignalBlocker quiet(document());
+        // One edit: each insertion outside one would lay out its whole block again.
+        cursor.beginEditBlock();
+        more = m_rest->appendPart(cursor, m_edits, until);
+        cursor.endEditBlock();
+    }
+    keepSelection(anchor, position);
+    takeInPart(end, links);
     // The block the part went on from gets its new length; the rest are new.
     if (!m_extents.empty())
         m_extents.pop_back();
@@ -238,6 +253,124 @@ void MessageTextView::complete()
     viewport()->update();
 }
 
+void MessageTextView::takeInPart(int from, size_t linksBefore)
+{
+    // What a screen reader reads is kept up to date a part at a time (read whole each time, the
+    // text would cost in proportion to all that is built, per part); a reader hears each part as
+    // it comes in, and each link in it.
+    const bool heard = QAccessible::isActive();
+    int readFrom = 0;
+    if (m_reading) {
+        readFrom = int(m_reading->text.size());
+        m_edits.extend(*m_reading, *document(), from);
+    } else if (heard) {
+        m_reading = m_edits.reading(*document());
+        readFrom = m_reading->offsetAt(from);
+    }
+    if (!heard)
+        return;
+    if (readFrom < m_reading->text.size()) {
+        QAccessibleTextInsertEvent inserted(this, readFrom, m_reading->text.sliced(readFrom));
+        QAccessible::updateAccessibility(&inserted);
+    }
+    for (size_t k = linksBefore; k < m_edits.links.size(); ++k) {
+        QAccessibleEvent added(this, QAccessible::ObjectCreated);
+        added.setChild(int(k));
+        QAccessible::updateAccessibility(&added);
+    }
+}
+
+void MessageTextView::keepSelection(int anchor, int position)
+{
+    // Text put in at the end of what is built moves a caret or a selection edge that was there
+    // along with it: the selection would grow by what comes in, unasked.
+    const QTextCursor now = textCursor();
+    if (now.anchor() == anchor && now.position() == position)
+        return;
+    QTextCursor kept(document());
+    kept.setPosition(anchor);
+    kept.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(kept);
+}
+
+void MessageTextView::whenBuilt(std::function<bool()> ready, std::function<void()> act)
+{
+    if (!m_rest || ready()) {
+        dropPending();
+        act();
+        return;
+    }
+    m_pending = Pending{std::move(ready), std::move(act)};
+    // A wait short enough not to be noticed shows nothing.
+    if (!m_showsBusy && !m_busyDelay.isActive())
+        m_busyDelay.start(150, this);
+    m_idleBuild.start(0, this);
+}
+
+void MessageTextView::dropPending()
+{
+    m_pending.reset();
+    m_busyDelay.stop();
+    showBusy(false);
+}
+
+void MessageTextView::buildForPending()
+{
+    // A slice a turn, with room left in the frame for the input that comes meanwhile and for
+    // drawing what came in; each slice holds a part at least.
+    if (m_rest && !m_pending->ready()) {
+        const QDeadlineTimer slice(m_waitingSlice);
+        do
+            appendPart(slice);
+        while (m_rest && !slice.hasExpired() && !m_pending->ready());
+        remeasure();
+    }
+    if (m_rest && !m_pending->ready()) {
+        m_idleBuild.start(0, this);
+        return;
+    }
+    const Pending pending = *std::move(m_pending);
+    dropPending();
+    if (m_rest)
+        m_idleBuild.start(UnfinishedViews::all().readerActive() ? 0 : 1000, this);
+    else
+        m_idleBuild.stop();
+    pending.act();
+}
+
+void MessageTextView::showBusy(bool busy)
+{
+    if (busy == m_showsBusy)
+        return;
+    m_showsBusy = busy;
+    if (busy) {
+        m_hadCursor = viewport()->testAttribute(Qt::WA_SetCursor);
+        m_cursorBefore = viewport()->cursor();
+        viewport()->setCursor(Qt::BusyCursor);
+    } else if (m_hadCursor) {
+        viewport()->setCursor(m_cursorBefore);
+    } else {
+        viewport()->unsetCursor();
+    }
+    QAccessible::State changed;
+    changed.busy = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+bool MessageTextView::linkBuiltFrom(int from) const
+{
+    const std::vector<Link>& all = builtLinks();
+    return !all.empty() && all.back().from >= from;
+}
+
+void MessageTextView::buildForReader()
+{
+    // A hidden view starts once it shows.
+    if (m_rest && isVisible())
+        m_idleBuild.start(0, this);
+}
+
 void MessageTextView::remeasure()
 {
     // Laid out already if at the view's width: the layouts learn the height it has.
@@ -250,13 +383,30 @@ void MessageTextView::remeasure()
 void MessageTextView::showEvent(QShowEvent* event)
 {
     QTextBrowser::showEvent(event);
-    // Not at once: opening a screen has its own work to do first.
+    // Not at once: opening a screen has its own work to do first. A screen reader reads the
+    // whole text, though: then it comes in from the next turn on.
     if (m_rest && !m_idleBuild.isActive())
-        m_idleBuild.start(1000, this);
+        m_idleBuild.start(UnfinishedViews::all().readerActive() ? 0 : 1000, this);
+}
+
+void MessageTextView::hideEvent(QHideEvent* event)
+{
+    // What waited for the text is no longer what anyone waits for.
+    dropPending();
+    QTextBrowser::hideEvent(event);
 }
 
 void MessageTextView::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() == m_busyDelay.timerId()) {
+        m_busyDelay.stop();
+        showBusy(m_pending.has_value());
+        return;
+    }
+    if (event->timerId() == m_idleBuild.timerId() && m_pending) {
+        buildForPending();
+        return;
+    }
     if (event->timerId() != m_idleBuild.timerId()) {
         QTextBrowser::timerEvent(event);
         return;
@@ -403,12 +553,20 @@ QSize MessageTextView::minimumSizeHint() const
 QString MessageTextView::shownText() const
 {
     const_cast<MessageTextView*>(this)->complete();
+    // Kept up to date part by part while a screen reader reads it.
+    if (m_reading)
+        return m_reading->text;
     return m_edits.text(DocumentTextMap::documentCharacters(*document()), 0, document()->characterCount());
 }
 
 const DocumentTextMap::Reading& MessageTextView::reading() const
 {
     const_cast<MessageTextView*>(this)->complete();
+    return builtReading();
+}
+
+const DocumentTextMap::Reading& MessageTextView::builtReading() const
+{
     if (!m_reading)
         m_reading = m_edits.reading(*document());
     return *m_reading;
@@ -417,6 +575,11 @@ const DocumentTextMap::Reading& MessageTextView::reading() const
 const std::vector<MessageTextView::Link>& MessageTextView::links() const
 {
     const_cast<MessageTextView*>(this)->complete();
+    return builtLinks();
+}
+
+const std::vector<MessageTextView::Link>& MessageTextView::builtLinks() const
+{
     return m_edits.links;
 }
 
@@ -448,7 +611,7 @@ int MessageTextView::focusedLink() const
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
         return -1;
-    const std::vector<Link>& all = links();
+    const std::vector<Link>& all = builtLinks();
     const auto link = std::lower_bound(all.cbegin(), all.cend(), cursor.selectionStart(),
                                        [](const Link& l, int position) { return l.to <= position; });
     if (link == all.cend())
@@ -463,17 +626,17 @@ int MessageTextView::focusedLink() const
 
 QString MessageTextView::linkText(int index) const
 {
-    const std::vector<Link>& all = links();
+    const std::vector<Link>& all = builtLinks();
     if (index < 0 || size_t(index) >= all.size())
         return {};
-    const DocumentTextMap::Reading& text = reading();
+    const DocumentTextMap::Reading& text = builtReading();
     const int from = text.offsetAt(all[size_t(index)].from);
     return text.text.mid(from, text.offsetAt(all[size_t(index)].to) - from);
 }
 
 void MessageTextView::activateLink(int index)
 {
-    const std::vector<Link>& all = links();
+    const std::vector<Link>& all = builtLinks();
     if (index >= 0 && size_t(index) < all.size())
         Q_EMIT linkActivated(all[size_t(index)].href);
 }
@@ -548,6 +711,22 @@ bool MessageTextView::viewportEvent(QEvent* event)
             break;
         }
     }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // A click in the text sets a selection or a caret of its own.
+        dropPending();
+        break;
+    case QEvent::MouseMove:
+    case QEvent::HoverMove:
+        // While it shows busy, a link under the pointer does not take the pointer's shape (nor
+        // give it back as the busy one later).
+        if (m_showsBusy)
+            return true;
+        break;
+    default:
+        break;
+    }
     // What is about to show is built first, with a screen more below it, so the next scroll steps
     // find it there.
     if (m_rest && event->type() == QEvent::Paint) {
@@ -563,16 +742,32 @@ bool MessageTextView::viewportEvent(QEvent* event)
 
 void MessageTextView::keyPressEvent(QKeyEvent* event)
 {
-    // Selecting all selects the whole text, to copy it.
-    if (event->matches(QKeySequence::SelectAll))
-        complete();
+    // Selecting all selects the whole text, to copy it: the key does what it does once all is
+    // built.
+    if (event->matches(QKeySequence::SelectAll) && m_rest) {
+        const std::shared_ptr<QKeyEvent> key(event->clone());
+        whenBuilt([] { return false; }, [this, key] { QTextBrowser::keyPressEvent(key.get()); });
+        event->accept();
+        return;
+    }
+    // Escape gives up waiting.
+    if (event->key() == Qt::Key_Escape && m_pending) {
+        dropPending();
+        event->accept();
+        return;
+    }
     QTextBrowser::keyPressEvent(event);
+}
+
+void MessageTextView::selectAllOnceBuilt()
+{
+    whenBuilt([] { return false; }, [this] { selectAll(); });
 }
 
 void MessageTextView::contextMenuEvent(QContextMenuEvent* event)
 {
-    // The menu's Select All and Copy work on the whole text.
-    complete();
+    // The menu opens at once; its Select All selects the whole text once it is built. (Copy
+    // copies the selection, which lies in what is built.)
     QMenu* menu = createStandardContextMenu(event->pos() + scrolled());
     // Copying a link's location copies the address it opens (its anchor only marks it).
     if (auto* copyLink = menu->findChild<QAction*>(QStringLiteral("link-copy"))) {
@@ -585,6 +780,10 @@ void MessageTextView::contextMenuEvent(QContextMenuEvent* event)
                     [href = m_edits.links[size_t(link)].href] { QGuiApplication::clipboard()->setText(href); });
         }
     }
+    if (auto* all = menu->findChild<QAction*>(QStringLiteral("select-all"))) {
+        QObject::disconnect(all, &QAction::triggered, nullptr, nullptr);
+        connect(all, &QAction::triggered, this, &MessageTextView::selectAllOnceBuilt);
+    }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
@@ -595,21 +794,38 @@ void MessageTextView::focusInEvent(QFocusEvent* event)
     // Tab and Shift+Tab move through every link of the text, the last ones too, and the view is
     // no stop of its own before its links: coming in by Tab, the keyboard is on the first link
     // (on the last by Shift+Tab). A text without links is one stop, named by its text.
+    // The first link is reached at once when it is built, the last once everything is.
     if (event->reason() != Qt::TabFocusReason && event->reason() != Qt::BacktabFocusReason)
         return;
-    complete();
-    if (links().empty())
-        return;
     const bool forward = event->reason() == Qt::TabFocusReason;
-    setTextCursor(QTextCursor(document()));
-    QTextBrowser::focusNextPrevChild(forward);
-    announceFocusedLink();
+    whenBuilt([this, forward] { return forward && linkBuiltFrom(0); },
+              [this, forward] {
+                  if (!hasFocus() || builtLinks().empty())
+                      return;
+                  setTextCursor(QTextCursor(document()));
+                  QTextBrowser::focusNextPrevChild(forward);
+                  announceFocusedLink();
+              });
 }
 
 bool MessageTextView::focusNextPrevChild(bool next)
 {
-    // Tab from a link goes on to the next one, however far down.
-    complete();
+    // Tab from a link goes on to the next one, however far down: at once when it is built, else
+    // once the text up to it is (or all of it, when there is none; then the focus moves on).
+    const int from = textCursor().selectionEnd();
+    if (next && m_rest && !linkBuiltFrom(from)) {
+        whenBuilt([this, from] { return linkBuiltFrom(from); },
+                  [this] {
+                      if (hasFocus())
+                          moveThroughLinks(true);
+                  });
+        return true;
+    }
+    return moveThroughLinks(next);
+}
+
+bool MessageTextView::moveThroughLinks(bool next)
+{
     const int link = focusedLink();
     QTextCursor before = textCursor();
     bool stays = QTextBrowser::focusNextPrevChild(next);

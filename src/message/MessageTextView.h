@@ -3,11 +3,13 @@
 #include "DocumentTextMap.h"
 
 #include <QBasicTimer>
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QTextBlock>
 #include <QTextBrowser>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -29,9 +31,11 @@ public:
 
     // The rest of a long document, not built yet. Building a long message whole costs far more
     // than the screen or so anyone sees of it first, and most of it is never scrolled to: a
-    // flowing view builds the rest a part at a time, as it is about to show it, and all of it
-    // before anything needs the whole text (copying all, a screen reader, moving by keyboard
-    // through its links).
+    // flowing view builds the rest a part at a time, as it is about to show it. What needs more
+    // of the text than is built (selecting all, moving by keyboard to a link further down) has
+    // it built a slice per turn of the event loop while the window keeps answering, and acts
+    // once it is there; a screen reader has it built the same way from the start, and hears
+    // each part as it comes in.
     //
     // Once shown for a moment, a view also builds the rest a few milliseconds at a time while
     // the app is idle, so the scroll bar dragged to the end later finds it built.
@@ -75,9 +79,20 @@ public:
     void showDocument(QTextDocument* document, qreal width = -1, DocumentTextMap edits = {},
                       std::unique_ptr<Continuation> rest = {});
 
-    // Whether the whole document is built, and building the rest of it now.
+    // Whether the whole document is built, and building the rest of it now, in one go (for
+    // tests and tools: the app builds it in slices).
     bool isComplete() const { return !m_rest; }
     void complete();
+    // Whether something waits for more of the text to be built (selecting all, Tab to a link
+    // further down), and whether the view shows that it is working on it (it does once that
+    // takes longer than a moment).
+    bool isWaiting() const { return m_pending.has_value(); }
+    bool showsBusy() const { return m_showsBusy; }
+    // Builds the rest a slice per turn of the event loop from now on, while shown (a screen
+    // reader reads the app).
+    void buildForReader();
+    // How long a turn builds for what waits, in milliseconds (0: a unit of the text a turn).
+    void setWaitingSlice(int milliseconds) { m_waitingSlice = milliseconds; }
 
     // The text shown, as copying all of it gives it: blocks and line breaks as "\n", without the
     // soft breaks and with what the document leaves out. The whole text: it builds what is left.
@@ -85,12 +100,16 @@ public:
     // The shown text with where each of its characters is in the document, for a screen reader to
     // read it by character, word or line. The whole text: it builds what is left.
     const DocumentTextMap::Reading& reading() const;
+    // The same of what is built so far: what a screen reader reads while the rest comes in.
+    const DocumentTextMap::Reading& builtReading() const;
 
     // A link of the text: its document positions and the address it opens. Runs next to each
     // other that open one address are one link.
     using Link = DocumentTextMap::Link;
     // The links of the whole text, in order: it builds what is left.
     const std::vector<Link>& links() const;
+    // The links of what is built so far, in order.
+    const std::vector<Link>& builtLinks() const;
     // The link the keyboard is on (Tab selects it), or -1.
     int focusedLink() const;
     // The text of a link, as the message has it.
@@ -133,6 +152,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
@@ -180,6 +200,25 @@ private:
     // How far the document is scrolled: the document point at the viewport's top left.
     QPoint scrolled() const;
 
+    // Builds the rest a slice per turn of the event loop until `ready` holds (or all is built),
+    // then does `act`; at once when it holds already. A later request takes the place of one
+    // still waiting.
+    void whenBuilt(std::function<bool()> ready, std::function<void()> act);
+    void selectAllOnceBuilt();
+    void dropPending();
+    // A slice of building for what waits, and the action once it may go.
+    void buildForPending();
+    void showBusy(bool busy);
+    // Whether a link starts at or after the document position `from` in what is built.
+    bool linkBuiltFrom(int from) const;
+    // Brings the text read up to date with a part added at the document position `from` (the end
+    // before it), and tells a screen reader what came in, and of the links from `linksBefore` on.
+    void takeInPart(int from, size_t linksBefore);
+    // Moves the keyboard to the next or the previous link, or out of the text past the last one.
+    bool moveThroughLinks(bool next);
+    // Puts the caret and the selection back where they were before a part went in.
+    void keepSelection(int anchor, int position);
+
     Flow m_flow;
     DocumentTextMap m_edits;
     mutable std::optional<DocumentTextMap::Reading> m_reading;
@@ -193,4 +232,17 @@ private:
     qreal m_characterWidth = 0;
     std::unique_ptr<Continuation> m_rest;
     QBasicTimer m_idleBuild; // builds the rest a slice at a time while the app is idle
+
+    // What waits for more of the text: when it may go, and what it does then.
+    struct Pending
+    {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    std::optional<Pending> m_pending;
+    int m_waitingSlice = 8;
+    QBasicTimer m_busyDelay; // shows the view busy once waiting lasts longer than a moment
+    bool m_showsBusy = false;
+    bool m_hadCursor = false; // the viewport's own cursor before it showed busy
+    QCursor m_cursorBefore;
 };

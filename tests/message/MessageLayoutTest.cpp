@@ -678,8 +678,8 @@ private Q_SLOTS:
         QCOMPARE(anchors(*view), anchors(reference));
     }
 
-    // Whatever needs the whole text has all of it built first: selecting all to copy it, Tab
-    // moving through its links, a screen reader, then or later.
+    // Whatever needs the whole text has it built, in slices, before it acts: selecting all to copy
+    // it, Tab moving through its links, a screen reader, then or later.
     void whatNeedsTheWholeTextBuildsIt()
     {
         const QString source = QStringLiteral("- see [runbook %1](https://runbooks.example/%1)\n").repeated(2000);
@@ -713,7 +713,9 @@ private Q_SLOTS:
             view->clearFocus();
             view->setFocus(Qt::BacktabFocusReason);
             QVERIFY(view->hasFocus());
-            QVERIFY(view->isComplete());
+            QVERIFY(!view->isComplete());
+            QTRY_VERIFY_WITH_TIMEOUT(view->isComplete(), 30000);
+            QCOMPARE(view->focusedLink(), 1999);
         }
         {
             // Clicked into, then Tab from link to link: the links further down are reached.
@@ -724,7 +726,15 @@ private Q_SLOTS:
             view->setFocus(Qt::MouseFocusReason);
             QVERIFY(!view->isComplete());
             QTest::keyClick(view, Qt::Key_Tab);
-            QVERIFY(view->isComplete());
+            QCOMPARE(view->focusedLink(), 0);
+            bool waited = false;
+            for (int k = 1; k < 2000; ++k) {
+                QTest::keyClick(view, Qt::Key_Tab);
+                waited = waited || view->isWaiting();
+                QTRY_VERIFY_WITH_TIMEOUT(!view->isWaiting(), 30000);
+                QCOMPARE(view->focusedLink(), k);
+            }
+            QVERIFY(waited);
         }
         {
             // A screen reader that starts after the message opened, and one already running.
@@ -732,12 +742,15 @@ private Q_SLOTS:
             MessageTextView* view = opened(area);
             QVERIFY(view && !view->isComplete());
             QAccessible::setActive(true);
-            QVERIFY(view->isComplete());
+            QVERIFY(!view->isComplete());
+            QTRY_VERIFY_WITH_TIMEOUT(view->isComplete(), 30000);
             QCOMPARE(view->accessibleName(), whole);
             QScrollArea another;
             MessageTextView* opensComplete = opened(another);
+            QVERIFY(opensComplete);
+            QTRY_VERIFY_WITH_TIMEOUT(opensComplete->isComplete(), 30000);
             QAccessible::setActive(false);
-            QVERIFY(opensComplete && opensComplete->isComplete());
+            QCOMPARE(opensComplete->accessibleName(), whole);
         }
     }
 

@@ -28,11 +28,14 @@ inline CopiedRange copiedRange(MessageTextView* view, int from, int to)
     return data ? CopiedRange{data->text(), data->html()} : CopiedRange{};
 }
 
-// Everything a view shows, copied as a user does: Ctrl+A, then copy.
+// Everything a view shows, copied as a user does: Ctrl+A, then copy (once all of a long text is
+// built and selected, some turns of the event loop later).
 inline QString copiedAll(MessageTextView* view)
 {
     QApplication::clipboard()->clear();
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    if (!QTest::qWaitFor([view] { return !view->isWaiting(); }, 60000))
+        return {};
     view->copy();
     return QApplication::clipboard()->text();
 }

@@ -122,9 +122,13 @@ void ScreenReaderRecorder::record(QAccessibleEvent* event)
     if (!recorder)
         return;
     QAccessibleInterface* iface = event->accessibleInterface();
+    const auto* inserted = event->type() == QAccessible::TextInserted ? static_cast<QAccessibleTextInsertEvent*>(event)
+                                                                       : nullptr;
     recorder->m_events.append({event->type(), event->object(), event->child(),
                                iface ? iface->role() : QAccessible::NoRole,
-                               iface ? iface->text(QAccessible::Name) : QString()});
+                               iface ? iface->text(QAccessible::Name) : QString(),
+                               inserted ? inserted->changePosition() : -1,
+                               inserted ? inserted->textInserted() : QString()});
 }
 
 #include "ScreenReaderRecorder.moc"

@@ -24,6 +24,9 @@ public:
         int child;
         QAccessible::Role role; // of the interface the event is about, as it was when sent
         QString name;
+        // Of text put in: where, in the text's own characters, and what.
+        int position = -1;
+        QString text;
     };
 
     ScreenReaderRecorder();
