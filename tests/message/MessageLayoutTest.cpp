@@ -132,6 +132,15 @@ MessageTextView* scrolledToTheEnd(QScrollArea& area)
     return view;
 }
 
+// `area` made a vertical scroll view of `size` that never scrolls sideways, as the detail
+// screens show a message in.
+void makeMessageScrollView(QScrollArea& area, QSize size)
+{
+    area.setWidgetResizable(true);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.resize(size);
+}
+
 } // namespace
 
 class MessageLayoutTest : public QObject
@@ -371,9 +380,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, source);
         QScrollArea area;
-        area.setWidgetResizable(true);
-        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area.resize(600, 400);
+        makeMessageScrollView(area, {600, 400});
         auto* content = new StatusMarkdownContent(source);
         const QList<MessageTextView*> views = content->findChildren<MessageTextView*>();
         QCOMPARE(views.size(), 1);
@@ -435,9 +442,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, source);
         QScrollArea area;
-        area.setWidgetResizable(true);
-        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area.resize(600, 400);
+        makeMessageScrollView(area, {600, 400});
         auto* content = new StatusMarkdownContent(source);
         auto* view = content->findChild<MessageTextView*>(QStringLiteral("markdownText"));
         QVERIFY(view);
