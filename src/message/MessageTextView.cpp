@@ -14,6 +14,7 @@
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTextBlock>
@@ -284,6 +285,12 @@ void MessageTextView::timerEvent(QTimerEvent* event)
         m_idleBuild.stop();
         return;
     }
+    // Scroll steps coming one on another build as they go: a slice of idle time would add to
+    // their turns. It waits for a frame without one.
+    if (m_stepped.isValid() && !m_stepped.hasExpired(frameMs)) {
+        m_idleBuild.start(0, this);
+        return;
+    }
     if (buildSlice(QDeadlineTimer(idleSliceMs)))
         m_idleBuild.start(0, this);
     else
@@ -334,11 +341,14 @@ void MessageTextView::buildThrough(int shows, int ahead)
         m_idleBuild.start(0, this);
         return;
     }
-    const QDeadlineTimer frame(stepBuildMs);
+    // The step's drawing comes after it in the same turn: text slow to draw leaves less of the
+    // frame to build in.
+    const QDeadlineTimer frame(std::clamp(frameMs - int(m_drawingMs), 1, stepBuildMs));
     while (m_rest && built < y && (!frame.hasExpired() || built < shows)) {
         appendPart(frame);
         built = documentHeight();
     }
+    m_stepped.start();
     if (m_rest && built < y)
         m_idleBuild.start(0, this);
     remeasure();
@@ -846,6 +856,9 @@ QTextBlock MessageTextView::firstBlockReaching(qreal y) const
 
 void MessageTextView::paintEvent(QPaintEvent* event)
 {
+    QElapsedTimer drawing;
+    drawing.start();
+    const auto measured = qScopeGuard([this, &drawing] { m_drawingMs = double(drawing.nsecsElapsed()) / 1e6; });
     // A view laid out right to left shows the end of its scroll range first.
     const QScrollBar* sideways = horizontalScrollBar();
     const int x = isRightToLeft() ? sideways->maximum() - sideways->value() : sideways->value();

@@ -3,6 +3,7 @@
 #include "DocumentTextMap.h"
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QTextBlock>
@@ -199,7 +200,8 @@ private:
     void appendPart(QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever));
     // How long a turn of the event loop builds at most: a slice while idle, and past what shows
     // in a scroll step. Short enough that the turn, its drawing and the layouts around it fit in
-    // a frame.
+    // a frame (of which a turn's own work should take no more than frameMs).
+    static constexpr int frameMs = 14;
     static constexpr int idleSliceMs = 6;
     static constexpr int stepBuildMs = 8;
     // Asks the layouts again if the height is no longer the one they gave.
@@ -230,6 +232,8 @@ private:
     // The share of a part's time that putting its text in takes, the rest being its layout.
     double m_insertShare = 0.5;
     QBasicTimer m_idleBuild; // builds the rest a slice at a time while the app is idle
+    QElapsedTimer m_stepped;  // since a scroll step last built
+    double m_drawingMs = 0;   // what drawing took last
     // Laying the document out at a new width a slice at a time, and the blocks laid out so far.
     bool m_layingOut = false;
     int m_laidOutBlocks = 0;
