@@ -614,11 +614,10 @@ bool MessageTextView::viewportEvent(QEvent* event)
             break;
         }
     }
-    // What is about to show is laid out at the view's width first, and a screen more below it.
-    if (m_layingOut && event->type() == QEvent::Paint) {
-        const QRect exposed = static_cast<QPaintEvent*>(event)->rect();
-        layOutThrough(exposed.bottom() + qMax(exposed.height(), 600), QDeadlineTimer(0));
-    }
+    // What is about to show is laid out at the view's width first; what the text laid out does
+    // not reach yet is not drawn.
+    if (m_layingOut && event->type() == QEvent::Paint && !layOutShown(static_cast<QPaintEvent*>(event)->rect()))
+        return true;
     // What is about to show is built first, with a screen more below it, so the next scroll steps
     // find it there (once what is built is laid out at the view's width).
     if (m_rest && !m_layingOut && event->type() == QEvent::Paint) {
@@ -740,8 +739,7 @@ void MessageTextView::settle()
         }
     }
     if (m_layingOut) {
-        const QRect shows = visibleRegion().boundingRect();
-        layOutThrough(shows.bottom() + qMax(shows.height(), 600), QDeadlineTimer(0));
+        (void)layOutShown(visibleRegion().boundingRect());
         if (m_layingOut) {
             if (partialHeight() + leftHeight(width()) != height())
                 updateGeometry();
@@ -800,6 +798,20 @@ void MessageTextView::layOutThrough(int y, QDeadlineTimer until)
             break;
         (void)layout->blockBoundingRect(document()->findBlockByNumber(m_laidOutBlocks));
     }
+}
+
+bool MessageTextView::layOutShown(const QRect& shows)
+{
+    // What shows within a screen of the text laid out is laid out now, with a screen below it,
+    // whatever that costs: it is drawn this turn. What shows further down (the scroll bar dragged
+    // there, or a reader deep in the text as its width changed) waits for the slices to lay out
+    // the text above it, from the next turn on: the window keeps answering meanwhile.
+    m_laidOutBlocks = firstBlockNotLaidOut();
+    const int ahead = qMax(shows.height(), 600);
+    if (shows.top() > laidOutBottom() + ahead)
+        return false;
+    layOutThrough(shows.bottom() + ahead, QDeadlineTimer(0));
+    return true;
 }
 
 void MessageTextView::finishLayout()

@@ -178,6 +178,9 @@ private:
     // Lays the document out at its width down to `y` (and a little past it, whatever the time),
     // and on until `until`; once all is laid out, finishLayout.
     void layOutThrough(int y, QDeadlineTimer until);
+    // Lays out what shows (`shows`, in the view) and a screen below it, if the text laid out
+    // reaches near it; returns whether it did.
+    bool layOutShown(const QRect& shows);
     // A slice of laying out while idle.
     void layOutSlice(QDeadlineTimer until);
     // Lays out what is left and gives the height it has.
