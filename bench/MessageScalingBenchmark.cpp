@@ -32,6 +32,9 @@
 // keys of Select All) and watched through what any design shows (the scroll bars, the selection),
 // so the figures mean the same whatever the view does inside. A turn is one pass of the event
 // loop over the events waiting, with the input that came before it.
+//
+// And for every family whose 1 MB message holds a table: the longest turn while the message opens
+// until its tables are built, and while a narrower window builds them again (target: under 16 ms).
 #include "BenchSupport.h"
 #include "HeapStatistics.h"
 #include "ShownMessage.h"
@@ -473,6 +476,37 @@ Frames frames(const QString& source)
     return measured;
 }
 
+// The longest turns while a message with a table opens and is resized, until its tables are built;
+// none when the message holds no table.
+struct TableTurns
+{
+    double open = -1;
+    double resize = -1;
+};
+
+TableTurns tableTurns(const QString& source)
+{
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.resize(width, 800);
+    QApplication::processEvents();
+    StatusMarkdownContent* content = nullptr;
+    const auto built = [&content] { return !content->isBuildingTables(); };
+    TableTurns turns;
+    const Waited opened = waitFor(
+        [&] {
+            area.setWidget(content = new StatusMarkdownContent(source));
+            area.show();
+        },
+        [] {}, built);
+    if (!content->findChild<MessageTextView*>(QStringLiteral("markdownTable")))
+        return turns;
+    turns.open = opened.longest;
+    turns.resize = waitFor([&area] { area.resize(width - 120, 800); }, [] {}, built).longest;
+    return turns;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -541,6 +575,11 @@ int main(int argc, char* argv[])
                     measured.peakMiB);
         std::printf("message resizing %s: 1 MB longest turn %.1f ms, laid out after %.1f ms\n", family.name,
                     measured.resize.longest, measured.resize.ms);
+        const TableTurns tables = gaveUp ? TableTurns() : tableTurns(family.make(sizes.back()));
+        if (tables.open >= 0) {
+            std::printf("message table turns %s: open longest turn %.1f ms, resize longest turn %.1f ms\n", family.name,
+                        tables.open, tables.resize);
+        }
         std::fflush(stdout);
     }
     return 0;

@@ -8,7 +8,8 @@
 #include <QScrollArea>
 
 // A message shown the way the detail screens show it: in a vertical scroll view 600 pixels wide
-// that has its size before the message arrives, laid out and its visible part painted.
+// that has its size before the message arrives, laid out and its visible part painted, its long
+// tables built (a slice per turn of the event loop).
 struct ShownMessage
 {
     static constexpr int width = 600;
@@ -21,7 +22,11 @@ struct ShownMessage
         area.setWidget(new StatusMarkdownContent(source));
         area.show();
         QApplication::processEvents();
+        while (content().isBuildingTables())
+            QApplication::processEvents();
     }
+
+    StatusMarkdownContent& content() const { return *static_cast<StatusMarkdownContent*>(area.widget()); }
 
     // The message's text views, in order.
     QList<MessageTextView*> views() const { return area.widget()->findChildren<MessageTextView*>(); }

@@ -29,8 +29,9 @@
 
 namespace {
 
-void check(const QTextDocument* document)
+void check(const MessageTextView& view)
 {
+    const QTextDocument* document = view.document();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
@@ -38,13 +39,13 @@ void check(const QTextDocument* document)
                 std::fprintf(stderr, "fuzz: the message put an object into its view\n");
                 std::abort();
             }
-            if (format.isAnchor()) {
-                const QUrl url(format.anchorHref(), QUrl::StrictMode);
-                if (!MessageLink::isOpenable(url)) {
-                    std::fprintf(stderr, "fuzz: a link to a refused address: %s\n", url.toEncoded().constData());
-                    std::abort();
-                }
-            }
+        }
+    }
+    for (const MessageTextView::Link& link : view.links()) {
+        const QUrl url(link.href, QUrl::StrictMode);
+        if (!MessageLink::isOpenable(url)) {
+            std::fprintf(stderr, "fuzz: a link to a refused address: %s\n", url.toEncoded().constData());
+            std::abort();
         }
     }
 }
@@ -128,10 +129,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         StatusMarkdownContent view(source);
         view.resize(480, 100);
         QCoreApplication::sendPostedEvents(&view); // what waits for the width
+        SameMessage::tablesBuilt(view);
         view.layout()->activate();
         (void)view.heightForWidth(480);
         for (const MessageTextView* part : view.findChildren<MessageTextView*>())
-            check(part->document());
+            check(*part);
         checkOneLine(source);
 
         // Parts whose ends the input decides: a few blocks or characters each, so that over the

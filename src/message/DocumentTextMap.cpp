@@ -102,3 +102,20 @@ int DocumentTextMap::Reading::positionAt(int offset) const
 {
     return offset >= 0 && size_t(offset) < positions.size() ? positions[size_t(offset)] : documentEnd;
 }
+
+size_t DocumentTextMap::addLink(int from, int to, const QString& href)
+{
+    if (!links.empty() && links.back().to == from && links.back().href == href) {
+        links.back().to = to;
+        return links.size() - 1;
+    }
+    links.push_back({from, to, href});
+    return links.size() - 1;
+}
+
+int DocumentTextMap::linkAt(int position) const
+{
+    const auto link = std::upper_bound(links.cbegin(), links.cend(), position,
+                                       [](int at, const Link& l) { return at < l.to; });
+    return link != links.cend() && link->from <= position ? int(link - links.cbegin()) : -1;
+}

@@ -23,6 +23,25 @@ struct DocumentTextMap
     // Each stand-in's document position with the text it stands for, in order.
     QList<std::pair<int, QString>> replaced;
 
+    // A link of the text: its document positions and the address it opens. The document marks a
+    // link's text only by its look, and by an anchor that tells it from the links next to it (see
+    // DocumentWriter::insert); where it goes is kept here. A distinct address in every link's
+    // format would make a format per link (and per look in it), each some hundreds of bytes: a
+    // message of many links would hold tens of megabytes of them.
+    struct Link
+    {
+        int from = 0;
+        int to = 0;
+        QString href;
+    };
+    // In order. Runs next to each other in a block that open one address are one link.
+    std::vector<Link> links;
+    // Adds the text from `from` to `to` as opening `href`, joining the link before when it ends at
+    // `from` and opens the same address. Returns the link's index.
+    size_t addLink(int from, int to, const QString& href);
+    // The link holding the document position `position`, or -1.
+    int linkAt(int position) const;
+
     // The document's characters, one for each position of a document without frames: the end of
     // a block and a line break as "\n", every other character as it is (the document's own plain
     // text makes a no-break space a space).

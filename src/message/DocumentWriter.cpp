@@ -56,12 +56,13 @@ QTextCharFormat styleFormat(unsigned style, const QTextCharFormat& base)
     return format;
 }
 
-void addLink(QTextCharFormat& format, const QString& href, const QColor& colour)
+// The look of a link's text. The anchor only tells a link from the ones next to it, for the text
+// view's pointer and keyboard to take each link as one: links alternate between two marks, and
+// where a link goes is in the document's map (DocumentTextMap::links).
+void addLink(QTextCharFormat& format, const QString& mark, const QColor& colour)
 {
-    if (href.isEmpty())
-        return;
     format.setAnchor(true);
-    format.setAnchorHref(href);
+    format.setAnchorHref(mark);
     format.setForeground(colour);
     format.setFontUnderline(true);
 }
@@ -71,9 +72,14 @@ void addLink(QTextCharFormat& format, const QString& href, const QColor& colour)
 QTextCharFormat DocumentWriter::format(const InlineRun& run, const QTextCharFormat& base)
 {
     QTextCharFormat format = styleFormat(run.style, base);
-    if (!run.link.isEmpty())
-        addLink(format, MessageLink::openableHref(run.link), LinkColor::forPalette(QPalette()));
+    if (!run.link.isEmpty() && !MessageLink::openableHref(run.link).isEmpty())
+        addLink(format, linkMark(0), LinkColor::forPalette(QPalette()));
     return format;
+}
+
+QString DocumentWriter::linkMark(size_t link)
+{
+    return link % 2 ? QStringLiteral("#1") : QStringLiteral("#0");
 }
 
 bool DocumentWriter::looksSameUnshaped(QStringView text)
@@ -332,16 +338,19 @@ void DocumentWriter::insert(QTextCursor& cursor, const InlineText& parsed, const
 
     // The runs of one link share its destination (one string): it is read and encoded once, not
     // once per run, which for a long address under many styled words would cost their product.
-    // Each look is made once, for text and for the link at hand, and the same format handed on
-    // for every run in it: the document then finds it among its formats without building it.
-    // Links that follow each other to one address (a list of the same address) are the same link.
+    // Each look is made once (a link's by its mark, whatever its address), and the same format
+    // handed on for every run in it: the document then finds it among its formats without
+    // building it. Links that follow each other to one address (a list of the same address) are
+    // the same link.
     int linkIndex = -1;
     QString link;
     QString href;
     std::optional<QColor> linkColour;
     // Indexed by style, and by whether the run is laid out without shaping (looksSameUnshaped).
+    // A link's look also by its mark (linkMark): the mark of the link it is in, which the map
+    // gives as the text goes in.
     std::array<std::array<std::optional<QTextCharFormat>, 2>, 16> textFormats;
-    std::array<std::array<std::optional<QTextCharFormat>, 2>, 16> linkFormats;
+    std::array<std::array<std::array<std::optional<QTextCharFormat>, 2>, 2>, 16> linkFormats;
     // Inside the tail of a long cluster, which is left out of the document (see leftOut); a
     // tail may run through several runs.
     bool inTail = false;
@@ -355,25 +364,37 @@ void DocumentWriter::insert(QTextCursor& cursor, const InlineText& parsed, const
             const QString& destination = parsed.links.at(run.link);
             if (destination != link) {
                 href = MessageLink::openableHref(destination);
-                for (auto& looks : linkFormats)
-                    looks.fill(std::nullopt);
                 link = destination;
             }
             linkIndex = run.link;
         }
         const bool unshaped = looksSameUnshaped(QStringView(shown).sliced(runStart, runEnd - runStart));
-        std::optional<QTextCharFormat>& look = (run.link < 0 ? textFormats : linkFormats)[run.style & 15u][unshaped];
-        if (!look) {
-            look = styleFormat(run.style, base);
-            if (run.link >= 0) {
-                if (!linkColour)
-                    linkColour = LinkColor::forPalette(QPalette());
-                addLink(*look, href, *linkColour);
+        // A link only where it opens something, and only where the map keeps its address.
+        const bool isLink = run.link >= 0 && !href.isEmpty() && edits;
+        const auto lookOf = [&](size_t mark) -> const QTextCharFormat& {
+            std::optional<QTextCharFormat>& look
+                = isLink ? linkFormats[run.style & 15u][unshaped][mark] : textFormats[run.style & 15u][unshaped];
+            if (!look) {
+                look = styleFormat(run.style, base);
+                if (isLink) {
+                    if (!linkColour)
+                        linkColour = LinkColor::forPalette(QPalette());
+                    addLink(*look, linkMark(mark), *linkColour);
+                }
+                if (unshaped)
+                    look = unshapedFormat(*look);
             }
-            if (unshaped)
-                look = unshapedFormat(*look);
-        }
-        const QTextCharFormat& format = *look;
+            return *look;
+        };
+        // The run's text from the cursor on, a link's recorded in the map.
+        const auto put = [&](const QString& text) {
+            if (!isLink) {
+                cursor.insertText(text, lookOf(0));
+                return;
+            }
+            const int at = cursor.position();
+            cursor.insertText(text, lookOf(edits->addLink(at, at + int(text.size()), href) % 2));
+        };
         // The lead goes in with the first run, in one insert, unless that run is a link (whose
         // anchor it must not join) or struck out (whose line it would draw through the gap).
         QString pending;
@@ -386,7 +407,7 @@ void DocumentWriter::insert(QTextCursor& cursor, const InlineText& parsed, const
         // The document copies what it is given: the run is handed over as a view of the text,
         // without a string of its own.
         if (!inTail && pending.isEmpty() && (nextCut >= added.size() || added[nextCut].offset >= runEnd)) {
-            cursor.insertText(QString::fromRawData(shown.constData() + runStart, runEnd - runStart), format);
+            put(QString::fromRawData(shown.constData() + runStart, runEnd - runStart));
             continue;
         }
         qsizetype done = runStart;
@@ -401,7 +422,7 @@ void DocumentWriter::insert(QTextCursor& cursor, const InlineText& parsed, const
         };
         const auto flush = [&] {
             if (!pending.isEmpty())
-                cursor.insertText(pending, format);
+                put(pending);
             pending.clear();
         };
         for (; nextCut < added.size() && added[nextCut].offset < runEnd; ++nextCut) {

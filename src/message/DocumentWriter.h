@@ -26,9 +26,13 @@ public:
     static QTextDocument* newDocument(const QFont& font, QTextOption::WrapMode wrap);
 
     // The look of a run over `base`: bold, italic, struck out, fixed-pitch for code, and for a link
-    // that may open a readable link colour (LinkColor), an underline and the address
-    // MessageLink::openableUrl gives as its anchor (other link runs look like their text).
+    // that may open a readable link colour (LinkColor), an underline and an anchor (the first
+    // linkMark; other link runs look like their text).
     static QTextCharFormat format(const InlineRun& run, const QTextCharFormat& base);
+    // The anchor of the text of the `link`th link of a document: links take turns between two, so
+    // the text view takes links next to each other as two. Where a link goes is in the document's
+    // map (insert records it), never in its formats.
+    static QString linkMark(size_t link);
 
     // Whether text looks the same laid out without the font's shaping, alone between changes of
     // format: blanks, or one printable ASCII character (not a bracket, which right-to-left text
@@ -52,7 +56,8 @@ public:
     // the layout's own wrap mode would cost the square of its length. And text of more than a few
     // thousand characters goes into several blocks, each continuing the lines of the one before
     // (see cuts() in the source). Both what the document holds that the text does not and what it
-    // leaves out are appended to `edits`, for copying to give the text back.
+    // leaves out are appended to `edits`, for copying to give the text back, and so are the links
+    // (DocumentTextMap::links): without `edits` a link's text only looks like one.
     //
     // `lead` (a table cell's tab) goes in before the runs, with the first of them when that is
     // neither a link nor struck out (an insert less per cell), else in `base`.

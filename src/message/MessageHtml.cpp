@@ -60,7 +60,7 @@ QString MessageHtml::escaped(QStringView text)
     return html;
 }
 
-QString MessageHtml::styled(const QString& html, const QTextCharFormat& format)
+QString MessageHtml::styled(const QString& html, const QTextCharFormat& format, const QString& href)
 {
     QString style;
     if (format.hasProperty(QTextFormat::FontWeight) && format.fontWeight() != QFont::Normal)
@@ -80,8 +80,8 @@ QString MessageHtml::styled(const QString& html, const QTextCharFormat& format)
     if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() == Qt::SolidPattern)
         style += QStringLiteral("color:%1;").arg(format.foreground().color().name());
     QString result = style.isEmpty() ? html : QStringLiteral("<span style=\"%1\">%2</span>").arg(style, html);
-    if (format.isAnchor() && !format.anchorHref().isEmpty())
-        result = QStringLiteral("<a href=\"%1\">%2</a>").arg(escaped(format.anchorHref()), result);
+    if (!href.isEmpty())
+        result = QStringLiteral("<a href=\"%1\">%2</a>").arg(escaped(href), result);
     return result;
 }
 
@@ -106,8 +106,12 @@ QString MessageHtml::of(const QTextDocument& document, const DocumentTextMap& ma
             const QTextFragment fragment = it.fragment();
             const int start = qMax(from, fragment.position());
             const int end = qMin(to, fragment.position() + fragment.length());
-            if (start < end)
-                text += styled(escaped(map.text(characters, start, end)), fragment.charFormat());
+            if (start >= end)
+                continue;
+            // A link's text is runs of its own (DocumentWriter::linkMark): a run is in a link whole.
+            const int link = map.linkAt(start);
+            text += styled(escaped(map.text(characters, start, end)), fragment.charFormat(),
+                           link >= 0 ? map.links[size_t(link)].href : QString());
         }
         const int blockEnd = block.position() + block.length() - 1;
         if (blockEnd >= to)

@@ -20,5 +20,6 @@ public:
     static QString escaped(QStringView text);
 
 private:
-    static QString styled(const QString& html, const QTextCharFormat& format);
+    // `html` in the look of `format`, as a link to `href` unless that is empty.
+    static QString styled(const QString& html, const QTextCharFormat& format, const QString& href);
 };

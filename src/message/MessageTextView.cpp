@@ -6,10 +6,14 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QResizeEvent>
@@ -101,8 +105,13 @@ MessageTextView::MessageTextView(Flow flow, QWidget* parent)
     // Watching for a screen reader from the first view on, so one that starts later is heard.
     (void)UnfinishedViews::all();
     MessageTextAccessible::install();
-    connect(this, &QTextBrowser::anchorClicked, this,
-            [this](const QUrl& url) { Q_EMIT linkActivated(QString::fromLatin1(url.toEncoded())); });
+    // The anchor a link's text has tells only which of two marks it has (DocumentWriter::linkMark):
+    // the link opened is the one under the pointer, or the one the keyboard is on.
+    connect(this, &QTextBrowser::anchorClicked, this, [this] {
+        const int link = m_releasedOn ? *m_releasedOn : focusedLink();
+        if (link >= 0)
+            activateLink(link);
+    });
 }
 
 MessageTextView::~MessageTextView()
@@ -125,7 +134,6 @@ void MessageTextView::showDocument(QTextDocument* document, qreal width, Documen
     m_rest = m_flow == Flow::wrapping ? std::move(rest) : nullptr;
     m_edits = std::move(edits);
     m_reading.reset();
-    m_links.reset();
     document->setParent(this);
     if (m_flow == Flow::sideways) {
         // Laid out once the view has it, at the width the view sets from this.
@@ -229,7 +237,6 @@ void MessageTextView::appendPart(QDeadlineTimer until)
     if (all > 0)
         m_insertShare = std::clamp((m_insertShare + double(inserted) / double(all)) / 2, 0.05, 1.0);
     m_reading.reset();
-    m_links.reset();
     // The block the part went on from gets its new length; the rest are new.
     if (!m_extents.empty())
         m_extents.pop_back();
@@ -491,27 +498,30 @@ const DocumentTextMap::Reading& MessageTextView::reading() const
 const std::vector<MessageTextView::Link>& MessageTextView::links() const
 {
     const_cast<MessageTextView*>(this)->complete();
-    if (m_links)
-        return *m_links;
-    m_links.emplace();
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        bool joins = false; // the link before ends where this fragment starts, in this block
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            const QString href = format.isAnchor() ? format.anchorHref() : QString();
-            if (href.isEmpty()) {
-                joins = false;
-                continue;
-            }
-            if (joins && m_links->back().href == href)
-                m_links->back().to = fragment.position() + fragment.length();
-            else
-                m_links->push_back({fragment.position(), fragment.position() + fragment.length(), href});
-            joins = true;
-        }
-    }
-    return *m_links;
+    return m_edits.links;
+}
+
+int MessageTextView::linkAt(QPoint point) const
+{
+    // Where the text view takes an anchor to be: the character whose box holds the point.
+    const int position = document()->documentLayout()->hitTest(point + scrolled(), Qt::ExactHit);
+    return position < 0 ? -1 : m_edits.linkAt(position);
+}
+
+QPoint MessageTextView::scrolled() const
+{
+    // A view laid out right to left shows the end of its scroll range first.
+    const QScrollBar* sideways = horizontalScrollBar();
+    const int x = isRightToLeft() ? sideways->maximum() - sideways->value() : sideways->value();
+    return {x, verticalScrollBar()->value()};
+}
+
+void MessageTextView::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A click on a link opens the link under the pointer (see the constructor).
+    m_releasedOn = linkAt(event->position().toPoint());
+    QTextBrowser::mouseReleaseEvent(event);
+    m_releasedOn.reset();
 }
 
 int MessageTextView::focusedLink() const
@@ -643,7 +653,20 @@ void MessageTextView::contextMenuEvent(QContextMenuEvent* event)
 {
     // The menu's Select All and Copy work on the whole text.
     complete();
-    QTextBrowser::contextMenuEvent(event);
+    QMenu* menu = createStandardContextMenu(event->pos() + scrolled());
+    // Copying a link's location copies the address it opens (its anchor only marks it).
+    if (auto* copyLink = menu->findChild<QAction*>(QStringLiteral("link-copy"))) {
+        const int link = linkAt(event->pos());
+        QObject::disconnect(copyLink, &QAction::triggered, nullptr, nullptr);
+        if (link < 0) {
+            copyLink->setVisible(false);
+        } else {
+            connect(copyLink, &QAction::triggered, this,
+                    [href = m_edits.links[size_t(link)].href] { QGuiApplication::clipboard()->setText(href); });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void MessageTextView::focusInEvent(QFocusEvent* event)
@@ -667,7 +690,18 @@ bool MessageTextView::focusNextPrevChild(bool next)
 {
     // Tab from a link goes on to the next one, however far down.
     complete();
-    const bool stays = QTextBrowser::focusNextPrevChild(next);
+    const QTextCursor before = textCursor();
+    bool stays = QTextBrowser::focusNextPrevChild(next);
+    // Looking back from a link at the very start of the text, the text view finds that link again:
+    // Shift+Tab would never leave it. The keyboard leaves the text instead.
+    const QTextCursor after = textCursor();
+    if (stays && before.hasSelection() && after.selectionStart() == before.selectionStart()
+        && after.selectionEnd() == before.selectionEnd()) {
+        QTextCursor left = after;
+        left.clearSelection();
+        setTextCursor(left);
+        stays = QTextEdit::focusNextPrevChild(next);
+    }
     if (stays)
         announceFocusedLink();
     return stays;
@@ -871,10 +905,7 @@ void MessageTextView::paintEvent(QPaintEvent* event)
     QElapsedTimer drawing;
     drawing.start();
     const auto measured = qScopeGuard([this, &drawing] { m_drawingMs = double(drawing.nsecsElapsed()) / 1e6; });
-    // A view laid out right to left shows the end of its scroll range first.
-    const QScrollBar* sideways = horizontalScrollBar();
-    const int x = isRightToLeft() ? sideways->maximum() - sideways->value() : sideways->value();
-    const QPoint scrolled(x, verticalScrollBar()->value());
+    const QPoint scrolled = this->scrolled();
     const QRect exposed = event->rect().translated(scrolled);
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     const QTextBlock first = firstBlockReaching(exposed.top());

@@ -95,12 +95,7 @@ public:
 
     // A link of the text: its document positions and the address it opens. Runs next to each
     // other that open one address are one link.
-    struct Link
-    {
-        int from = 0;
-        int to = 0;
-        QString href;
-    };
+    using Link = DocumentTextMap::Link;
     // The links of the whole text, in order: it builds what is left.
     const std::vector<Link>& links() const;
     // The link the keyboard is on (Tab selects it), or -1.
@@ -141,6 +136,7 @@ protected:
     void customEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
@@ -211,12 +207,16 @@ private:
     void remeasure();
     // Tells a screen reader which link the keyboard is on, once the focus has settled.
     void announceFocusedLink();
+    // The link at `point` in the viewport, or -1.
+    int linkAt(QPoint point) const;
+    // How far the document is scrolled: the document point at the viewport's top left.
+    QPoint scrolled() const;
 
     Flow m_flow;
     DocumentTextMap m_edits;
     mutable std::optional<DocumentTextMap::Reading> m_reading;
-    mutable std::optional<std::vector<Link>> m_links;
     bool m_partOfLongMessage = false;
+    std::optional<int> m_releasedOn; // the link under a mouse button being released
     bool m_hasBars = false; // some block has barColourProperty
     bool m_settling = false; // settle() is on its way
     mutable std::vector<std::pair<int, int>> m_heights; // (width, height) of the latest widths laid out

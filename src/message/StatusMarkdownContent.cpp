@@ -4,16 +4,19 @@
 #include "MarkdownBlockReader.h"
 #include "MessageLink.h"
 #include "MessageTextView.h"
+#include "SystemColor.h"
 #include "TableDocumentBuilder.h"
 #include "TextDocumentBuilder.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QResizeEvent>
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 StatusMarkdownContent::StatusMarkdownContent(const QString& source, QWidget* parent)
@@ -83,18 +86,21 @@ void StatusMarkdownContent::rewrapTables()
     m_rewrapPending = false;
     // A table is built again only when its lines would run past the view, or when the view has
     // grown by more than a scroll bar or two: the scroll bar a long message brings, coming or
-    // going, would otherwise build every wrapped table twice.
+    // going, would otherwise build every wrapped table twice. A table not shown yet is built at
+    // the latest width.
     const int slack = tableSlack();
     bool built = false;
     for (ShownTable& table : m_tables) {
+        if (!table.view)
+            continue;
         const bool movedOn = width() < table.width || width() > table.width + 2 * slack;
-        if (table.view
-            && (!table.built
-                || (movedOn
-                    && (TableDocumentBuilder::wrapsAt(table.widestColumn, table.width)
-                        || TableDocumentBuilder::wrapsAt(table.widestColumn, width() - slack))))) {
-            showTable(table);
-            built = true;
+        const bool asked = table.shown || table.building;
+        if (!asked
+            || (movedOn
+                && (!table.shown || TableDocumentBuilder::wrapsAt(table.widestColumn, table.width)
+                    || TableDocumentBuilder::wrapsAt(table.widestColumn, width() - slack)))) {
+            startTable(table);
+            built = built || !table.building;
         }
     }
     // The views take the sizes of their new tables now, not a turn later.
@@ -114,6 +120,7 @@ void StatusMarkdownContent::rebuild()
         delete item;
     }
     m_tables.clear();
+    m_tableBuild.stop();
     m_builtFont = font();
     m_builtPalette = palette();
     // One view per run of blocks between tables and one per table: the views follow the blocks the
@@ -185,17 +192,18 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     auto* view = new MessageTextView(MessageTextView::Flow::sideways, this);
     view->setObjectName(QStringLiteral("markdownTable"));
     connect(view, &MessageTextView::linkActivated, view, [](const QString& href) { MessageLink::open(href); });
-    m_tables.push_back({view, block});
+    ShownTable& table = m_tables.emplace_back();
+    table.view = view;
+    table.block = block;
     // A long table waits for the width it is shown at (the first resize), unless the message has
     // one already: its cells wrap at that width, and built at a new widget's default width it would
     // be built twice.
-    qsizetype characters = 0;
     for (const QStringList& row : std::as_const(block.rows)) {
         for (const QString& cell : row)
-            characters += cell.size();
+            table.characters += cell.size();
     }
-    if (testAttribute(Qt::WA_Resized) || characters <= longTable) {
-        showTable(m_tables.back());
+    if (testAttribute(Qt::WA_Resized) || table.characters <= longTable) {
+        startTable(table);
     } else if (!m_rewrapPending) {
         // Built once the layouts have given the message its width, or in the next turn of the
         // event loop whatever the width then.
@@ -205,22 +213,122 @@ MessageTextView* StatusMarkdownContent::tableView(const MarkdownBlock& block)
     return view;
 }
 
-void StatusMarkdownContent::showTable(ShownTable& shown)
+bool StatusMarkdownContent::isBuildingTables() const
 {
-    shown.width = qMax(1, width() - tableSlack());
-    shown.built = true;
-    TableDocumentBuilder::Table table = TableDocumentBuilder::build(shown.block, font(), layoutDirection(), shown.width);
-    shown.widestColumn = table.widestColumn;
+    return std::any_of(m_tables.cbegin(), m_tables.cend(), [](const ShownTable& table) { return bool(table.building); });
+}
+
+void StatusMarkdownContent::startTable(ShownTable& table)
+{
+    table.width = qMax(1, width() - tableSlack());
+    // What was being built for another width is of no use any more.
+    table.building.reset();
+    if (table.characters <= longTable) {
+        showTable(table, TableDocumentBuilder::build(table.block, font(), layoutDirection(), table.width));
+        return;
+    }
+    // A long table costs many frames to build: it is built a slice per turn, and the table shown
+    // before (if any) stays until the new one is complete.
+    table.building = std::make_unique<TableDocumentBuilder>(table.block, font(), layoutDirection(), table.width);
+    if (!m_tableBuild.isActive())
+        m_tableBuild.start(0, this);
+}
+
+void StatusMarkdownContent::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_tableBuild.timerId()) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    buildTables(QDeadlineTimer(m_tableSliceMs));
+}
+
+void StatusMarkdownContent::buildTables(QDeadlineTimer until)
+{
+    bool shown = false;
+    bool advanced = false;
+    for (ShownTable& table : m_tables) {
+        if (!table.building)
+            continue;
+        if (!table.view) {
+            table.building.reset();
+            continue;
+        }
+        // A table complete is shown in a turn of its own (showing it lays it out), one a turn.
+        if (table.building->isFinished()) {
+            if (!shown) {
+                // What the builder holds to build goes before the table is laid out.
+                TableDocumentBuilder::Table built = table.building->take();
+                table.building.reset();
+                showTable(table, std::move(built));
+                shown = true;
+            }
+            continue;
+        }
+        // At least a step a turn, however short the slice.
+        if (!shown && (!advanced || !until.hasExpired())) {
+            table.building->advance(until);
+            advanced = true;
+        }
+        // Building it for the first time takes more than a moment: the view says so meanwhile.
+        if (!table.shown && !table.building->isFinished())
+            showStandIn(table);
+    }
+    if (shown)
+        m_layout->activate();
+    if (!isBuildingTables())
+        m_tableBuild.stop();
+}
+
+namespace {
+
+// Shows `document` in `view` in the place of the one before.
+void replaceDocument(MessageTextView& view, QTextDocument* document, qreal width, DocumentTextMap edits)
+{
     // The document shown before, unless the view let go of it itself (its first, empty one). It is
     // emptied first: the view would otherwise lay it out again, whole, at the new table's width.
-    const QPointer<QTextDocument> old = shown.view->document();
-    if (old && old->parent() == shown.view)
+    const QPointer<QTextDocument> old = view.document();
+    if (old && old->parent() == &view)
         old->clear();
-    shown.view->showDocument(table.document, table.width, std::move(table.edits));
-    if (old && old != table.document && old->parent() == shown.view)
+    view.showDocument(document, width, std::move(edits));
+    if (old && old != document && old->parent() == &view)
         delete old.data();
+}
+
+} // namespace
+
+void StatusMarkdownContent::showStandIn(ShownTable& shown)
+{
+    if (shown.standIn)
+        return;
+    shown.standIn = true;
+    const QString text = QStringLiteral("Loading the table\u2026");
+    QTextDocument* document = DocumentWriter::newDocument(font(), QTextOption::NoWrap);
+    QTextCharFormat look;
+    look.setForeground(SystemColor::secondary());
+    QTextCursor cursor(document);
+    cursor.setBlockFormat(DocumentWriter::leadingBlock(layoutDirection()));
+    cursor.insertText(text, look);
+    // Not the message's text: copying the view gives nothing until the table is there.
+    DocumentTextMap edits;
+    for (int k = 0; k < text.size(); ++k)
+        edits.added.append(k);
+    replaceDocument(*shown.view, document, QFontMetricsF(font()).horizontalAdvance(text) + 1, std::move(edits));
+    shown.view->setAccessibleName(text);
+    shown.view->viewport()->setCursor(Qt::BusyCursor);
+}
+
+void StatusMarkdownContent::showTable(ShownTable& shown, TableDocumentBuilder::Table table)
+{
+    shown.shown = true;
+    shown.widestColumn = table.widestColumn;
+    if (shown.standIn) {
+        shown.standIn = false;
+        shown.view->viewport()->unsetCursor();
+    }
+    replaceDocument(*shown.view, table.document, table.width, std::move(table.edits));
     shown.view->setAccessibleName(shown.view->shownText());
-    // Laid out whole in the turn that builds it (its height is the view's), not in the next turn
+    // Laid out whole in the turn that shows it (its height is the view's), not in the next turn
     // when the layouts ask for that height.
     (void)shown.view->document()->size();
 }

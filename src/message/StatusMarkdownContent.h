@@ -2,13 +2,17 @@
 
 #include "MarkdownBlock.h"
 #include "MarkdownBlockReader.h"
+#include "TableDocumentBuilder.h"
 #include "TextDocumentBuilder.h"
 
+#include <QBasicTimer>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,7 +41,9 @@ class QVBoxLayout;
 // shows at most maxTableColumns columns, and a message at most maxTables tables. A long run builds
 // about a screen of its blocks when it opens and the rest as they come into view, or as soon as
 // something needs the whole text (MessageTextView::Continuation): opening a long message costs
-// reading it once and building what shows.
+// reading it once and building what shows. A long table is built a slice per turn of the event
+// loop (TableDocumentBuilder::advance), a stand-in in its place the first time, and at a new width
+// the table it had in view until the new one is complete.
 //
 // The blocks are read by MarkdownBlockReader, their inline text by InlineMarkdown, and written into
 // documents by TextDocumentBuilder and TableDocumentBuilder (through DocumentWriter); the widget
@@ -100,9 +106,20 @@ public:
     // The blocks now shown, in order.
     QList<MarkdownBlock> blocks() const;
 
+    // Whether some long table is still being built, for the first time or at a new width (the
+    // table shown before stays until the new one is complete).
+    bool isBuildingTables() const;
+
+    // How long a turn of the event loop builds long tables, about: a slice ends once this has
+    // passed, after one step at least (a cell read, or a cell or a line of one put in; 0 makes a
+    // slice one step). Slices change only when a table is built, never what is built.
+    int tableSliceMs() const { return m_tableSliceMs; }
+    void setTableSliceMs(int ms) { m_tableSliceMs = ms; }
+
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     // A table shown, kept to be built again at a new width when some cell of it wraps at one of
@@ -112,8 +129,11 @@ private:
         QPointer<MessageTextView> view;
         MarkdownBlock block;
         qreal widestColumn = 0;
-        int width = 0; // the width its columns were capped at
-        bool built = false;
+        int width = 0; // the width its columns are capped at (of the table being built, if one is)
+        qsizetype characters = 0; // in its cells
+        bool shown = false; // a table of it is shown, not only a stand-in while it is built
+        bool standIn = false; // what shows while it is built for the first time
+        std::unique_ptr<TableDocumentBuilder> building; // a long table, a slice per turn
     };
     // A table of more characters than this is built once the message has a width of its own.
     static constexpr qsizetype longTable = 8000;
@@ -122,8 +142,14 @@ private:
     // The view of the blocks first to end (none of them a table).
     MessageTextView* textView(const QList<QStringView>& lines, qsizetype first, qsizetype end);
     MessageTextView* tableView(const MarkdownBlock& block);
-    // Builds the table's document at the content's width and shows it in its view.
-    void showTable(ShownTable& table);
+    // Builds the table's document at the content's width and shows it in its view: a short one
+    // at once, a long one a slice per turn of the event loop (buildTables).
+    void startTable(ShownTable& table);
+    // Builds long tables on until `until`, and shows those complete.
+    void buildTables(QDeadlineTimer until);
+    void showTable(ShownTable& shown, TableDocumentBuilder::Table table);
+    // What a table's view shows while it is built for the first time.
+    void showStandIn(ShownTable& shown);
     // Builds again the tables whose cells wrap otherwise at the content's width than they did.
     void rewrapTables();
     // What a table leaves of the message's width, for a scroll bar that may come or go.
@@ -137,4 +163,6 @@ private:
     QVBoxLayout* m_layout;
     std::vector<ShownTable> m_tables;
     bool m_rewrapPending = false;
+    QBasicTimer m_tableBuild; // a slice of the long tables being built, each turn
+    int m_tableSliceMs = 5;
 };

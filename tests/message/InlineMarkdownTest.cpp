@@ -37,11 +37,11 @@ QStringList describe(const QList<InlineRun>& runs)
     return out;
 }
 
-// The runs of `text` inserted into a fresh document.
-void build(QTextDocument& document, const QString& text)
+// The runs of `text` inserted into a fresh document (with `edits`, as a message view has them).
+void build(QTextDocument& document, const QString& text, DocumentTextMap* edits = nullptr)
 {
     QTextCursor cursor(&document);
-    DocumentWriter::insert(cursor, InlineMarkdown::parseText(text), QTextCharFormat());
+    DocumentWriter::insert(cursor, InlineMarkdown::parseText(text), QTextCharFormat(), false, edits);
 }
 
 // The same document with every piece of text shaped: its blocks, texts and formats, less the
@@ -268,13 +268,17 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, href);
         QTextDocument document;
-        build(document, text);
-        QStringList anchors;
-        for (const QTextFragment& fragment : fragments(document)) {
-            if (fragment.charFormat().isAnchor())
-                anchors << fragment.charFormat().anchorHref();
-        }
-        QCOMPARE(anchors, href.isEmpty() ? QStringList{} : QStringList{href});
+        DocumentTextMap edits;
+        build(document, text, &edits);
+        QStringList hrefs;
+        for (const DocumentTextMap::Link& link : edits.links)
+            hrefs << link.href;
+        QCOMPARE(hrefs, href.isEmpty() ? QStringList{} : QStringList{href});
+        // Only a link that opens looks like one.
+        bool looksLikeLink = false;
+        for (const QTextFragment& fragment : fragments(document))
+            looksLikeLink = looksLikeLink || fragment.charFormat().isAnchor();
+        QCOMPARE(looksLikeLink, !href.isEmpty());
     }
 
     void stylesBecomeFormats()

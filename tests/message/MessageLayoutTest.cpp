@@ -7,6 +7,7 @@
 #include "LeftOutText.h"
 #include "MessageCopies.h"
 #include "MessageTextView.h"
+#include "SameMessage.h"
 #include "StatusMarkdownContent.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -250,10 +251,12 @@ private Q_SLOTS:
         auto* table = shownView(content, width, QStringLiteral("markdownTable"));
         QVERIFY(table);
         QCoreApplication::processEvents(); // built again at the width shown
+        SameMessage::tablesBuilt(content);
         // At the width it opens at, and again narrower and wider.
         for (const int resized : {width, width * 2 / 3, width * 3 / 2}) {
             content.resize(resized, 400);
             QCoreApplication::processEvents();
+            SameMessage::tablesBuilt(content);
             checkTableColumns(table, content.width());
             if (QTest::currentTestFailed())
                 return;
@@ -739,14 +742,11 @@ private Q_SLOTS:
         cursor.endEditBlock();
         MessageTextView reference(MessageTextView::Flow::wrapping);
         reference.showDocument(whole, -1, edits);
-        const auto anchors = [](const QTextDocument* document) {
+        const auto anchors = [](const MessageTextView& shown) {
             QStringList found;
-            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-                for (auto it = block.begin(); !it.atEnd(); ++it) {
-                    const QString href = it.fragment().charFormat().anchorHref();
-                    if (!href.isEmpty() && (found.isEmpty() || found.last() != href))
-                        found << href;
-                }
+            for (const MessageTextView::Link& link : shown.links()) {
+                if (found.isEmpty() || found.last() != link.href)
+                    found << link.href;
             }
             return found;
         };
@@ -758,7 +758,7 @@ private Q_SLOTS:
         QVERIFY(!view->isComplete());
         QCOMPARE(view->shownText(), reference.shownText());
         QCOMPARE(copiedAll(view), reference.shownText());
-        QCOMPARE(anchors(view->document()), anchors(whole));
+        QCOMPARE(anchors(*view), anchors(reference));
     }
 
     // Whatever needs the whole text has all of it built first: selecting all to copy it, Tab

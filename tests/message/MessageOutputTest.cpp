@@ -5,6 +5,7 @@
 // text out. A link opens the address it shows, and the keyboard meets it once, as a link.
 #include "FocusChain.h"
 #include "MessageCopies.h"
+#include "MessageHtml.h"
 #include "MessageLink.h"
 #include "MessageTextView.h"
 #include "ScreenReaderRecorder.h"
@@ -13,9 +14,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -23,6 +27,7 @@
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -523,6 +528,15 @@ private Q_SLOTS:
             << "- [status](https://status.example.com)\n- write to <ops@example.com>"
             << QStringList{"status -> https://status.example.com", "ops@example.com -> mailto:ops@example.com"};
         QTest::newRow("no link") << "Nothing to open here." << QStringList{};
+        QTest::newRow("two links side by side")
+            << "[**one**](https://a.example/1)[*two*](https://b.example/2) and more"
+            << QStringList{"one -> https://a.example/1", "two -> https://b.example/2"};
+        QTest::newRow("links side by side to one address are one link")
+            << "[one](https://a.example/1)[two](https://a.example/1)" << QStringList{"onetwo -> https://a.example/1"};
+        QTest::newRow("three links side by side")
+            << "<https://a.example/1><https://b.example/2><https://c.example/3>"
+            << QStringList{"https://a.example/1 -> https://a.example/1", "https://b.example/2 -> https://b.example/2",
+                           "https://c.example/3 -> https://c.example/3"};
     }
 
     void eachLinkIsOneTabStop()
@@ -575,6 +589,94 @@ private Q_SLOTS:
         for (const QString& link : links)
             expected << link.section(QStringLiteral(" -> "), 1);
         QCOMPARE(addresses, expected);
+    }
+
+    // A click opens the link under the pointer, Enter the link the keyboard is on, and the context
+    // menu copies the address of the link under the pointer: links side by side each their own.
+    void aLinkOpensWhereItIsTaken()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QPushButton(QStringLiteral("Before"));
+        auto* content = new StatusMarkdownContent(
+            QStringLiteral("Read [**the runbook**](https://runbooks.example/db)[*the graph*](https://grafana.example/d) "
+                           "or <ops@example.com> now."));
+        layout->addWidget(before);
+        layout->addWidget(content);
+        window.resize(600, 200);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* view = viewsOf(*content).first();
+        const std::vector<MessageTextView::Link> links = view->links();
+        QCOMPARE(links.size(), size_t(3));
+        // A point inside the second character of each link.
+        const auto pointOn = [view](const MessageTextView::Link& link) {
+            QTextCursor at(view->document());
+            at.setPosition(link.from + 1);
+            const QRect caret = view->cursorRect(at);
+            return QPoint(caret.right() + 2, caret.center().y());
+        };
+        QSignalSpy opened(view, &MessageTextView::linkActivated);
+        for (const MessageTextView::Link& link : links) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, pointOn(link));
+            QCOMPARE(opened.size(), 1);
+            QCOMPARE(opened.takeFirst().first().toString(), link.href);
+        }
+        // A click beside the links opens nothing.
+        QTextCursor plain(view->document());
+        plain.setPosition(1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->cursorRect(plain).center());
+        QCOMPARE(opened.size(), 0);
+
+        before->setFocus(Qt::OtherFocusReason);
+        for (const MessageTextView::Link& link : links) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(view, Qt::Key_Return);
+            QCOMPARE(opened.size(), 1);
+            QCOMPARE(opened.takeFirst().first().toString(), link.href);
+        }
+
+        const auto copiedLinkLocation = [view](QPoint at) -> QString {
+            QApplication::clipboard()->setText(QStringLiteral("nothing copied"));
+            QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(view->viewport(), &menuAsked);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return QStringLiteral("<no menu>");
+            const QList<QAction*> actions = menu->actions();
+            const auto copyLink = std::find_if(actions.cbegin(), actions.cend(), [](const QAction* action) {
+                return action->isVisible() && action->text().contains(QStringLiteral("Link"));
+            });
+            if (copyLink != actions.cend())
+                (*copyLink)->trigger();
+            menu->close();
+            return copyLink == actions.cend() ? QStringLiteral("<no link action>") : QApplication::clipboard()->text();
+        };
+        for (const MessageTextView::Link& link : links)
+            QCOMPARE(copiedLinkLocation(pointOn(link)), link.href);
+        QCOMPARE(copiedLinkLocation(view->cursorRect(plain).center()), QStringLiteral("<no link action>"));
+    }
+
+    // Links to many addresses share their looks: a look (a text format) per link would cost some
+    // hundreds of bytes each, tens of megabytes for a long message of links.
+    void linksShareTheirLooks()
+    {
+        QString source;
+        for (int k = 0; k < 2000; ++k)
+            source += QStringLiteral("[the **%1** `edge` *gateway*](https://status.example.com/r/%1) ").arg(k);
+        StatusMarkdownContent content(source);
+        auto* view = viewsOf(content).first();
+        QSet<QString> addresses;
+        for (const MessageTextView::Link& link : view->links())
+            addresses.insert(link.href);
+        QCOMPARE(addresses.size(), 2000);
+        QCOMPARE(view->links().back().href, QStringLiteral("https://status.example.com/r/1999"));
+        QVERIFY2(view->document()->allFormats().size() < 64, qPrintable(QString::number(view->document()->allFormats().size())));
+        // And the copy keeps every address.
+        const QString html = MessageHtml::of(*view->document(), view->textMap(), 0, view->document()->characterCount() - 1);
+        for (const int k : {0, 1, 999, 1998, 1999})
+            QVERIFY(html.contains(QStringLiteral("<a href=\"https://status.example.com/r/%1\">").arg(k)));
     }
 
     // What a screen reader hears as Tab comes to a link: the link, by its text.

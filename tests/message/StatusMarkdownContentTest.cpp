@@ -685,10 +685,8 @@ private Q_SLOTS:
         StatusMarkdownContent view(QStringLiteral("[write to us](%1)").arg(href));
         auto* text = view.findChild<MessageTextView*>("markdownText");
         QStringList anchors;
-        for (QTextBlock::iterator it = text->document()->begin().begin(); !it.atEnd(); ++it) {
-            if (it.fragment().charFormat().isAnchor())
-                anchors << it.fragment().charFormat().anchorHref();
-        }
+        for (const MessageTextView::Link& link : text->links())
+            anchors << link.href;
         QCOMPARE(anchors, opened.isEmpty() ? QStringList{} : QStringList{opened});
 
         // What the desktop gets, from the shown link and from the address as written.

@@ -8,29 +8,38 @@
 #include "MessageTextView.h"
 #include "StatusMarkdownContent.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace SameMessage {
 
-// Every view of `content` built whole.
+// Turns of the event loop until every long table of `content` is built.
+inline void tablesBuilt(const StatusMarkdownContent& content)
+{
+    while (content.isBuildingTables())
+        QCoreApplication::processEvents();
+}
+
+// Every view of `content` built whole, its long tables too.
 inline QList<MessageTextView*> completedViews(const StatusMarkdownContent& content)
 {
+    tablesBuilt(content);
     const QList<MessageTextView*> views = content.findChildren<MessageTextView*>(Qt::FindDirectChildrenOnly);
     for (MessageTextView* view : views)
         view->complete();
     return views;
 }
 
-// The first difference between the documents and maps of `a` and `b`, where it is; empty when
-// there is none.
-inline QString difference(const MessageTextView& a, const MessageTextView& b)
+// The first difference between documents `a` and `b` (text, formats, runs), where it is; empty
+// when there is none.
+inline QString difference(const QTextDocument& a, const QTextDocument& b)
 {
-    if (a.objectName() != b.objectName())
-        return QStringLiteral("a %1 against a %2").arg(a.objectName(), b.objectName());
-    QTextBlock x = a.document()->begin();
-    QTextBlock y = b.document()->begin();
+    QTextBlock x = a.begin();
+    QTextBlock y = b.begin();
     for (int number = 0; x.isValid() || y.isValid(); ++number, x = x.next(), y = y.next()) {
         const QString where = QStringLiteral("block %1").arg(number);
         if (x.isValid() != y.isValid())
@@ -55,12 +64,37 @@ inline QString difference(const MessageTextView& a, const MessageTextView& b)
         if (p.atEnd() != q.atEnd())
             return where + QStringLiteral(": more runs in one");
     }
-    if (a.textMap().added != b.textMap().added)
+    return {};
+}
+
+// The first difference between two maps of a document to its text; empty when none.
+inline QString difference(const DocumentTextMap& a, const DocumentTextMap& b)
+{
+    if (a.added != b.added)
         return QStringLiteral("the characters added for layout");
-    if (a.textMap().omitted != b.textMap().omitted)
+    if (a.omitted != b.omitted)
         return QStringLiteral("the text left out");
-    if (a.textMap().replaced != b.textMap().replaced)
+    if (a.replaced != b.replaced)
         return QStringLiteral("the characters shown by a stand-in");
+    const std::vector<DocumentTextMap::Link>& k = a.links;
+    const std::vector<DocumentTextMap::Link>& l = b.links;
+    if (!std::equal(k.cbegin(), k.cend(), l.cbegin(), l.cend(), [](const auto& s, const auto& t) {
+            return s.from == t.from && s.to == t.to && s.href == t.href;
+        }))
+        return QStringLiteral("the links");
+    return {};
+}
+
+// The first difference between the documents and maps of `a` and `b`, where it is; empty when
+// there is none.
+inline QString difference(const MessageTextView& a, const MessageTextView& b)
+{
+    if (a.objectName() != b.objectName())
+        return QStringLiteral("a %1 against a %2").arg(a.objectName(), b.objectName());
+    if (const QString found = difference(*a.document(), *b.document()); !found.isEmpty())
+        return found;
+    if (const QString found = difference(a.textMap(), b.textMap()); !found.isEmpty())
+        return found;
     if (a.accessibleName() != b.accessibleName())
         return QStringLiteral("the accessible name");
     return {};

@@ -125,13 +125,11 @@ private Q_SLOTS:
             shown << part->shownText();
             QCOMPARE(part->accessibleName(), shown.last());
             for (QTextBlock block = part->document()->begin(); block.isValid(); block = block.next()) {
-                for (auto it = block.begin(); !it.atEnd(); ++it) {
-                    const QTextCharFormat format = it.fragment().charFormat();
-                    QVERIFY(!format.isImageFormat());
-                    if (format.isAnchor())
-                        QVERIFY(MessageLink::isOpenable(QUrl(format.anchorHref())));
-                }
+                for (auto it = block.begin(); !it.atEnd(); ++it)
+                    QVERIFY(!it.fragment().charFormat().isImageFormat());
             }
+            for (const MessageTextView::Link& link : part->links())
+                QVERIFY2(MessageLink::isOpenable(QUrl(link.href)), qPrintable(link.href));
         }
         QCOMPARE(shown.join(u'\n'), rendered);
     }
