@@ -818,9 +818,8 @@ void MessageTextView::layOutThrough(int y, QDeadlineTimer until)
 {
     // The document lays out from where it stopped to the first of its check points (every couple
     // of thousand points down) past a thousand characters or so, each time a block after that is
-    // asked for. What shows is drawn from such a check point: the text is laid out a check
-    // point's distance below `y` too, so that drawing it lays out nothing more.
-    constexpr int checkPointDistance = 2100;
+    // asked for, and stops at a check point: drawing down to where it stopped lays out nothing
+    // more.
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     while (m_layingOut) {
         m_laidOutBlocks = firstBlockNotLaidOut();
@@ -828,7 +827,7 @@ void MessageTextView::layOutThrough(int y, QDeadlineTimer until)
             finishLayout();
             break;
         }
-        if (laidOutBottom() >= y + checkPointDistance && until.hasExpired())
+        if (laidOutBottom() >= y && until.hasExpired())
             break;
         (void)layout->blockBoundingRect(document()->findBlockByNumber(m_laidOutBlocks));
     }

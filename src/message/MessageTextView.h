@@ -171,8 +171,8 @@ private:
     // The first block not laid out at the view's width yet, and the bottom of those before it.
     int firstBlockNotLaidOut() const;
     int laidOutBottom() const;
-    // Lays the document out at its width down to `y` (and a little past it, whatever the time),
-    // and on until `until`; once all is laid out, finishLayout.
+    // Lays the document out at its width down to `y` whatever the time, and on until `until`;
+    // once all is laid out, finishLayout.
     void layOutThrough(int y, QDeadlineTimer until);
     // Lays out what shows (`shows`, in the view) and a screen below it, if the text laid out
     // reaches near it; returns whether it did.
