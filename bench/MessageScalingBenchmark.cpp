@@ -25,7 +25,9 @@
 // table, or page step, before building while idle has got far), while it jumps to the end (the longest turn of the
 // event loop), and while Select All makes it whole (the time until all of it is selected, and the
 // longest turn meanwhile); and the resident memory it adds at most, built whole, over the app's
-// own before it opened. Targets: every step and turn under 16 ms, at most 40 MiB. The window is
+// own before it opened. Targets: every step and turn under 16 ms, at most 40 MiB. Built whole, the
+// window is then made narrower: the longest turn until the text is laid out at the new width
+// (until the turns are idle again), target under 16 ms. The window is
 // driven through its input (wheel events where the pointer is, the scroll bar's page steps, the
 // keys of Select All) and watched through what any design shows (the scroll bars, the selection),
 // so the figures mean the same whatever the view does inside. A turn is one pass of the event
@@ -389,6 +391,7 @@ struct Frames
     double firstRead = -1; // the slowest step reading down from the top
     Waited jump;           // to the end
     Waited whole;          // Select All
+    Waited resize;         // narrower, built whole
     double peakMiB = -1;   // resident, over the app's own before the message opened
 };
 
@@ -458,6 +461,16 @@ Frames frames(const QString& source)
         measured.whole = waitFor([view] { QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier); }, [] {}, wholeSelected,
                                  [&highest] { highest = std::max(highest, memoryMiB("VmRSS:")); });
         highest = std::max({highest, memoryMiB("VmRSS:"), peakKept ? memoryMiB("VmHWM:") : 0.0});
+        // Narrower by more than a scroll bar's width, and the turns after it until a few in a row
+        // find nothing to do.
+        Waited& resized = measured.resize;
+        resized.longest = resized.ms = turn([&shown] { shown.area.resize(width - 120, 800); });
+        for (int idle = 0; idle < 5 && resized.ms < 10 * giveUpMs;) {
+            const double ms = turn([] {});
+            resized.ms += ms;
+            resized.longest = std::max(resized.longest, ms);
+            idle = ms < 0.5 ? idle + 1 : 0;
+        }
     }
     measured.peakMiB = highest - baseline;
     return measured;
@@ -560,6 +573,8 @@ int main(int argc, char* argv[])
                     "peak %.1f MiB\n",
                     family.name, measured.firstRead, measured.jump.longest, measured.whole.ms, measured.whole.longest,
                     measured.peakMiB);
+        std::printf("message resizing %s: 1 MB longest turn %.1f ms, laid out after %.1f ms\n", family.name,
+                    measured.resize.longest, measured.resize.ms);
         const TableTurns tables = gaveUp ? TableTurns() : tableTurns(family.make(sizes.back()));
         if (tables.open >= 0) {
             std::printf("message table turns %s: open longest turn %.1f ms, resize longest turn %.1f ms\n", family.name,

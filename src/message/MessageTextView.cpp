@@ -20,11 +20,13 @@
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTimerEvent>
+#include <QElapsedTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -127,6 +129,12 @@ void MessageTextView::showDocument(QTextDocument* document, qreal width, Documen
         UnfinishedViews::all().remove(this);
     // What waited for the text shown before waits for nothing now.
     dropPending();
+    if (m_layingOut) {
+        m_layingOut = false;
+        m_idleLayout.stop();
+        m_laidOutBlocks = 0;
+        this->document()->documentLayout()->removeEventFilter(this);
+    }
     m_rest = m_flow == Flow::wrapping ? std::move(rest) : nullptr;
     m_edits = std::move(edits);
     m_reading.reset();
@@ -138,6 +146,7 @@ void MessageTextView::showDocument(QTextDocument* document, qreal width, Documen
     }
     m_hasBars = false;
     m_extents.clear();
+    m_roughSums.clear();
     measureBlocks(document->begin());
     const QFontMetricsF metrics(document->defaultFont());
     m_lineHeight = metrics.lineSpacing();
@@ -218,7 +227,16 @@ void MessageTextView::appendPart(QDeadlineTimer until)
     const int position = textCursor().position();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
+    // The document lays out what a part put in as the part's edit ends, which for text dense to
+    // lay out costs several times putting it in: the part goes in for the share of the time left
+    // that putting in took of the parts before, so that it is laid out in time too.
+    QDeadlineTimer insertUntil = until;
+    if (!until.isForever())
+        insertUntil = QDeadlineTimer(std::chrono::nanoseconds(qint64(double(until.remainingTimeNSecs()) * m_insertShare)));
+    QElapsedTimer clock;
+    clock.start();
     bool more = false;
+    qint64 inserted = 0;
     {
         // A text view would tell a screen reader of the part in the document's own positions and
         // characters (block ends, soft breaks, what stands in for other text): what a reader
@@ -226,9 +244,13 @@ void MessageTextView::appendPart(QDeadlineTimer until)
         const QSignalBlocker quiet(document());
         // One edit: each insertion outside one would lay out its whole block again.
         cursor.beginEditBlock();
-        more = m_rest->appendPart(cursor, m_edits, until);
+        more = m_rest->appendPart(cursor, m_edits, insertUntil);
+        inserted = clock.nsecsElapsed();
         cursor.endEditBlock();
     }
+    const qint64 all = clock.nsecsElapsed();
+    if (all > 0)
+        m_insertShare = std::clamp((m_insertShare + double(inserted) / double(all)) / 2, 0.05, 1.0);
     keepSelection(anchor, position);
     takeInPart(end, links);
     // The block the part went on from gets its new length; the rest are new.
@@ -247,6 +269,7 @@ void MessageTextView::complete()
 {
     if (!m_rest)
         return;
+    finishLayout();
     while (m_rest)
         appendPart();
     remeasure();
@@ -320,10 +343,15 @@ void MessageTextView::buildForPending()
     // drawing what came in; each slice holds a part at least.
     if (m_rest && !m_pending->ready()) {
         const QDeadlineTimer slice(m_waitingSlice);
-        do
-            appendPart(slice);
-        while (m_rest && !slice.hasExpired() && !m_pending->ready());
-        remeasure();
+        // What is built is laid out at the view's width before more goes in (see buildSlice).
+        if (m_layingOut) {
+            layOutSlice(slice);
+        } else {
+            do
+                appendPart(slice);
+            while (m_rest && !slice.hasExpired() && !m_pending->ready());
+            remeasure();
+        }
     }
     if (m_rest && !m_pending->ready()) {
         m_idleBuild.start(0, this);
@@ -403,6 +431,10 @@ void MessageTextView::timerEvent(QTimerEvent* event)
         showBusy(m_pending.has_value());
         return;
     }
+    if (event->timerId() == m_idleLayout.timerId()) {
+        layOutSlice(QDeadlineTimer(idleSliceMs));
+        return;
+    }
     if (event->timerId() == m_idleBuild.timerId() && m_pending) {
         buildForPending();
         return;
@@ -416,36 +448,70 @@ void MessageTextView::timerEvent(QTimerEvent* event)
         m_idleBuild.stop();
         return;
     }
-    // A slice short enough that typing or scrolling meanwhile does not notice it.
-    const QDeadlineTimer slice(4);
-    while (m_rest && !slice.hasExpired())
-        appendPart(slice);
-    remeasure();
-    if (m_rest)
+    // Scroll steps coming one on another build as they go: a slice of idle time would add to
+    // their turns. It waits for a frame without one.
+    if (m_stepped.isValid() && !m_stepped.hasExpired(frameMs)) {
+        m_idleBuild.start(0, this);
+        return;
+    }
+    if (buildSlice(QDeadlineTimer(idleSliceMs)))
         m_idleBuild.start(0, this);
     else
         m_idleBuild.stop();
 }
 
+void MessageTextView::layOutSlice(QDeadlineTimer until)
+{
+    layOutThrough(0, until);
+    // The text laid out may reach below the height given for it: the layouts are asked again.
+    // The height is right once all is laid out (finishLayout).
+    if (m_layingOut && partialHeight() + leftHeight(width()) > height())
+        updateGeometry();
+}
+
+bool MessageTextView::buildSlice(QDeadlineTimer until)
+{
+    // The text built so far is laid out at the view's width before more goes in: a part put in
+    // would lay all of it out at once.
+    if (m_layingOut) {
+        layOutSlice(until);
+        return true;
+    }
+    if (!m_rest)
+        return false;
+    // At least a part, however short the time: a slice always gets on.
+    do
+        appendPart(until);
+    while (m_rest && !until.hasExpired());
+    remeasure();
+    return bool(m_rest);
+}
+
 void MessageTextView::buildThrough(int shows, int ahead)
 {
     // Laid out at the view's width, the built text ends here; the parts after it go in until it
-    // reaches what shows and a screen or so below it. A part stops once the frame's time is spent,
-    // so text dense to lay out costs a step no more than a frame, past what the step shows: that is
-    // drawn this turn, and built whatever it costs when it is within a screen of the text built.
-    // A jump far ahead (the scroll bar dragged to the end) builds for a frame's time, and the rest
-    // in slices from the next turn of the event loop on: the window keeps answering, and the text
-    // shows as the parts before it are in.
+    // reaches what shows and a screen or so below it. Parts stop once the frame's time is spent
+    // (their layout within it), past what the step shows: that is drawn this turn, and built
+    // whatever it costs when it is within a screen of the text built.
+    // A jump far ahead (the scroll bar dragged to the end) builds nothing this turn: the idle
+    // slices build the parts before it from the next turn on, a slice a turn, so the window keeps
+    // answering and the text shows as the parts before it are in.
     const int y = shows + ahead;
     int built = laidOutHeight(width());
     if (built >= y)
         return;
-    const bool step = shows - built <= ahead;
-    const QDeadlineTimer frame(12);
-    while (m_rest && built < y && (!frame.hasExpired() || (step && built < shows))) {
+    if (shows - built > ahead) {
+        m_idleBuild.start(0, this);
+        return;
+    }
+    // The step's drawing comes after it in the same turn: text slow to draw leaves less of the
+    // frame to build in.
+    const QDeadlineTimer frame(std::clamp(frameMs - int(m_drawingMs), 1, stepBuildMs));
+    while (m_rest && built < y && (!frame.hasExpired() || built < shows)) {
         appendPart(frame);
         built = documentHeight();
     }
+    m_stepped.start();
     if (m_rest && built < y)
         m_idleBuild.start(0, this);
     remeasure();
@@ -468,6 +534,8 @@ int MessageTextView::heightForWidth(int width) const
 {
     if (m_flow == Flow::sideways)
         return documentHeight();
+    if (m_layingOut && width == document()->textWidth())
+        return partialHeight() + leftHeight(width);
     if (const std::optional<int> known = knownHeight(width))
         return *known + leftHeight(width);
     // Layouts ask for the height at several widths before they settle on one (a scroll view asks
@@ -483,6 +551,9 @@ int MessageTextView::heightForWidth(int width) const
 
 int MessageTextView::laidOutHeight(int width) const
 {
+    // Whatever is still to lay out at the view's width is laid out now: the whole height is asked.
+    if (m_layingOut)
+        const_cast<MessageTextView*>(this)->finishLayout();
     // Setting a width lays the whole document out again, even the width it has.
     if (document()->textWidth() != qMax(1, width))
         document()->setTextWidth(qMax(1, width));
@@ -511,14 +582,30 @@ bool MessageTextView::isSmall() const
     return !m_rest && !m_partOfLongMessage && document()->characterCount() <= 2000;
 }
 
-int MessageTextView::roughHeight(int width) const
+qreal MessageTextView::roughHeight(const BlockExtent& block, int width) const
 {
     // Every block is at least one line; its characters at an average width fill the rest.
-    qreal height = 0;
-    for (const BlockExtent& block : m_extents) {
-        const qreal room = qMax<qreal>(1, width - block.besideLines);
-        height += block.aboveAndBelow + m_lineHeight * qMax<qreal>(1, std::ceil(block.characters * m_characterWidth / room));
+    const qreal room = qMax<qreal>(1, width - block.besideLines);
+    return block.aboveAndBelow + m_lineHeight * qMax<qreal>(1, std::ceil(block.characters * m_characterWidth / room));
+}
+
+int MessageTextView::roughHeight(int width) const
+{
+    // The blocks only grow in number, and only the last one changes as a part goes on in it: the
+    // sum of the others is kept for each of the latest widths and added to, so asking costs what
+    // was built since, not all that is built.
+    auto sum = std::find_if(m_roughSums.begin(), m_roughSums.end(), [width](const RoughSum& s) { return s.width == width; });
+    if (sum == m_roughSums.end()) {
+        if (m_roughSums.size() >= 4)
+            m_roughSums.erase(m_roughSums.begin());
+        sum = m_roughSums.insert(m_roughSums.end(), RoughSum{width});
     }
+    const size_t settled = m_extents.empty() ? 0 : m_extents.size() - 1;
+    if (sum->blocks > settled)
+        *sum = RoughSum{width};
+    for (; sum->blocks < settled; ++sum->blocks)
+        sum->height += roughHeight(m_extents[sum->blocks], width);
+    const qreal height = sum->height + (m_extents.empty() ? 0 : roughHeight(m_extents.back(), width));
     return qMax(1, int(std::ceil(height)));
 }
 
@@ -727,9 +814,13 @@ bool MessageTextView::viewportEvent(QEvent* event)
     default:
         break;
     }
+    // What is about to show is laid out at the view's width first; what the text laid out does
+    // not reach yet is not drawn.
+    if (m_layingOut && event->type() == QEvent::Paint && !layOutShown(static_cast<QPaintEvent*>(event)->rect()))
+        return true;
     // What is about to show is built first, with a screen more below it, so the next scroll steps
-    // find it there.
-    if (m_rest && event->type() == QEvent::Paint) {
+    // find it there (once what is built is laid out at the view's width).
+    if (m_rest && !m_layingOut && event->type() == QEvent::Paint) {
         const QRect exposed = static_cast<QPaintEvent*>(event)->rect();
         buildThrough(exposed.bottom(), qMax(exposed.height(), 600));
         // Below the text built so far there is nothing to draw yet. Asked to draw only there, a
@@ -902,9 +993,128 @@ void MessageTextView::customEvent(QEvent* event)
 void MessageTextView::settle()
 {
     // The width the layouts settled on: the document is laid out here, and if the height they
-    // gave from an estimate is not the height it has, they are asked again.
+    // gave from an estimate is not the height it has, they are asked again. A long document is
+    // laid out at once only down to a screen below what shows, and the rest a slice at a time
+    // while the app is idle: laying out a long text whole costs far more than a frame.
+    const int to = qMax(1, width());
+    if (document()->textWidth() != to) {
+        document()->setTextWidth(to);
+        m_laidOutBlocks = 0;
+        // The document lays out its start as its width changes, and the rest on a timer of its
+        // own in ever longer stretches: the view lays it out instead, in slices it chooses.
+        m_layingOut = !isLaidOut();
+        if (m_layingOut) {
+            document()->documentLayout()->installEventFilter(this);
+            m_idleLayout.start(0, this);
+        }
+    }
+    if (m_layingOut) {
+        (void)layOutShown(visibleRegion().boundingRect());
+        if (m_layingOut) {
+            if (partialHeight() + leftHeight(width()) != height())
+                updateGeometry();
+            return;
+        }
+    }
     if (laidOutHeight(width()) + leftHeight(width()) != height())
         updateGeometry();
+}
+
+bool MessageTextView::isLaidOut() const
+{
+    // The blocks are laid out in order.
+    return document()->lastBlock().layout()->lineCount() > 0;
+}
+
+int MessageTextView::laidOutBottom() const
+{
+    if (m_laidOutBlocks == 0)
+        return 0;
+    // Asking for a block laid out lays nothing out.
+    const QTextBlock last = document()->findBlockByNumber(m_laidOutBlocks - 1);
+    return int(std::ceil(document()->documentLayout()->blockBoundingRect(last).bottom()));
+}
+
+int MessageTextView::firstBlockNotLaidOut() const
+{
+    // The blocks are laid out from the first on: halving finds the first without lines.
+    int low = m_laidOutBlocks;
+    int high = document()->blockCount();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (document()->findBlockByNumber(middle).layout()->lineCount() > 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+void MessageTextView::layOutThrough(int y, QDeadlineTimer until)
+{
+    // The document lays out from where it stopped to the first of its check points (every couple
+    // of thousand points down) past a thousand characters or so, each time a block after that is
+    // asked for, and stops at a check point: drawing down to where it stopped lays out nothing
+    // more.
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    while (m_layingOut) {
+        m_laidOutBlocks = firstBlockNotLaidOut();
+        if (m_laidOutBlocks >= document()->blockCount()) {
+            finishLayout();
+            break;
+        }
+        if (laidOutBottom() >= y && until.hasExpired())
+            break;
+        (void)layout->blockBoundingRect(document()->findBlockByNumber(m_laidOutBlocks));
+    }
+}
+
+bool MessageTextView::layOutShown(const QRect& shows)
+{
+    // What shows within a screen of the text laid out is laid out now, with a screen below it,
+    // whatever that costs: it is drawn this turn. What shows further down (the scroll bar dragged
+    // there, or a reader deep in the text as its width changed) waits for the slices to lay out
+    // the text above it, from the next turn on: the window keeps answering meanwhile.
+    m_laidOutBlocks = firstBlockNotLaidOut();
+    const int ahead = qMax(shows.height(), 600);
+    if (shows.top() > laidOutBottom() + ahead)
+        return false;
+    layOutThrough(shows.bottom() + ahead, QDeadlineTimer(0));
+    return true;
+}
+
+void MessageTextView::finishLayout()
+{
+    if (!m_layingOut)
+        return;
+    // What is left is laid out now, if anything is.
+    m_layingOut = false;
+    m_idleLayout.stop();
+    m_laidOutBlocks = 0;
+    if (auto* layout = document()->documentLayout())
+        layout->removeEventFilter(this);
+    // The layouts were given an estimate meanwhile, and may keep it even where the view already
+    // has the height: they are asked again.
+    (void)laidOutHeight(width());
+    updateGeometry();
+}
+
+int MessageTextView::partialHeight() const
+{
+    // The text laid out, and below it the rest at the height it is estimated to have here, in
+    // proportion to its characters.
+    const qreal laidOut = laidOutBottom();
+    const QTextBlock next = document()->findBlockByNumber(m_laidOutBlocks);
+    const qreal left = next.isValid() ? 1 - qreal(next.position()) / qMax(1, document()->characterCount()) : 0;
+    return int(std::ceil(laidOut + left * estimatedHeight(width())));
+}
+
+bool MessageTextView::eventFilter(QObject* watched, QEvent* event)
+{
+    // While the view lays its document out a slice at a time, the document's own timers wait.
+    if (m_layingOut && event->type() == QEvent::Timer && watched == document()->documentLayout())
+        return true;
+    return QTextBrowser::eventFilter(watched, event);
 }
 
 QTextBlock MessageTextView::firstBlockReaching(qreal y) const
@@ -913,7 +1123,8 @@ QTextBlock MessageTextView::firstBlockReaching(qreal y) const
     // or a hit test would lay out the lines of a block again).
     const QAbstractTextDocumentLayout* layout = document()->documentLayout();
     int low = 0;
-    int high = document()->blockCount() - 1;
+    // Only among the blocks laid out while the rest is still to lay out.
+    int high = (m_layingOut ? qMax(1, m_laidOutBlocks) : document()->blockCount()) - 1;
     while (low < high) {
         const int middle = (low + high) / 2;
         if (layout->blockBoundingRect(document()->findBlockByNumber(middle)).bottom() < y)
@@ -926,6 +1137,9 @@ QTextBlock MessageTextView::firstBlockReaching(qreal y) const
 
 void MessageTextView::paintEvent(QPaintEvent* event)
 {
+    QElapsedTimer drawing;
+    drawing.start();
+    const auto measured = qScopeGuard([this, &drawing] { m_drawingMs = double(drawing.nsecsElapsed()) / 1e6; });
     const QPoint scrolled = this->scrolled();
     const QRect exposed = event->rect().translated(scrolled);
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
@@ -943,7 +1157,10 @@ void MessageTextView::paintEvent(QPaintEvent* event)
         return;
     // The bars of quotes, for the blocks in view only, each on its block's leading side.
     // The text's edges, outside any block's margins.
-    const QRectF page = layout->frameBoundingRect(document()->rootFrame())
+    // (While the rest is still to lay out, the width it is laid out at: asking for the frame's
+    // box would lay all of it out.)
+    const QRectF page = (m_layingOut ? QRectF(0, 0, document()->textWidth(), 0)
+                                     : layout->frameBoundingRect(document()->rootFrame()))
                             .adjusted(document()->documentMargin(), 0, -document()->documentMargin(), 0);
     QPainter painter(viewport());
     for (QTextBlock block = first; block.isValid(); block = block.next()) {

@@ -4,6 +4,7 @@
 
 #include <QBasicTimer>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QTextBlock>
@@ -93,6 +94,12 @@ public:
     void buildForReader();
     // How long a turn builds for what waits, in milliseconds (0: a unit of the text a turn).
     void setWaitingSlice(int milliseconds) { m_waitingSlice = milliseconds; }
+    // Builds on for a slice of time: what is built laid out at the view's width first, then parts
+    // until `until`, their layout included, and at least one part however little time is left.
+    // Asks the layouts again if the height changed. Returns whether anything is left to build or
+    // lay out. A slice of the app's idle time, or of whatever builds the rest while the window
+    // keeps answering.
+    bool buildSlice(QDeadlineTimer until);
 
     // The text shown, as copying all of it gives it: blocks and line breaks as "\n", without the
     // soft breaks and with what the document leaves out. The whole text: it builds what is left.
@@ -154,6 +161,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A block's share of the height a wrapping view estimates: its characters, its side margins
@@ -173,10 +181,28 @@ private:
     // the ratio of a known height to its estimate when one is known.
     int estimatedHeight(int width) const;
     int roughHeight(int width) const;
+    qreal roughHeight(const BlockExtent& block, int width) const;
     std::optional<int> knownHeight(int width) const;
     bool isSmall() const;
     // Lays the document out at the view's width once the layouts around it are done resizing it.
     void settle();
+    // Whether the document is laid out whole at its width.
+    bool isLaidOut() const;
+    // The first block not laid out at the view's width yet, and the bottom of those before it.
+    int firstBlockNotLaidOut() const;
+    int laidOutBottom() const;
+    // Lays the document out at its width down to `y` whatever the time, and on until `until`;
+    // once all is laid out, finishLayout.
+    void layOutThrough(int y, QDeadlineTimer until);
+    // Lays out what shows (`shows`, in the view) and a screen below it, if the text laid out
+    // reaches near it; returns whether it did.
+    bool layOutShown(const QRect& shows);
+    // A slice of laying out while idle.
+    void layOutSlice(QDeadlineTimer until);
+    // Lays out what is left and gives the height it has.
+    void finishLayout();
+    // The height while laying out: laid out so far, and the rest estimated.
+    int partialHeight() const;
     static QEvent::Type settleEvent();
     // The first block whose box reaches down to `y` or further.
     QTextBlock firstBlockReaching(qreal y) const;
@@ -191,6 +217,12 @@ private:
     // view), or nothing is left.
     void buildThrough(int shows, int ahead);
     void appendPart(QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever));
+    // How long a turn of the event loop builds at most: a slice while idle, and past what shows
+    // in a scroll step. Short enough that the turn, its drawing and the layouts around it fit in
+    // a frame (of which a turn's own work should take no more than frameMs).
+    static constexpr int frameMs = 14;
+    static constexpr int idleSliceMs = 6;
+    static constexpr int stepBuildMs = 8;
     // Asks the layouts again if the height is no longer the one they gave.
     void remeasure();
     // Tells a screen reader which link the keyboard is on, once the focus has settled.
@@ -228,9 +260,19 @@ private:
     bool m_settling = false; // settle() is on its way
     mutable std::vector<std::pair<int, int>> m_heights; // (width, height) of the latest widths laid out
     std::vector<BlockExtent> m_extents;
+    // The rough height at a width of the blocks before `blocks`, for the latest few widths asked.
+    struct RoughSum
+    {
+        int width = 0;
+        size_t blocks = 0;
+        qreal height = 0;
+    };
+    mutable std::vector<RoughSum> m_roughSums;
     qreal m_lineHeight = 0;
     qreal m_characterWidth = 0;
     std::unique_ptr<Continuation> m_rest;
+    // The share of a part's time that putting its text in takes, the rest being its layout.
+    double m_insertShare = 0.5;
     QBasicTimer m_idleBuild; // builds the rest a slice at a time while the app is idle
 
     // What waits for more of the text: when it may go, and what it does then.
@@ -245,4 +287,10 @@ private:
     bool m_showsBusy = false;
     bool m_hadCursor = false; // the viewport's own cursor before it showed busy
     QCursor m_cursorBefore;
+    QElapsedTimer m_stepped;  // since a scroll step last built
+    double m_drawingMs = 0;   // what drawing took last
+    // Laying the document out at a new width a slice at a time, and the blocks laid out so far.
+    bool m_layingOut = false;
+    int m_laidOutBlocks = 0;
+    QBasicTimer m_idleLayout;
 };

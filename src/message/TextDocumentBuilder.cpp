@@ -149,9 +149,9 @@ bool TextDocumentBuilder::appendPart(QTextCursor& cursor, DocumentTextMap& edits
                 m_current = MarkdownBlockReader::tableAsParagraph(*m_current);
             m_currentStart = start;
             m_item = 0;
-            // A paragraph longer than a part, or of more lines than a part has blocks.
+            // A paragraph longer than a piece, or of more lines than a part has blocks.
             m_currentInParts = m_current->kind == MarkdownBlock::Kind::paragraph
-                && (m_current->text.size() > partCharacters || m_current->text.count(u'\n') >= partBlocks);
+                && (m_current->text.size() > pieceCharacters || m_current->text.count(u'\n') >= partBlocks);
         }
         characters += appendUnit(cursor, edits);
         blocks += m_unitLines;
@@ -279,7 +279,7 @@ qsizetype TextDocumentBuilder::appendParagraphPart(QTextCursor& cursor, Document
     qsizetype linesToLastBreak = 0;
     qsizetype afterBlank = -1;
     bool fullOfLines = false;
-    const qsizetype window = qMin(size, from + partCharacters);
+    const qsizetype window = qMin(size, from + pieceCharacters);
     for (qsizetype i = from; i < window; ++i) {
         const QChar c = whole.text.at(i);
         if (c == u'\n' && i > from) {

@@ -21,7 +21,9 @@ class QTextCursor;
 // The document of a run of blocks (none of them a table), built a part at a time: a long run
 // builds its first part when shown and the rest as the view asks (MessageTextView::Continuation).
 // A part is a few hundred blocks or list items, or some thousands of characters: about a screen,
-// built in a few milliseconds.
+// built in a few milliseconds. A long paragraph goes in pieces of a couple of thousand characters:
+// a piece is the least a part holds, and a piece of text dense to lay out (letters under stacks of
+// marks, links of styled text) already costs a good share of a frame.
 //
 // Parts decide only when a piece is built, never what it is: each block is read from where a
 // reading of the whole run starts it, a list with all its items, and the pieces a long paragraph
@@ -32,10 +34,13 @@ class TextDocumentBuilder : public MessageTextView::Continuation
 public:
     static constexpr qsizetype partBlocks = 200;
     static constexpr qsizetype partCharacters = 8000;
+    // The most characters of a piece of a long paragraph (and the least a paragraph has to go in
+    // pieces), whatever the part's size: where pieces end follows from the text alone.
+    static constexpr qsizetype pieceCharacters = 2000;
 
     // How much a part builds: it ends once it has put in this many blocks (list items, lines of a
     // long paragraph) or characters, or earlier, after a block, an item or a piece of a long
-    // paragraph, once its time is spent. A long paragraph goes in pieces of at most partCharacters
+    // paragraph, once its time is spent. A long paragraph goes in pieces of at most pieceCharacters
     // characters and partBlocks lines whatever the part's size.
     struct PartSize
     {

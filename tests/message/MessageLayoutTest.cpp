@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -130,6 +131,15 @@ MessageTextView* scrolledToTheEnd(QScrollArea& area)
         QCoreApplication::processEvents();
     }
     return view;
+}
+
+// `area` made a vertical scroll view of `size` that never scrolls sideways, as the detail
+// screens show a message in.
+void makeMessageScrollView(QScrollArea& area, QSize size)
+{
+    area.setWidgetResizable(true);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.resize(size);
 }
 
 } // namespace
@@ -373,9 +383,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, source);
         QScrollArea area;
-        area.setWidgetResizable(true);
-        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area.resize(600, 400);
+        makeMessageScrollView(area, {600, 400});
         auto* content = new StatusMarkdownContent(source);
         const QList<MessageTextView*> views = content->findChildren<MessageTextView*>();
         QCOMPARE(views.size(), 1);
@@ -414,6 +422,81 @@ private Q_SLOTS:
         widths.clear();
         area.resize(480, 400);
         settled();
+    }
+
+    // Made narrower, a long view lays out at once only what shows and a little below it, and the
+    // rest a slice at a time while the app is idle: what shows is laid out at the new width before
+    // it is drawn as the reader reads down, what shows far below is drawn once the slices reach
+    // it, and once all is laid out the view is as tall as its text and the scroll view scrolls
+    // exactly all of it. Each kind of text a row, built whole first.
+    void aLongViewIsLaidOutAtANewWidthInSlices_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("short paragraphs") << QStringLiteral("Update: *still* investigating.\n\n").repeated(6000);
+        QTest::newRow("one long paragraph")
+            << QStringLiteral("The gateway returned *errors* for `api-v2` requests. ").repeated(4000);
+        QTest::newRow("quotes and list items")
+            << QStringLiteral("> a quoted line with *emphasis*\n\n- an item with `code`\n- another\n\n").repeated(2500);
+        QTest::newRow("right to left, under marks")
+            << QStringLiteral("\u05E9\u05DC\u05D5\u05DD e\u0301\u0302 \u0645\u0631\u062D\u0628\u0627\n\n").repeated(6000);
+    }
+
+    void aLongViewIsLaidOutAtANewWidthInSlices()
+    {
+        QFETCH(QString, source);
+        QScrollArea area;
+        makeMessageScrollView(area, {600, 400});
+        auto* content = new StatusMarkdownContent(source);
+        auto* view = content->findChild<MessageTextView*>(QStringLiteral("markdownText"));
+        QVERIFY(view);
+        area.setWidget(content);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QTRY_COMPARE(view->document()->textWidth(), qreal(view->width()));
+        view->complete();
+        QTextDocument* document = view->document();
+        const auto laidOut = [document](const QTextBlock& block) { return block.layout()->lineCount() > 0; };
+        // The bottom of the blocks laid out at the view's width, from the first on.
+        const auto laidOutBottom = [&] {
+            QTextBlock last;
+            for (QTextBlock block = document->begin(); block.isValid() && laidOut(block); block = block.next())
+                last = block;
+            return last.isValid() ? document->documentLayout()->blockBoundingRect(last).bottom() : 0.0;
+        };
+        QTRY_VERIFY(laidOut(document->lastBlock()));
+        QScrollBar* bar = area.verticalScrollBar();
+
+        const int wide = view->width();
+        area.resize(480, 400);
+        // One turn of the event loop at a time, until the view has laid its text out at its new
+        // width: only a little of it is laid out then.
+        for (int turn = 0; turn < 20 && document->textWidth() == wide; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(document->textWidth(), qreal(view->width()));
+        QVERIFY(view->width() < wide);
+        QVERIFY2(!laidOut(document->lastBlock()), "laid out whole at once");
+
+        // Read down a page at a time meanwhile, what shows is laid out before it is drawn.
+        for (int page = 0; page < 8; ++page) {
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            area.viewport()->repaint();
+            const QRect shows = view->visibleRegion().boundingRect();
+            QVERIFY2(laidOut(document->lastBlock()) || laidOutBottom() >= shows.bottom(),
+                     qPrintable(QStringLiteral("%1 laid out, %2 shows").arg(laidOutBottom()).arg(shows.bottom())));
+        }
+        // Far down, it shows once the text above it is laid out, a slice a turn.
+        bar->setValue(bar->maximum() * 9 / 10);
+        QTRY_VERIFY(laidOut(document->lastBlock()));
+
+        // And then the height is the text's.
+        for (int pass = 0; pass < 5; ++pass)
+            QCoreApplication::processEvents();
+        QCOMPARE(view->height(), qCeil(document->size().height()));
+        QCOMPARE(bar->maximum(), content->height() - area.viewport()->height());
+        // Laid out in slices, it is laid out as it would be at once.
+        std::unique_ptr<QTextDocument> fresh(document->clone());
+        fresh->setTextWidth(document->textWidth());
+        QCOMPARE(qCeil(fresh->size().height()), qCeil(document->size().height()));
     }
 
     // A long message of short parts (text between tables) lays each part out once, at its width,

@@ -131,7 +131,8 @@ private Q_SLOTS:
         }
         QTest::newRow("a part's worth of items, a blank line, another list")
             << lines(200, numbers) + u'\n' + lines(300, numbers) << Qt::LeftToRight;
-        for (const qsizetype length : {7999, 8000, 8001}) {
+        constexpr qsizetype piece = TextDocumentBuilder::pieceCharacters;
+        for (const qsizetype length : {piece - 1, piece, piece + 1, qsizetype(7999), qsizetype(8000), qsizetype(8001)}) {
             QTest::addRow("a paragraph of %lld characters, then a list", qlonglong(length))
                 << paragraphOf(length) + QStringLiteral("\n- a | b\n- ---\n") << Qt::LeftToRight;
             QTest::addRow("a paragraph of %lld characters ending at a line break", qlonglong(length))
@@ -313,6 +314,52 @@ private Q_SLOTS:
         parted.showDocument(document, -1, std::move(edits));
         builder.finished(parted);
         const QString difference = SameMessage::difference(parted, *wholeView);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // A slice whose time is already spent still builds a part, and a view built a slice at a time
+    // so, however many slices it takes, is the view built whole: time decides when text is built,
+    // never what. Text dense to lay out, where slices end early, and text of many small blocks.
+    void aSliceWhoseTimeIsSpentStillBuilds_data()
+    {
+        QTest::addColumn<QString>("source");
+        QString marked;
+        for (int k = 0; marked.size() < 3 * TextDocumentBuilder::partCharacters; ++k) {
+            for (int l = 0; l < 3 + k % 6; ++l) {
+                marked += QChar(u'a' + (k * 7 + l) % 26);
+                for (int m = 0; m < 2 + (k * 31 + l * 17) % 14; ++m)
+                    marked += QChar(0x300 + (k + l * 5 + m * 11) % 0x70);
+            }
+            marked += u' ';
+        }
+        QTest::newRow("a long paragraph of words under combining marks") << marked;
+        QTest::newRow("links with styled text")
+            << QStringLiteral("[the **%1** region's `edge` *gateway*](https://status.example.com/r) ").repeated(1000);
+        QTest::newRow("one-letter paragraphs") << QStringLiteral("a\n\n").repeated(1500);
+        QTest::newRow("short list items") << lines(900, [](int k) { return QStringLiteral("- item %1").arg(k % 100); });
+        QTest::newRow("thematic breaks and hard line breaks")
+            << lines(600, [](int k) { return k % 2 ? QStringLiteral("---\n") : QStringLiteral("step %1  ").arg(k); });
+    }
+
+    void aSliceWhoseTimeIsSpentStillBuilds()
+    {
+        QFETCH(QString, source);
+        StatusMarkdownContent whole;
+        showIn(whole, source, Qt::LeftToRight, PartSize::whole());
+        StatusMarkdownContent sliced(source);
+        auto* view = sliced.findChild<MessageTextView*>(QStringLiteral("markdownText"));
+        QVERIFY(view && !view->isComplete());
+        int slices = 0;
+        for (bool more = true; more; ++slices) {
+            const int before = view->document()->characterCount();
+            const QDeadlineTimer spent(0);
+            QVERIFY(spent.hasExpired());
+            more = view->buildSlice(spent);
+            QVERIFY2(!more || view->document()->characterCount() > before, "a slice built nothing");
+        }
+        QVERIFY(view->isComplete());
+        QVERIFY(slices > 1);
+        const QString difference = SameMessage::difference(sliced, whole);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
