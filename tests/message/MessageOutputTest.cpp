@@ -253,6 +253,26 @@ QString walked(QAccessibleTextInterface* text, QAccessible::TextBoundaryType bou
     return read.left(to - from);
 }
 
+// A message between two buttons in a window, as a screen shows it among its other controls.
+struct MessageBetweenButtons
+{
+    explicit MessageBetweenButtons(const QString& source)
+        : before(new QPushButton(QStringLiteral("Before")))
+        , content(new StatusMarkdownContent(source))
+        , after(new QPushButton(QStringLiteral("After")))
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(content);
+        layout->addWidget(after);
+    }
+
+    QWidget window;
+    QPushButton* before;
+    StatusMarkdownContent* content;
+    QPushButton* after;
+};
+
 } // namespace
 
 class MessageOutputTest : public QObject
@@ -543,14 +563,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, source);
         QFETCH(QStringList, links);
-        QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        auto* before = new QPushButton(QStringLiteral("Before"));
-        auto* content = new StatusMarkdownContent(source);
-        auto* after = new QPushButton(QStringLiteral("After"));
-        layout->addWidget(before);
-        layout->addWidget(content);
-        layout->addWidget(after);
+        MessageBetweenButtons shown(source);
+        QWidget& window = shown.window;
+        QPushButton* before = shown.before;
+        StatusMarkdownContent* content = shown.content;
+        QPushButton* after = shown.after;
         QVERIFY(ScreenReaderRecorder::activate(&window));
         auto* view = viewsOf(*content).first();
         const qsizetype stops = qMax<qsizetype>(1, links.size());
@@ -679,14 +696,11 @@ private Q_SLOTS:
             texts << QStringLiteral("the status page of region %1 and of its many parts").arg(k);
             source += QStringLiteral("[%1](https://status.example.com/r/%2),").arg(texts.last()).arg(k);
         }
-        QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        auto* before = new QPushButton(QStringLiteral("Before"));
-        auto* content = new StatusMarkdownContent(source);
-        auto* after = new QPushButton(QStringLiteral("After"));
-        layout->addWidget(before);
-        layout->addWidget(content);
-        layout->addWidget(after);
+        MessageBetweenButtons shown(source);
+        QWidget& window = shown.window;
+        QPushButton* before = shown.before;
+        StatusMarkdownContent* content = shown.content;
+        QPushButton* after = shown.after;
         window.resize(600, 400);
         window.show();
         window.activateWindow();
