@@ -892,7 +892,11 @@ private Q_SLOTS:
             if (!near(mirrored(other->box, width), element.box))
                 faults << describe(element) + QStringLiteral(": box ") + describe(element.box)
                               + QStringLiteral(", mirrored ") + describe(mirrored(other->box, width));
-            else if (!near(mirrored(other->ink, width), element.ink))
+            // A field showing a value (a time picker shows the current time) keeps its digits in
+            // their own order, and which digits they are decides where their ink starts and ends:
+            // a "0" draws from its box's edge, a "1" some pixels in. Such a field is compared by
+            // its box only, so the walk does not depend on the time of day it runs at.
+            else if (element.role != QAccessible::SpinBox && !near(mirrored(other->ink, width), element.ink))
                 faults << describe(element) + QStringLiteral(": drawn in ") + describe(element.ink)
                               + QStringLiteral(", mirrored ") + describe(mirrored(other->ink, width));
         }
