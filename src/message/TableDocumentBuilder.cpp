@@ -358,8 +358,9 @@ void TableDocumentBuilder::State::insertCell(const InlineText& cell, qsizetype c
     // A cell wider than its column: each of its lines after the first goes on in a block of its
     // own, as far in as the column, and the cells after it follow its last line. Its direction is
     // the whole cell's, each line between isolates of their own where the cell reads against the
-    // layout. Its lines go in a step each, from the next step on.
-    Wrapping& cut = wrapping.emplace();
+    // layout. Its lines go in a step each, from the next step on. (Moved in from a new one: clang
+    // takes a nested class with member initialisers for one it cannot make without arguments.)
+    Wrapping& cut = wrapping.emplace(Wrapping{});
     const auto own = DocumentWriter::ownDirection(cell.text);
     cut.isolate = own && *own != layout;
     const QString open = cut.isolate ? DocumentWriter::isolateFor(*own) : QString();
