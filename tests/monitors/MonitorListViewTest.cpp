@@ -55,6 +55,12 @@ struct Window : MonitorsTabWindow
     }
 
     void waitLoaded() const { QTRY_VERIFY(!view->viewModel()->isLoading()); }
+    // Loaded, and the active window: the keyboard's focus tests need both.
+    [[nodiscard]] bool loadedAndActive()
+    {
+        return QTest::qWaitFor([this] { return !view->viewModel()->isLoading(); })
+            && QTest::qWaitForWindowActive(&window);
+    }
 };
 
 // The row widget that holds `widget`, or null.
@@ -172,8 +178,7 @@ private Q_SLOTS:
         MonitorsFixture f;
         setLongAccount(f, 200);
         Window w(f);
-        w.waitLoaded();
-        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QVERIFY(w.loadedAndActive());
         MonitorListView* view = w.list();
         QVERIFY(!view->rowWidget(150));
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
@@ -218,8 +223,7 @@ private Q_SLOTS:
         MonitorsFixture f;
         setLongAccount(f, count);
         Window w(f);
-        w.waitLoaded();
-        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QVERIFY(w.loadedAndActive());
         MonitorListView* view = w.list();
         QScrollBar* bar = view->verticalScrollBar();
         bar->setValue(bar->maximum());
@@ -291,8 +295,7 @@ private Q_SLOTS:
         MonitorsFixture f;
         setLongAccount(f, 10);
         Window w(f);
-        w.waitLoaded();
-        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QVERIFY(w.loadedAndActive());
         MonitorListView* view = w.list();
         MonitorRowView* first = view->rowWidget(0);
         MonitorRowView* second = view->rowWidget(1);
@@ -329,8 +332,7 @@ private Q_SLOTS:
         MonitorsFixture f;
         setLongAccount(f, 120);
         Window w(f);
-        w.waitLoaded();
-        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QVERIFY(w.loadedAndActive());
         MonitorListView* view = w.list();
         w.above->setFocus(Qt::OtherFocusReason);
         for (int step = 0; step < 4 && !rowOf(QApplication::focusWidget()); ++step)
@@ -375,8 +377,7 @@ private Q_SLOTS:
         MonitorsFixture f;
         setLongAccount(f, 30);
         Window w(f);
-        w.waitLoaded();
-        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QVERIFY(w.loadedAndActive());
         MonitorListView* view = w.list();
         const int row = focused.mid(1).toInt();
         QVERIFY(view->focusRow(row, 2, Qt::TabFocusReason));
@@ -489,8 +490,7 @@ private Q_SLOTS:
         MonitorsFixture f;
         setLongAccount(f, 200);
         Window w(f);
-        w.waitLoaded();
-        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QVERIFY(w.loadedAndActive());
         MonitorListView* view = w.list();
         QVERIFY(view->focusRow(12, 2, Qt::TabFocusReason));
         QPointer<MonitorRowView> row = view->rowWidget(12);
@@ -521,8 +521,7 @@ private Q_SLOTS:
         MonitorsFixture f;
         setLongAccount(f, 200);
         Window w(f);
-        w.waitLoaded();
-        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QVERIFY(w.loadedAndActive());
         MonitorListView* view = w.list();
         view->setFixedHeight(0);
         QTRY_COMPARE(view->viewport()->height(), 0);
