@@ -267,6 +267,15 @@ struct MessageBetweenButtons
         layout->addWidget(after);
     }
 
+    // Shown at `size` as the active window, for the keyboard and the pointer to reach it.
+    [[nodiscard]] bool shownActive(QSize size)
+    {
+        window.resize(size);
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+
     QWidget window;
     QPushButton* before;
     StatusMarkdownContent* content;
@@ -612,19 +621,12 @@ private Q_SLOTS:
     // menu copies the address of the link under the pointer: links side by side each their own.
     void aLinkOpensWhereItIsTaken()
     {
-        QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        auto* before = new QPushButton(QStringLiteral("Before"));
-        auto* content = new StatusMarkdownContent(
+        MessageBetweenButtons shown(
             QStringLiteral("Read [**the runbook**](https://runbooks.example/db)[*the graph*](https://grafana.example/d) "
                            "or <ops@example.com> now."));
-        layout->addWidget(before);
-        layout->addWidget(content);
-        window.resize(600, 200);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto* view = viewsOf(*content).first();
+        QVERIFY(shown.shownActive({600, 200}));
+        QPushButton* before = shown.before;
+        auto* view = viewsOf(*shown.content).first();
         const std::vector<MessageTextView::Link> links = view->links();
         QCOMPARE(links.size(), size_t(3));
         // A point inside the second character of each link.
@@ -697,15 +699,10 @@ private Q_SLOTS:
             source += QStringLiteral("[%1](https://status.example.com/r/%2),").arg(texts.last()).arg(k);
         }
         MessageBetweenButtons shown(source);
-        QWidget& window = shown.window;
+        QVERIFY(shown.shownActive({600, 400}));
         QPushButton* before = shown.before;
-        StatusMarkdownContent* content = shown.content;
         QPushButton* after = shown.after;
-        window.resize(600, 400);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto* view = viewsOf(*content).first();
+        auto* view = viewsOf(*shown.content).first();
         const std::vector<MessageTextView::Link>& links = view->links();
         QVERIFY2(view->document()->blockCount() > 2, "the text went in as one piece");
         QCOMPARE(int(links.size()), count);
@@ -763,14 +760,10 @@ private Q_SLOTS:
     {
         ScreenReaderRecorder ears;
         QVERIFY2(ears.isListening(), "Qt's accessibility bridge did not switch on");
-        QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        auto* before = new QPushButton(QStringLiteral("Before"));
-        auto* content = new StatusMarkdownContent(QStringLiteral("See [the runbook](https://runbooks.example/db) and "
-                                                                 "[the graph](https://grafana.example/d)."));
-        layout->addWidget(before);
-        layout->addWidget(content);
-        QVERIFY(ScreenReaderRecorder::activate(&window));
+        MessageBetweenButtons shown(QStringLiteral("See [the runbook](https://runbooks.example/db) and "
+                                                   "[the graph](https://grafana.example/d)."));
+        QPushButton* before = shown.before;
+        QVERIFY(ScreenReaderRecorder::activate(&shown.window));
         before->setFocus(Qt::OtherFocusReason);
         ScreenReaderRecorder::settle();
         const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
