@@ -6,6 +6,7 @@
 #include "InlineMarkdown.h"
 #include "LeftOutText.h"
 #include "MessageCopies.h"
+#include "MessageScrollView.h"
 #include "MessageTextView.h"
 #include "SameMessage.h"
 #include "StatusMarkdownContent.h"
@@ -131,15 +132,6 @@ MessageTextView* scrolledToTheEnd(QScrollArea& area)
         QCoreApplication::processEvents();
     }
     return view;
-}
-
-// `area` made a vertical scroll view of `size` that never scrolls sideways, as the detail
-// screens show a message in.
-void makeMessageScrollView(QScrollArea& area, QSize size)
-{
-    area.setWidgetResizable(true);
-    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area.resize(size);
 }
 
 } // namespace
@@ -685,12 +677,7 @@ private Q_SLOTS:
     void aLongMessageBuildsTheRestWhileShownAndIdle()
     {
         QScrollArea area;
-        area.setWidgetResizable(true);
-        area.resize(500, 400);
-        area.setWidget(new StatusMarkdownContent(QStringLiteral("a\n\n").repeated(3000)));
-        area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
-        auto* view = area.widget()->findChild<MessageTextView*>(QStringLiteral("markdownText"));
+        auto* view = showInMessageScrollView(area, QStringLiteral("a\n\n").repeated(3000));
         QVERIFY(view && !view->isComplete());
         area.hide();
         QTest::qWait(1500);

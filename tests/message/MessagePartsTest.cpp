@@ -8,6 +8,7 @@
 #include "StatusMarkdownContent.h"
 #include "TextDocumentBuilder.h"
 
+#include "MessageScrollView.h"
 #include "SameMessage.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -189,13 +190,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, jump);
         QScrollArea area;
-        area.setWidgetResizable(true);
-        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area.resize(500, 400);
-        area.setWidget(new StatusMarkdownContent(QStringLiteral("a\n\n").repeated(3000)));
-        area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
-        auto* view = area.widget()->findChild<MessageTextView*>(QStringLiteral("markdownText"));
+        auto* view = showInMessageScrollView(area, QStringLiteral("a\n\n").repeated(3000));
         QVERIFY(view && !view->isComplete());
         QTRY_COMPARE(view->document()->textWidth(), qreal(view->viewport()->width()));
         // Idle building starts a second after the view shows: a machine that took that long to
