@@ -341,18 +341,8 @@ void MessageTextView::buildForPending()
 {
     // A slice a turn, with room left in the frame for the input that comes meanwhile and for
     // drawing what came in; each slice holds a part at least.
-    if (m_rest && !m_pending->ready()) {
-        const QDeadlineTimer slice(m_waitingSlice);
-        // What is built is laid out at the view's width before more goes in (see buildSlice).
-        if (m_layingOut) {
-            layOutSlice(slice);
-        } else {
-            do
-                appendPart(slice);
-            while (m_rest && !slice.hasExpired() && !m_pending->ready());
-            remeasure();
-        }
-    }
+    if (m_rest && !m_pending->ready())
+        buildSlice(QDeadlineTimer(m_waitingSlice), [this] { return m_pending->ready(); });
     if (m_rest && !m_pending->ready()) {
         m_idleBuild.start(0, this);
         return;
@@ -469,7 +459,7 @@ void MessageTextView::layOutSlice(QDeadlineTimer until)
         updateGeometry();
 }
 
-bool MessageTextView::buildSlice(QDeadlineTimer until)
+bool MessageTextView::buildSlice(QDeadlineTimer until, const std::function<bool()>& enough)
 {
     // The text built so far is laid out at the view's width before more goes in: a part put in
     // would lay all of it out at once.
@@ -482,7 +472,7 @@ bool MessageTextView::buildSlice(QDeadlineTimer until)
     // At least a part, however short the time: a slice always gets on.
     do
         appendPart(until);
-    while (m_rest && !until.hasExpired());
+    while (m_rest && !until.hasExpired() && !(enough && enough()));
     remeasure();
     return bool(m_rest);
 }

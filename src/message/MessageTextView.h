@@ -98,8 +98,8 @@ public:
     // until `until`, their layout included, and at least one part however little time is left.
     // Asks the layouts again if the height changed. Returns whether anything is left to build or
     // lay out. A slice of the app's idle time, or of whatever builds the rest while the window
-    // keeps answering.
-    bool buildSlice(QDeadlineTimer until);
+    // keeps answering; that may end it early, once `enough` holds.
+    bool buildSlice(QDeadlineTimer until, const std::function<bool()>& enough = {});
 
     // The text shown, as copying all of it gives it: blocks and line breaks as "\n", without the
     // soft breaks and with what the document leaves out. The whole text: it builds what is left.
