@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -34,9 +35,13 @@ struct DocumentTextMap
         int to = 0;
         QString href;
     };
+    // In blocks of links rather than one array: an array twice as long, copied whole as a message
+    // of many links comes in, would cost one part of it many frames (tens of milliseconds for a
+    // hundred thousand links).
+    using Links = std::deque<Link>;
     // In order. Runs next to each other that open one address are one link, and so is a link whose
     // text goes on in the next block because a long paragraph was cut there (linkGoesOn).
-    std::vector<Link> links;
+    Links links;
     // Set by whoever puts a block end into a link's text (a long paragraph's pieces): the next link
     // text added, if it opens the same address, goes on with that link.
     bool linkGoesOn = false;

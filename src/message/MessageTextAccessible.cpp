@@ -142,7 +142,7 @@ QAccessibleInterface* MessageTextAccessible::focusChild() const
 QAccessibleInterface* MessageTextAccessible::childAt(int x, int y) const
 {
     const int position = view()->cursorForPosition(view()->viewport()->mapFromGlobal(QPoint(x, y))).position();
-    const std::vector<MessageTextView::Link>& links = view()->builtLinks();
+    const MessageTextView::Links& links = view()->builtLinks();
     for (size_t k = 0; k < links.size(); ++k) {
         if (links[k].from <= position && position < links[k].to && documentRect(position, position + 1).contains(x, y))
             return child(int(k));

@@ -139,6 +139,10 @@ void MessageTextView::showDocument(QTextDocument* document, qreal width, Documen
     m_edits = std::move(edits);
     m_reading.reset();
     document->setParent(this);
+    // The text of a document still to come in is gathered as it comes, a part at a time: made
+    // whole once all is in, it would cost a long message's last turn tens of milliseconds.
+    m_builtText = m_rest ? m_edits.text(DocumentTextMap::documentCharacters(*document), 0, document->characterCount())
+                         : QString();
     if (m_flow == Flow::sideways) {
         // Laid out once the view has it, at the width the view sets from this.
         document->setPageSize(QSizeF(0, 0));
@@ -249,6 +253,7 @@ void MessageTextView::appendPart(QDeadlineTimer until)
         cursor.endEditBlock();
     }
     const qint64 all = clock.nsecsElapsed();
+    m_partNs = all;
     if (all > 0)
         m_insertShare = std::clamp((m_insertShare + double(inserted) / double(all)) / 2, 0.05, 1.0);
     keepSelection(anchor, position);
@@ -262,7 +267,16 @@ void MessageTextView::appendPart(QDeadlineTimer until)
         UnfinishedViews::all().remove(this);
         const std::unique_ptr<Continuation> done = std::move(m_rest);
         done->finished(*this);
+        // What the view gives for its text from here on (its accessible name) holds it.
+        m_builtText = QString();
     }
+}
+
+bool MessageTextView::hasTimeForAPart(QDeadlineTimer until) const
+{
+    // A part takes about what the last one took: one begun with less time left than that would
+    // end past the slice.
+    return !until.hasExpired() && (until.isForever() || until.remainingTimeNSecs() >= m_partNs);
 }
 
 void MessageTextView::complete()
@@ -290,6 +304,12 @@ void MessageTextView::takeInPart(int from, size_t linksBefore)
         m_reading = m_edits.reading(*document());
         readFrom = m_reading->offsetAt(from);
     }
+    // The text read holds what is built; without it, the text built is gathered all the same.
+    if (m_reading)
+        m_builtText = QString();
+    else if (!m_builtText.isNull())
+        m_builtText += m_edits.text(DocumentTextMap::documentCharacters(*document(), from), from, from,
+                                    document()->characterCount());
     if (!heard)
         return;
     if (readFrom < m_reading->text.size()) {
@@ -378,7 +398,7 @@ void MessageTextView::showBusy(bool busy)
 
 bool MessageTextView::linkBuiltFrom(int from) const
 {
-    const std::vector<Link>& all = builtLinks();
+    const Links& all = builtLinks();
     return !all.empty() && all.back().from >= from;
 }
 
@@ -472,7 +492,7 @@ bool MessageTextView::buildSlice(QDeadlineTimer until, const std::function<bool(
     // At least a part, however short the time: a slice always gets on.
     do
         appendPart(until);
-    while (m_rest && !until.hasExpired() && !(enough && enough()));
+    while (m_rest && hasTimeForAPart(until) && !(enough && enough()));
     remeasure();
     return bool(m_rest);
 }
@@ -481,8 +501,9 @@ void MessageTextView::buildThrough(int shows, int ahead)
 {
     // Laid out at the view's width, the built text ends here; the parts after it go in until it
     // reaches what shows and a screen or so below it. Parts stop once the frame's time is spent
-    // (their layout within it), past what the step shows: that is drawn this turn, and built
-    // whatever it costs when it is within a screen of the text built.
+    // (their layout within it), even short of what the step shows: text dense enough that a screen
+    // of it takes longer than a frame to build shows as far as it is built, and the rest in the
+    // turns that follow, so no step keeps input waiting. A step always gets a part on.
     // A jump far ahead (the scroll bar dragged to the end) builds nothing this turn: the idle
     // slices build the parts before it from the next turn on, a slice a turn, so the window keeps
     // answering and the text shows as the parts before it are in.
@@ -496,11 +517,11 @@ void MessageTextView::buildThrough(int shows, int ahead)
     }
     // The step's drawing comes after it in the same turn: text slow to draw leaves less of the
     // frame to build in.
-    const QDeadlineTimer frame(std::clamp(frameMs - int(m_drawingMs), 1, stepBuildMs));
-    while (m_rest && built < y && (!frame.hasExpired() || built < shows)) {
+    const QDeadlineTimer frame(std::clamp(frameMs - int(std::ceil(m_drawingMs)), 1, stepBuildMs));
+    do {
         appendPart(frame);
         built = documentHeight();
-    }
+    } while (m_rest && built < y && hasTimeForAPart(frame));
     m_stepped.start();
     if (m_rest && built < y)
         m_idleBuild.start(0, this);
@@ -630,9 +651,11 @@ QSize MessageTextView::minimumSizeHint() const
 QString MessageTextView::shownText() const
 {
     const_cast<MessageTextView*>(this)->complete();
-    // Kept up to date part by part while a screen reader reads it.
+    // Kept up to date part by part while a screen reader reads it, or while it came in.
     if (m_reading)
         return m_reading->text;
+    if (!m_builtText.isNull())
+        return m_builtText;
     return m_edits.text(DocumentTextMap::documentCharacters(*document()), 0, document()->characterCount());
 }
 
@@ -649,13 +672,13 @@ const DocumentTextMap::Reading& MessageTextView::builtReading() const
     return *m_reading;
 }
 
-const std::vector<MessageTextView::Link>& MessageTextView::links() const
+const MessageTextView::Links& MessageTextView::links() const
 {
     const_cast<MessageTextView*>(this)->complete();
     return builtLinks();
 }
 
-const std::vector<MessageTextView::Link>& MessageTextView::builtLinks() const
+const MessageTextView::Links& MessageTextView::builtLinks() const
 {
     return m_edits.links;
 }
@@ -688,7 +711,7 @@ int MessageTextView::focusedLink() const
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
         return -1;
-    const std::vector<Link>& all = builtLinks();
+    const Links& all = builtLinks();
     const auto link = std::lower_bound(all.cbegin(), all.cend(), cursor.selectionStart(),
                                        [](const Link& l, int position) { return l.to <= position; });
     if (link == all.cend())
@@ -703,7 +726,7 @@ int MessageTextView::focusedLink() const
 
 QString MessageTextView::linkText(int index) const
 {
-    const std::vector<Link>& all = builtLinks();
+    const Links& all = builtLinks();
     if (index < 0 || size_t(index) >= all.size())
         return {};
     const DocumentTextMap::Reading& text = builtReading();
@@ -713,7 +736,7 @@ QString MessageTextView::linkText(int index) const
 
 void MessageTextView::activateLink(int index)
 {
-    const std::vector<Link>& all = builtLinks();
+    const Links& all = builtLinks();
     if (index >= 0 && size_t(index) < all.size())
         Q_EMIT linkActivated(all[size_t(index)].href);
 }

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -113,10 +114,11 @@ public:
     // A link of the text: its document positions and the address it opens. Runs next to each
     // other that open one address are one link.
     using Link = DocumentTextMap::Link;
+    using Links = DocumentTextMap::Links;
     // The links of the whole text, in order: it builds what is left.
-    const std::vector<Link>& links() const;
+    const Links& links() const;
     // The links of what is built so far, in order.
-    const std::vector<Link>& builtLinks() const;
+    const Links& builtLinks() const;
     // The link the keyboard is on (Tab selects it), or -1.
     int focusedLink() const;
     // The text of a link, as the message has it.
@@ -219,10 +221,13 @@ private:
     void appendPart(QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever));
     // How long a turn of the event loop builds at most: a slice while idle, and past what shows
     // in a scroll step. Short enough that the turn, its drawing and the layouts around it fit in
-    // a frame (of which a turn's own work should take no more than frameMs).
-    static constexpr int frameMs = 14;
+    // a frame (of which a turn's own work should take no more than frameMs: the scroll view, the
+    // event's delivery and the layouts take a couple of milliseconds more).
+    static constexpr int frameMs = 12;
     static constexpr int idleSliceMs = 6;
     static constexpr int stepBuildMs = 8;
+    // Whether there is time left before `until` for another part.
+    bool hasTimeForAPart(QDeadlineTimer until) const;
     // Asks the layouts again if the height is no longer the one they gave.
     void remeasure();
     // Tells a screen reader which link the keyboard is on, once the focus has settled.
@@ -254,12 +259,16 @@ private:
     Flow m_flow;
     DocumentTextMap m_edits;
     mutable std::optional<DocumentTextMap::Reading> m_reading;
+    // The text of what is built, while the rest is still to come in (see takeInPart).
+    QString m_builtText;
     bool m_partOfLongMessage = false;
     std::optional<int> m_releasedOn; // the link under a mouse button being released
     bool m_hasBars = false; // some block has barColourProperty
     bool m_settling = false; // settle() is on its way
     mutable std::vector<std::pair<int, int>> m_heights; // (width, height) of the latest widths laid out
-    std::vector<BlockExtent> m_extents;
+    // One a block, in blocks of them: an array copied whole as it doubles would cost a part of a
+    // message of many short blocks several milliseconds.
+    std::deque<BlockExtent> m_extents;
     // The rough height at a width of the blocks before `blocks`, for the latest few widths asked.
     struct RoughSum
     {
@@ -273,6 +282,7 @@ private:
     std::unique_ptr<Continuation> m_rest;
     // The share of a part's time that putting its text in takes, the rest being its layout.
     double m_insertShare = 0.5;
+    qint64 m_partNs = 0; // how long the last part took, its layout included
     QBasicTimer m_idleBuild; // builds the rest a slice at a time while the app is idle
 
     // What waits for more of the text: when it may go, and what it does then.

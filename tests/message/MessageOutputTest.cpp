@@ -627,7 +627,7 @@ private Q_SLOTS:
         QVERIFY(shown.shownActive({600, 200}));
         QPushButton* before = shown.before;
         auto* view = viewsOf(*shown.content).first();
-        const std::vector<MessageTextView::Link> links = view->links();
+        const MessageTextView::Links links = view->links();
         QCOMPARE(links.size(), size_t(3));
         // A point inside the second character of each link.
         const auto pointOn = [view](const MessageTextView::Link& link) {
@@ -703,7 +703,7 @@ private Q_SLOTS:
         QPushButton* before = shown.before;
         QPushButton* after = shown.after;
         auto* view = viewsOf(*shown.content).first();
-        const std::vector<MessageTextView::Link>& links = view->links();
+        const MessageTextView::Links& links = view->links();
         QVERIFY2(view->document()->blockCount() > 2, "the text went in as one piece");
         QCOMPARE(int(links.size()), count);
         for (int k = 0; k < count; ++k) {

@@ -76,8 +76,8 @@ inline QString difference(const DocumentTextMap& a, const DocumentTextMap& b)
         return QStringLiteral("the text left out");
     if (a.replaced != b.replaced)
         return QStringLiteral("the characters shown by a stand-in");
-    const std::vector<DocumentTextMap::Link>& k = a.links;
-    const std::vector<DocumentTextMap::Link>& l = b.links;
+    const DocumentTextMap::Links& k = a.links;
+    const DocumentTextMap::Links& l = b.links;
     if (!std::equal(k.cbegin(), k.cend(), l.cbegin(), l.cend(), [](const auto& s, const auto& t) {
             return s.from == t.from && s.to == t.to && s.href == t.href;
         }))
@@ -97,6 +97,11 @@ inline QString difference(const MessageTextView& a, const MessageTextView& b)
         return found;
     if (a.accessibleName() != b.accessibleName())
         return QStringLiteral("the accessible name");
+    // The name is gathered as the parts come in: it is the text of the document as it ends up.
+    const QTextDocument& document = *a.document();
+    if (a.accessibleName()
+        != a.textMap().text(DocumentTextMap::documentCharacters(document), 0, document.characterCount()))
+        return QStringLiteral("the accessible name against the document's text");
     return {};
 }
 
