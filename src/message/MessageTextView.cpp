@@ -459,8 +459,8 @@ void MessageTextView::timerEvent(QTimerEvent* event)
         return;
     }
     // Scroll steps coming one on another build as they go: a slice of idle time would add to
-    // their turns. It waits for a frame without one.
-    if (m_stepped.isValid() && !m_stepped.hasExpired(frameMs)) {
+    // their turns. It waits until a frame or so has gone by without one, or without drawing.
+    if (m_stepped.isValid() && !m_stepped.hasExpired(2 * frameMs)) {
         m_idleBuild.start(0, this);
         return;
     }
@@ -472,7 +472,8 @@ void MessageTextView::timerEvent(QTimerEvent* event)
 
 void MessageTextView::layOutSlice(QDeadlineTimer until)
 {
-    layOutThrough(0, until);
+    // A stretch at least, however short the time: a slice always gets on.
+    layOutThrough(laidOutBottom() + 1, until);
     // The text laid out may reach below the height given for it: the layouts are asked again.
     // The height is right once all is laid out (finishLayout).
     if (m_layingOut && partialHeight() + leftHeight(width()) > height())
@@ -1069,6 +1070,8 @@ void MessageTextView::layOutThrough(int y, QDeadlineTimer until)
     // of thousand points down) past a thousand characters or so, each time a block after that is
     // asked for, and stops at a check point: drawing down to where it stopped lays out nothing
     // more.
+    // A stretch takes about what the last one took: one begun with less time left than that would
+    // end past the slice.
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     while (m_layingOut) {
         m_laidOutBlocks = firstBlockNotLaidOut();
@@ -1076,9 +1079,12 @@ void MessageTextView::layOutThrough(int y, QDeadlineTimer until)
             finishLayout();
             break;
         }
-        if (laidOutBottom() >= y && until.hasExpired())
+        if (laidOutBottom() >= y && (until.hasExpired() || until.remainingTimeNSecs() < m_stretchNs))
             break;
+        QElapsedTimer stretch;
+        stretch.start();
         (void)layout->blockBoundingRect(document()->findBlockByNumber(m_laidOutBlocks));
+        m_stretchNs = stretch.nsecsElapsed();
     }
 }
 
@@ -1153,6 +1159,10 @@ void MessageTextView::paintEvent(QPaintEvent* event)
     QElapsedTimer drawing;
     drawing.start();
     const auto measured = qScopeGuard([this, &drawing] { m_drawingMs = double(drawing.nsecsElapsed()) / 1e6; });
+    // A slice of idle building waits for a frame without drawing: with it, the turn would take
+    // longer than a frame.
+    if (m_rest)
+        m_stepped.start();
     const QPoint scrolled = this->scrolled();
     const QRect exposed = event->rect().translated(scrolled);
     QAbstractTextDocumentLayout* layout = document()->documentLayout();

@@ -297,10 +297,11 @@ private:
     bool m_showsBusy = false;
     bool m_hadCursor = false; // the viewport's own cursor before it showed busy
     QCursor m_cursorBefore;
-    QElapsedTimer m_stepped;  // since a scroll step last built
+    QElapsedTimer m_stepped;  // since a scroll step last built, or the text was last drawn
     double m_drawingMs = 0;   // what drawing took last
     // Laying the document out at a new width a slice at a time, and the blocks laid out so far.
     bool m_layingOut = false;
     int m_laidOutBlocks = 0;
+    qint64 m_stretchNs = 0; // how long the document took to lay out its last stretch
     QBasicTimer m_idleLayout;
 };

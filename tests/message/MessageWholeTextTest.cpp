@@ -392,7 +392,11 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(!first.view->isComplete());
         QVERIFY(!second.view->isComplete());
-        QVERIFY(first.view->document()->blockCount() > firstBlocks || second.view->document()->blockCount() > secondBlocks);
+        // From a frame after they were last drawn on.
+        QTRY_VERIFY(first.view->document()->blockCount() > firstBlocks
+                    || second.view->document()->blockCount() > secondBlocks);
+        QVERIFY(!first.view->isComplete());
+        QVERIFY(!second.view->isComplete());
         QTRY_VERIFY_WITH_TIMEOUT(first.view->isComplete() && second.view->isComplete(), 60000);
         QCOMPARE(first.view->accessibleName(), first.view->textMap().reading(*first.view->document()).text);
     }
