@@ -9,7 +9,8 @@
 // than prose: words under stacks of combining marks, links with styled text, CJK prose without
 // spaces, a direction that changes every word, emoji sequences and flags, long bare addresses, a
 // table with one long cell, ragged rows under a wide header, emphasis nested as deep as the text,
-// thematic breaks and hard line breaks.
+// a single quote, list item or heading as long as the message, thematic breaks and hard line
+// breaks.
 // Each family is opened at 10 KB, 100 KB and 1 MB the way the detail screens show a message (in a
 // vertical scroll view 600 pixels wide): the main thread's CPU time from the source to the view
 // built, laid out and its visible part painted. Targets: every 100 KB case under 100 ms, every
@@ -275,6 +276,21 @@ const std::vector<Family>& families()
              static const QString breaks[] = {QStringLiteral("---\n\n"), QStringLiteral("***\n\n"), QStringLiteral("___\n\n"),
                                               QStringLiteral("* * *\n\n"), QStringLiteral("- - -\n\n")};
              return repeated(n, [](int k) { return breaks[k % 5]; });
+         }},
+        {"one long quote",
+         [](qsizetype n) {
+             return repeated(n, [](int k) { return QStringLiteral("the *gateway* returned `%1` errors ").arg(k % 500); },
+                             QStringLiteral("> "));
+         }},
+        {"one long list item",
+         [](qsizetype n) {
+             return repeated(n, [](int k) { return QStringLiteral("the *gateway* returned `%1` errors ").arg(k % 500); },
+                             QStringLiteral("- "));
+         }},
+        {"one long heading",
+         [](qsizetype n) {
+             return repeated(n, [](int k) { return QStringLiteral("the *gateway* returned `%1` errors ").arg(k % 500); },
+                             QStringLiteral("## "));
          }},
         {"hard line breaks",
          [](qsizetype n) {

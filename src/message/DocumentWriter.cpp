@@ -499,7 +499,13 @@ bool DocumentWriter::insertInOwnDirection(QTextCursor& cursor, const InlineText&
                                           Qt::LayoutDirection layout, DocumentTextMap* edits, bool singleLine,
                                           const QString& lead)
 {
-    const auto own = ownDirection(parsed.text);
+    return insertInDirection(cursor, parsed, base, layout, ownDirection(parsed.text), edits, singleLine, lead);
+}
+
+bool DocumentWriter::insertInDirection(QTextCursor& cursor, const InlineText& parsed, const QTextCharFormat& base,
+                                       Qt::LayoutDirection layout, std::optional<Qt::LayoutDirection> own,
+                                       DocumentTextMap* edits, bool singleLine, const QString& lead)
+{
     const bool isolate = own && *own != layout;
     if (isolate) {
         if (edits)

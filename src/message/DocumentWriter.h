@@ -77,6 +77,11 @@ public:
     static bool insertInOwnDirection(QTextCursor& cursor, const InlineText& parsed, const QTextCharFormat& base,
                                      Qt::LayoutDirection layout, DocumentTextMap* edits, bool singleLine = false,
                                      const QString& lead = QString());
+    // The same in `own` direction (none: the layout's), for a piece of a longer text that reads in
+    // the direction of the whole.
+    static bool insertInDirection(QTextCursor& cursor, const InlineText& parsed, const QTextCharFormat& base,
+                                  Qt::LayoutDirection layout, std::optional<Qt::LayoutDirection> own,
+                                  DocumentTextMap* edits, bool singleLine = false, const QString& lead = QString());
     // The character that opens an isolate of text reading in `direction`, and the one that closes it.
     static QString isolateFor(Qt::LayoutDirection direction);
     static QString popIsolate();

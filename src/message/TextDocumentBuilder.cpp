@@ -137,7 +137,7 @@ bool TextDocumentBuilder::appendPart(QTextCursor& cursor, DocumentTextMap& edits
     qsizetype characters = 0;
     // The clock is read once a unit is in: a unit costs far more than reading it.
     while (blocks < m_partSize.blocks && characters < m_partSize.characters && (blocks == 0 || !until.hasExpired())) {
-        if (!m_current) {
+        if (!m_current && !m_paragraphText) {
             // A list is read here to its last item, though its items go in a part at a time.
             qsizetype start = 0;
             m_current = MarkdownBlockReader::nextBlock(m_lines, m_next, m_end, &start,
@@ -149,8 +149,9 @@ bool TextDocumentBuilder::appendPart(QTextCursor& cursor, DocumentTextMap& edits
                 m_current = MarkdownBlockReader::tableAsParagraph(*m_current);
             m_currentStart = start;
             m_item = 0;
-            // A paragraph longer than a piece, or of more lines than a part has blocks.
-            m_currentInParts = m_current->kind == MarkdownBlock::Kind::paragraph
+            // A paragraph, a quote or a heading longer than a piece, or of more lines than a part
+            // has blocks (a list's long items go in pieces each: appendUnit).
+            m_currentInParts = !isList(*m_current) && m_current->kind != MarkdownBlock::Kind::table
                 && (m_current->text.size() > pieceCharacters || m_current->text.count(u'\n') >= partBlocks);
         }
         characters += appendUnit(cursor, edits);
@@ -163,7 +164,7 @@ bool TextDocumentBuilder::appendPart(QTextCursor& cursor, DocumentTextMap& edits
     m_measured = qMax(m_measured, built);
     m_left += done * -1;
     m_built += done;
-    if (m_current)
+    if (m_current || m_paragraphText)
         return true;
     qsizetype next = m_next;
     while (next < m_end && trimBlanks(m_lines.at(next)).isEmpty())
@@ -256,16 +257,50 @@ bool TextDocumentBuilder::joinsWhatComesBefore(QChar c)
     }
 }
 
+const QTextCharFormat& TextDocumentBuilder::headingFormat(int level)
+{
+    std::optional<QTextCharFormat>& base = m_headingFormats[level == 1 ? 0 : 1];
+    if (!base) {
+        QFont headingFont = textStyleFont(level == 1 ? TextStyle::title3 : TextStyle::headline);
+        if (level == 1)
+            headingFont.setWeight(QFont::DemiBold);
+        base.emplace();
+        base->setFont(headingFont, QTextCharFormat::FontPropertiesSpecifiedOnly);
+    }
+    return *base;
+}
+
+void TextDocumentBuilder::startPieces(InlineText text, LongUnit unit, qsizetype linesTo)
+{
+    if (unit.isolated)
+        unit.direction = DocumentWriter::ownDirection(text.text);
+    m_paragraphText = std::move(text);
+    m_longUnit = std::move(unit);
+    m_paragraphAt = 0;
+    m_paragraphRun = 0;
+    m_paragraphAtLineBreak = false;
+    // Its lines are measured as a whole from here on.
+    m_paragraphMeasure = measure(m_measured, qMax(m_measured, linesTo));
+    m_left += m_paragraphMeasure * -1;
+    m_measured = qMax(m_measured, linesTo);
+}
+
 qsizetype TextDocumentBuilder::appendParagraphPart(QTextCursor& cursor, DocumentTextMap& edits)
 {
     if (!m_paragraphText) {
-        m_paragraphText = InlineMarkdown::parseText(m_current->text);
-        m_paragraphAt = 0;
-        m_paragraphRun = 0;
-        // Its lines are measured as a whole from here on.
-        m_paragraphMeasure = measure(m_measured, m_next);
-        m_left += m_paragraphMeasure * -1;
-        m_measured = m_next;
+        // A paragraph, a quote or a heading (a list's item starts its pieces in appendUnit).
+        const MarkdownBlock& block = *m_current;
+        LongUnit unit;
+        unit.format = block.kind == MarkdownBlock::Kind::quote ? m_quote : m_paragraph;
+        unit.spacing = StatusMarkdownContent::blockSpacing;
+        if (block.kind == MarkdownBlock::Kind::heading) {
+            unit.blockChar = headingFormat(block.level);
+            unit.base = unit.blockChar;
+        } else if (block.kind == MarkdownBlock::Kind::quote) {
+            unit.base = m_secondaryText;
+            unit.isolated = true;
+        }
+        startPieces(InlineMarkdown::parseText(block.text), std::move(unit), m_next);
     }
     const InlineText& whole = *m_paragraphText;
     const qsizetype from = m_paragraphAt;
@@ -310,16 +345,20 @@ qsizetype TextDocumentBuilder::appendParagraphPart(QTextCursor& cursor, Document
         }
     }
     if (from == 0) {
-        startBlock(cursor, m_paragraph, StatusMarkdownContent::blockSpacing);
+        startBlock(cursor, m_longUnit.format, m_longUnit.spacing, m_longUnit.blockChar);
+        if (!m_longUnit.marker.isEmpty())
+            insertMarker(cursor, m_longUnit.marker, m_secondaryText, m_bullet, m_digits);
         m_paragraphStart = cursor.position();
     } else {
         if (!m_paragraphGoesOn) {
-            // No space above, and the first part's direction.
-            m_paragraphGoesOn = m_paragraph;
+            // The first part's lines go on: no space above, no first-line indent (a list item's
+            // marker), and the first part's direction.
+            m_paragraphGoesOn = m_longUnit.format;
             m_paragraphGoesOn->setTopMargin(0);
+            m_paragraphGoesOn->setTextIndent(0);
             m_paragraphGoesOn->setLayoutDirection(cursor.document()->findBlock(m_paragraphStart).textDirection());
         }
-        cursor.insertBlock(*m_paragraphGoesOn, QTextCharFormat());
+        cursor.insertBlock(*m_paragraphGoesOn, m_longUnit.blockChar);
         // An end of block that stands for no line break is no part of the text.
         if (!m_paragraphAtLineBreak)
             edits.added.append(cursor.position() - 1);
@@ -328,7 +367,13 @@ qsizetype TextDocumentBuilder::appendParagraphPart(QTextCursor& cursor, Document
     if (from > 0 && m_paragraphRun < whole.runs.size() && whole.start(m_paragraphRun) < from
         && whole.runs[m_paragraphRun].link >= 0)
         edits.linkGoesOn = true;
-    DocumentWriter::insert(cursor, whole.sliced(from, end, m_paragraphRun), QTextCharFormat(), false, &edits);
+    // Text that keeps its own direction beside a marker or a quote bar reads so in every block:
+    // each is a paragraph of its own to the layout.
+    if (m_longUnit.isolated)
+        DocumentWriter::insertInDirection(cursor, whole.sliced(from, end, m_paragraphRun), m_longUnit.base, m_layout,
+                                          m_longUnit.direction, &edits);
+    else
+        DocumentWriter::insert(cursor, whole.sliced(from, end, m_paragraphRun), m_longUnit.base, false, &edits);
     while (m_paragraphRun < whole.runs.size() && whole.runs[m_paragraphRun].end <= next)
         ++m_paragraphRun;
     m_paragraphAtLineBreak = atLineBreak;
@@ -339,7 +384,9 @@ qsizetype TextDocumentBuilder::appendParagraphPart(QTextCursor& cursor, Document
         m_paragraphMeasure = {};
         m_paragraphText.reset();
         m_paragraphGoesOn.reset();
-        m_current.reset();
+        // A list goes on with its next item, if it has one (appendUnit let go of it after its last).
+        if (!m_longUnit.item)
+            m_current.reset();
     }
     return end - from;
 }
@@ -347,26 +394,19 @@ qsizetype TextDocumentBuilder::appendParagraphPart(QTextCursor& cursor, Document
 qsizetype TextDocumentBuilder::appendUnit(QTextCursor& cursor, DocumentTextMap& edits)
 {
     // The block is kept until its last item (or part of a long paragraph) is in.
+    if (m_currentInParts || m_paragraphText)
+        return appendParagraphPart(cursor, edits);
     const MarkdownBlock current = *m_current;
     const MarkdownBlock& block = current;
-    if (m_currentInParts)
-        return appendParagraphPart(cursor, edits);
     m_unitLines = 1;
     const qsizetype item = m_item;
     if (!isList(block) || m_currentStart + ++m_item >= m_next)
         m_current.reset();
     switch (block.kind) {
     case MarkdownBlock::Kind::heading: {
-        std::optional<QTextCharFormat>& base = m_headingFormats[block.level == 1 ? 0 : 1];
-        if (!base) {
-            QFont headingFont = textStyleFont(block.level == 1 ? TextStyle::title3 : TextStyle::headline);
-            if (block.level == 1)
-                headingFont.setWeight(QFont::DemiBold);
-            base.emplace();
-            base->setFont(headingFont, QTextCharFormat::FontPropertiesSpecifiedOnly);
-        }
-        startBlock(cursor, m_paragraph, StatusMarkdownContent::blockSpacing, *base);
-        DocumentWriter::insert(cursor, InlineMarkdown::parseText(block.text), *base, false, &edits);
+        const QTextCharFormat& base = headingFormat(block.level);
+        startBlock(cursor, m_paragraph, StatusMarkdownContent::blockSpacing, base);
+        DocumentWriter::insert(cursor, InlineMarkdown::parseText(block.text), base, false, &edits);
         return block.text.size();
     }
     case MarkdownBlock::Kind::paragraph:
@@ -388,8 +428,19 @@ qsizetype TextDocumentBuilder::appendUnit(QTextCursor& cursor, DocumentTextMap& 
             format.setTabPositions({DocumentWriter::leadingTab(indent)});
             found = m_itemFormats.emplace(indent, format).first;
         }
-        startBlock(cursor, found->second,
-                   item == 0 ? StatusMarkdownContent::blockSpacing : StatusMarkdownContent::itemSpacing);
+        const qreal spacing = item == 0 ? StatusMarkdownContent::blockSpacing : StatusMarkdownContent::itemSpacing;
+        if (text.size() > pieceCharacters) {
+            // An item longer than a piece goes in pieces, as a long paragraph does.
+            LongUnit unit;
+            unit.format = found->second;
+            unit.spacing = spacing;
+            unit.marker = marker;
+            unit.isolated = true;
+            unit.item = true;
+            startPieces(InlineMarkdown::parseText(text), std::move(unit), qMin(m_currentStart + item + 1, m_next));
+            return appendParagraphPart(cursor, edits);
+        }
+        startBlock(cursor, found->second, spacing);
         insertMarker(cursor, marker, m_secondaryText, m_bullet, m_digits);
         DocumentWriter::insertInOwnDirection(cursor, InlineMarkdown::parseText(text), QTextCharFormat(), m_layout,
                                              &edits);

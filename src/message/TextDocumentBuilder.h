@@ -94,9 +94,29 @@ private:
 
     static bool joinsWhatComesBefore(QChar c);
 
-    // Appends the next part of a long paragraph (m_current): its text is read once, and put in a
-    // part at a time, each part ending at a line break (which the end of its block stands for),
-    // else after a blank, each part after the first continuing the lines of the one before.
+    // How a block whose text is longer than a piece goes in (a paragraph, a heading, a quote or an
+    // item of a list): its first block's format, the space above it, its char format and the
+    // marker it starts with; the format of its text, and whether that keeps its own direction
+    // (DocumentWriter::insertInDirection) beside a marker or a quote bar.
+    struct LongUnit
+    {
+        QTextBlockFormat format;
+        qreal spacing = 0;
+        QTextCharFormat blockChar;
+        QString marker;
+        QTextCharFormat base;
+        bool isolated = false;
+        std::optional<Qt::LayoutDirection> direction; // of the whole text, when isolated
+        bool item = false;                            // an item of a list
+    };
+    // Starts putting in `text` a piece at a time, its lines measured up to `linesTo`.
+    void startPieces(InlineText text, LongUnit unit, qsizetype linesTo);
+    // The look of a heading of `level`, made once.
+    const QTextCharFormat& headingFormat(int level);
+
+    // Appends the next piece of a long block (m_current, or an item of it): its text is read once,
+    // and put in a piece at a time, each ending at a line break (which the end of its block stands
+    // for), else after a blank, each piece after the first continuing the lines of the one before.
     // Returns the characters it put in.
     qsizetype appendParagraphPart(QTextCursor& cursor, DocumentTextMap& edits);
 
@@ -125,6 +145,7 @@ private:
     bool m_paragraphAtLineBreak = false;
     int m_paragraphStart = 0;
     std::optional<QTextBlockFormat> m_paragraphGoesOn;
+    LongUnit m_longUnit;
     Measure m_paragraphMeasure; // its lines
     Measure m_left;  // of the lines not built yet
     Measure m_built; // and of those built

@@ -139,6 +139,23 @@ private Q_SLOTS:
             QTest::addRow("a paragraph of %lld characters ending at a line break", qlonglong(length))
                 << paragraphOf(length) + QStringLiteral("\nmore | text\n---\n\n# after") << Qt::LeftToRight;
         }
+        // Quotes, headings and list items longer than a piece go in pieces too.
+        const QString link = QStringLiteral(" [a *runbook* link](https://runbooks.example.com/a) ");
+        for (const qsizetype length : {piece - 1, piece + 1, qsizetype(8001)}) {
+            const QString text = paragraphOf(length / 2) + link + paragraphOf(length / 2);
+            QTest::addRow("a quote of %lld characters, then a list", qlonglong(length))
+                << QStringLiteral("> ") + text + QStringLiteral("\n- a | b\n") << Qt::LeftToRight;
+            QTest::addRow("a heading of %lld characters, then a paragraph", qlonglong(length))
+                << QStringLiteral("## ") + text + QStringLiteral("\nafter") << Qt::LeftToRight;
+            QTest::addRow("a list item of %lld characters between items", qlonglong(length))
+                << QStringLiteral("- first\n- ") + text + QStringLiteral("\n- last\n") << Qt::LeftToRight;
+            QTest::addRow("a list's last item of %lld characters, then a paragraph", qlonglong(length))
+                << QStringLiteral("1. first\n2. ") + text + QStringLiteral("\n\nafter") << Qt::LeftToRight;
+        }
+        QTest::newRow("a quote of many lines, then more")
+            << lines(TextDocumentBuilder::partBlocks + 1, [](int k) { return QStringLiteral("> line %1").arg(k); })
+                   + QStringLiteral("after")
+            << Qt::LeftToRight;
         QTest::newRow("a paragraph of as many lines as a part, then more")
             << lines(TextDocumentBuilder::partBlocks + 1, [](int k) { return QStringLiteral("line %1").arg(k); })
             << Qt::LeftToRight;
@@ -151,6 +168,9 @@ private Q_SLOTS:
                 << lines(201, rightToLeft) + QStringLiteral("- a | b\n- ---\n") << layout;
             QTest::addRow("left-to-right items, %s layout", side)
                 << lines(200, bullets) + QStringLiteral("- \u05d0 | b\n- ---\n") << layout;
+            const QString longHebrew = QStringLiteral("\u05e9\u05e8\u05ea \u05e8\u05d0\u05e9\u05d9 42 ").repeated(300);
+            QTest::addRow("a long right-to-left quote and item, %s layout", side)
+                << QStringLiteral("> ") + longHebrew + QStringLiteral("\n\n- ") + longHebrew + u'\n' << layout;
         }
     }
 
@@ -360,6 +380,63 @@ private Q_SLOTS:
 
     // A part may go on in the block the part before ended in: that block is measured again, so the
     // height the view gives at another width is about that of the text laid out there.
+    // A quote, a heading or a list item longer than a piece goes in several blocks, a piece at a
+    // time as a long paragraph does: it reads and copies as its text, shows its marker once and
+    // its quote bar beside every line, and text that reads the other way from the layout reads so
+    // in every one of its blocks.
+    void aLongQuoteHeadingOrItemGoesInPieces_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<Qt::LayoutDirection>("layout");
+        const QString words = paragraphOf(3 * TextDocumentBuilder::pieceCharacters);
+        const QString hebrew
+            = QStringLiteral("\u05e9\u05e8\u05ea \u05e8\u05d0\u05e9\u05d9 42 ").repeated(300).trimmed();
+        const QString bullet = QStringLiteral("\u2022\t");
+        QTest::newRow("a quote") << QStringLiteral("> ") + words << words << Qt::LeftToRight;
+        QTest::newRow("a heading") << QStringLiteral("# ") + words << words << Qt::LeftToRight;
+        QTest::newRow("an item between items")
+            << QStringLiteral("- first\n- ") + words + QStringLiteral("\n- last")
+            << bullet + QStringLiteral("first\n") + bullet + words + u'\n' + bullet + QStringLiteral("last")
+            << Qt::LeftToRight;
+        QTest::newRow("a right-to-left quote, left-to-right layout")
+            << QStringLiteral("> ") + hebrew << hebrew << Qt::LeftToRight;
+        QTest::newRow("a right-to-left item, left-to-right layout")
+            << QStringLiteral("- ") + hebrew << bullet + hebrew << Qt::LeftToRight;
+        QTest::newRow("a left-to-right quote, right-to-left layout")
+            << QStringLiteral("> ") + words << words << Qt::RightToLeft;
+    }
+
+    void aLongQuoteHeadingOrItemGoesInPieces()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, shown);
+        QFETCH(Qt::LayoutDirection, layout);
+        StatusMarkdownContent content;
+        showIn(content, source, layout, PartSize());
+        auto* view = content.findChild<MessageTextView*>();
+        QVERIFY(view);
+        view->complete();
+        QCOMPARE(view->shownText(), shown);
+        QCOMPARE(view->accessibleName(), shown);
+        QCOMPARE(SameMessage::listItemsShown(content), SameMessage::listItemsRead(content));
+        QTextDocument* document = view->document();
+        QVERIFY2(document->blockCount() > 3, qPrintable(QString::number(document->blockCount())));
+        const bool quote = source.startsWith(u'>');
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            const QString text = block.text();
+            QCOMPARE(block.blockFormat().hasProperty(MessageTextView::barColourProperty), quote);
+            // The first letter that has a direction reads in the layout's, or in an isolate.
+            const auto letter = std::find_if(text.cbegin(), text.cend(), [](QChar c) {
+                return c.direction() == QChar::DirL || c.direction() == QChar::DirR;
+            });
+            if (letter == text.cend() || (letter->direction() == QChar::DirR) == (layout == Qt::RightToLeft))
+                continue;
+            QVERIFY2(std::any_of(text.cbegin(), letter, [](QChar c) { return c >= QChar(0x2066) && c <= QChar(0x2068); }),
+                     qPrintable(QStringLiteral("block %1 reads in the layout's direction").arg(block.blockNumber())));
+        }
+    }
+
     void aBlockGoingOnAcrossAPartIsMeasuredAgain_data()
     {
         QTest::addColumn<bool>("newBlocks");
