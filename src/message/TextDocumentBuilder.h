@@ -36,7 +36,7 @@ public:
     static constexpr qsizetype partCharacters = 8000;
     // The most characters of a piece of a long paragraph (and the least a paragraph has to go in
     // pieces), whatever the part's size: where pieces end follows from the text alone.
-    static constexpr qsizetype pieceCharacters = 1000;
+    static constexpr qsizetype pieceCharacters = 2000;
 
     // How much a part builds: it ends once it has put in this many blocks (list items, lines of a
     // long paragraph) or characters, or earlier, after a block, an item or a piece of a long

@@ -390,8 +390,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<Qt::LayoutDirection>("layout");
         const QString words = paragraphOf(3 * TextDocumentBuilder::pieceCharacters);
-        const QString hebrew
-            = QStringLiteral("\u05e9\u05e8\u05ea \u05e8\u05d0\u05e9\u05d9 42 ").repeated(300).trimmed();
+        const QString hebrew = QStringLiteral("\u05e9\u05e8\u05ea \u05e8\u05d0\u05e9\u05d9 42 ")
+                                   .repeated(4 * TextDocumentBuilder::pieceCharacters / 13)
+                                   .trimmed();
         const QString bullet = QStringLiteral("\u2022\t");
         QTest::newRow("a quote") << QStringLiteral("> ") + words << words << Qt::LeftToRight;
         QTest::newRow("a heading") << QStringLiteral("# ") + words << words << Qt::LeftToRight;
