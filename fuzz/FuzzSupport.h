@@ -17,9 +17,9 @@ namespace FuzzSupport {
 // An input of `size` bytes is read with runExpectingOnlyDecodingErrors: the reading layer's own
 // errors are the normal answer to bad input; any other exception is a finding and aborts, so the
 // fuzzer keeps the input. In the fuzzing build an input that takes longer than a generous budget
-// (50 ms plus 5 ms a kilobyte, with the sanitizers' overhead in mind) is a finding too, when it
-// reproduces. The budget counts this thread's CPU time, so a busy machine that keeps the fuzzer
-// waiting does not make a finding.
+// (50 ms plus 5 ms a kilobyte each time it reads the input through, with the sanitizers' overhead
+// in mind) is a finding too, when it reproduces. The budget counts this thread's CPU time, so a
+// busy machine that keeps the fuzzer waiting does not make a finding.
 inline std::chrono::nanoseconds threadCpuTime()
 {
     timespec now{};
@@ -45,13 +45,15 @@ void runOnce(Read& read)
     }
 }
 
+// `readings`: how many times `read` reads the input through (a target that builds a message five
+// ways to compare them has five times the budget of one that builds it once).
 template <typename Read>
-void runExpectingOnlyDecodingErrors(std::size_t size, Read&& read)
+void runExpectingOnlyDecodingErrors(std::size_t size, Read&& read, [[maybe_unused]] int readings = 1)
 {
     const auto started = threadCpuTime();
     runOnce(read);
 #ifdef SENTREL_FUZZ_TIME_LIMIT
-    const auto budget = std::chrono::milliseconds(50) + std::chrono::microseconds(5 * size);
+    const auto budget = readings * (std::chrono::milliseconds(50) + std::chrono::microseconds(5 * size));
     const auto took = threadCpuTime() - started;
     if (took > budget) {
         // A slow run counts only when it reproduces: the input is read three times more, and it is

@@ -124,6 +124,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The message is built five times below: shown, whole, and in parts of three sizes.
+    constexpr int readings = 5;
     const QString source = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     FuzzSupport::runExpectingOnlyDecodingErrors(size, [&] {
         StatusMarkdownContent view(source);
@@ -148,6 +150,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkParts(source, whole, {1 + qsizetype(drawn % 7), any});
         checkParts(source, whole, {any, 1 + qsizetype((drawn >> 8) % 12000)});
         checkParts(source, whole, TextDocumentBuilder::PartSize());
-    });
+    }, readings);
     return 0;
 }
