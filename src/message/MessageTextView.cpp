@@ -161,7 +161,24 @@ void MessageTextView::showDocument(QTextDocument* document, qreal width, Documen
     // happens once. The rest is laid out at the view's width once it has one (settle).
     if (m_flow == Flow::wrapping)
         document->setPageSize(QSizeF(0, 0));
-    setDocument(document);
+    // A long table is laid out as a long text is after a resize: what shows at once, the rest a
+    // slice at a time while idle, its height meanwhile the height laid out scaled to the whole.
+    // (From before the view takes it: taking it, the view asks for its height.)
+    const bool sliced = m_flow == Flow::sideways && document->characterCount() > longSideways;
+    if (sliced) {
+        m_layingOut = true;
+        m_laidOutBlocks = 0;
+        // Taking a document, a text view lays it out down to the bottom of its viewport, which
+        // for a table shown before is as tall as that table: the new one would be laid out whole.
+        // The viewport is a line high for that moment.
+        const QMargins margins = viewportMargins();
+        setViewportMargins(margins + QMargins(0, 0, 0, qMax(0, viewport()->height() - 1)));
+        setDocument(document);
+        setViewportMargins(margins);
+        startLayingOut();
+    } else {
+        setDocument(document);
+    }
     m_heights.clear();
     if (m_rest) {
         UnfinishedViews::all().add(this);
@@ -338,7 +355,7 @@ void MessageTextView::keepSelection(int anchor, int position)
 
 void MessageTextView::whenBuilt(std::function<bool()> ready, std::function<void()> act)
 {
-    if (!m_rest || ready()) {
+    if (!isUnfinished() || ready()) {
         dropPending();
         act();
         return;
@@ -361,9 +378,9 @@ void MessageTextView::buildForPending()
 {
     // A slice a turn, with room left in the frame for the input that comes meanwhile and for
     // drawing what came in; each slice holds a part at least.
-    if (m_rest && !m_pending->ready())
+    if (isUnfinished() && !m_pending->ready())
         buildSlice(QDeadlineTimer(m_waitingSlice), [this] { return m_pending->ready(); });
-    if (m_rest && !m_pending->ready()) {
+    if (isUnfinished() && !m_pending->ready()) {
         m_idleBuild.start(0, this);
         return;
     }
@@ -442,7 +459,9 @@ void MessageTextView::timerEvent(QTimerEvent* event)
         return;
     }
     if (event->timerId() == m_idleLayout.timerId()) {
-        layOutSlice(QDeadlineTimer(idleSliceMs));
+        // What waits for the text lays it out in slices of its own meanwhile.
+        if (!m_pending)
+            layOutSlice(QDeadlineTimer(idleSliceMs));
         return;
     }
     if (event->timerId() == m_idleBuild.timerId() && m_pending) {
@@ -529,6 +548,11 @@ void MessageTextView::buildThrough(int shows, int ahead)
     remeasure();
 }
 
+int MessageTextView::sidewaysHeight() const
+{
+    return m_layingOut ? partialHeight() : documentHeight();
+}
+
 int MessageTextView::documentHeight() const
 {
     // A text view lays out its document lazily, a part at a time; asking where the last block is
@@ -545,7 +569,7 @@ bool MessageTextView::hasHeightForWidth() const
 int MessageTextView::heightForWidth(int width) const
 {
     if (m_flow == Flow::sideways)
-        return documentHeight();
+        return sidewaysHeight();
     if (m_layingOut && width == document()->textWidth())
         return partialHeight() + leftHeight(width);
     if (const std::optional<int> known = knownHeight(width))
@@ -633,7 +657,7 @@ int MessageTextView::estimatedHeight(int width) const
 QSize MessageTextView::sizeHint() const
 {
     if (m_flow == Flow::sideways)
-        return {int(std::ceil(document()->size().width())), documentHeight()};
+        return {int(std::ceil(m_layingOut ? document()->textWidth() : document()->size().width())), sidewaysHeight()};
     // The width a label would like; the height the layout asks for at the width it gives. Until a
     // layout has asked, one line: the height is always asked for at the width given (laying a long
     // message out at a width no layout gives it would cost as much as showing it).
@@ -645,7 +669,7 @@ QSize MessageTextView::sizeHint() const
 QSize MessageTextView::minimumSizeHint() const
 {
     if (m_flow == Flow::sideways)
-        return {0, documentHeight()};
+        return {0, sidewaysHeight()};
     return {1, fontMetrics().height()};
 }
 
@@ -849,7 +873,7 @@ void MessageTextView::keyPressEvent(QKeyEvent* event)
 {
     // Selecting all selects the whole text, to copy it: the key does what it does once all is
     // built.
-    if (event->matches(QKeySequence::SelectAll) && m_rest) {
+    if (event->matches(QKeySequence::SelectAll) && isUnfinished()) {
         const std::shared_ptr<QKeyEvent> key(event->clone());
         whenBuilt([] { return false; }, [this, key] { QTextBrowser::keyPressEvent(key.get()); });
         event->accept();
@@ -1013,14 +1037,7 @@ void MessageTextView::settle()
     const int to = qMax(1, width());
     if (document()->textWidth() != to) {
         document()->setTextWidth(to);
-        m_laidOutBlocks = 0;
-        // The document lays out its start as its width changes, and the rest on a timer of its
-        // own in ever longer stretches: the view lays it out instead, in slices it chooses.
-        m_layingOut = !isLaidOut();
-        if (m_layingOut) {
-            document()->documentLayout()->installEventFilter(this);
-            m_idleLayout.start(0, this);
-        }
+        startLayingOut();
     }
     if (m_layingOut) {
         (void)layOutShown(visibleRegion().boundingRect());
@@ -1032,6 +1049,18 @@ void MessageTextView::settle()
     }
     if (laidOutHeight(width()) + leftHeight(width()) != height())
         updateGeometry();
+}
+
+void MessageTextView::startLayingOut()
+{
+    // The document lays out its start as its width changes, and the rest on a timer of its own in
+    // ever longer stretches: the view lays it out instead, in slices it chooses.
+    m_laidOutBlocks = 0;
+    m_layingOut = !isLaidOut();
+    if (m_layingOut) {
+        document()->documentLayout()->installEventFilter(this);
+        m_idleLayout.start(0, this);
+    }
 }
 
 bool MessageTextView::isLaidOut() const
@@ -1113,8 +1142,9 @@ void MessageTextView::finishLayout()
     if (auto* layout = document()->documentLayout())
         layout->removeEventFilter(this);
     // The layouts were given an estimate meanwhile, and may keep it even where the view already
-    // has the height: they are asked again.
-    (void)laidOutHeight(width());
+    // has the height: they are asked again. (A sideways view keeps the width of its document.)
+    if (m_flow == Flow::wrapping)
+        (void)laidOutHeight(width());
     updateGeometry();
 }
 
@@ -1125,6 +1155,13 @@ int MessageTextView::partialHeight() const
     const qreal laidOut = laidOutBottom();
     const QTextBlock next = document()->findBlockByNumber(m_laidOutBlocks);
     const qreal left = next.isValid() ? 1 - qreal(next.position()) / qMax(1, document()->characterCount()) : 0;
+    if (m_flow == Flow::sideways) {
+        // The rows of a table are alike: the rest is as tall for its characters as what is laid
+        // out, or a line a row while nothing is.
+        if (left >= 1)
+            return int(std::ceil(m_lineHeight * document()->blockCount()));
+        return int(std::ceil(laidOut / (1 - left)));
+    }
     return int(std::ceil(laidOut + left * estimatedHeight(width())));
 }
 

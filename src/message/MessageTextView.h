@@ -23,7 +23,9 @@
 //
 // A flowing view wraps its text at its width and is as tall as the text at that width. A sideways
 // view (a table) keeps its document at the document's own width and scrolls sideways when it is
-// wider than the view, with the scroll indicators hidden; it is as tall as its document.
+// wider than the view, with the scroll indicators hidden; it is as tall as its document. A long
+// document in either view is laid out at its width a slice at a time (after a resize, or a long
+// table shown), what shows first.
 class MessageTextView : public QTextBrowser
 {
     Q_OBJECT
@@ -127,6 +129,9 @@ public:
     void activateLink(int index);
 
     Flow flow() const { return m_flow; }
+    // Whether the document is still being laid out at the view's width a slice at a time (after a
+    // resize, or a long table shown).
+    bool isLayingOut() const { return m_layingOut; }
     // How the document differs from the text, for what is built so far.
     const DocumentTextMap& textMap() const { return m_edits; }
 
@@ -176,6 +181,11 @@ private:
     };
 
     int documentHeight() const;
+    // A sideways view's height: its document's, or while it is still laid out in slices, the
+    // height laid out scaled to the whole.
+    int sidewaysHeight() const;
+    // A sideways document longer than this is laid out in slices.
+    static constexpr int longSideways = 8000;
     // The height at `width`, from a layout of the whole document at that width (kept for the
     // latest few widths).
     int laidOutHeight(int width) const;
@@ -188,6 +198,8 @@ private:
     bool isSmall() const;
     // Lays the document out at the view's width once the layouts around it are done resizing it.
     void settle();
+    // Lays the document out at its width from the start, a slice at a time, unless it is already.
+    void startLayingOut();
     // Whether the document is laid out whole at its width.
     bool isLaidOut() const;
     // The first block not laid out at the view's width yet, and the bottom of those before it.
@@ -237,10 +249,13 @@ private:
     // How far the document is scrolled: the document point at the viewport's top left.
     QPoint scrolled() const;
 
-    // Builds the rest a slice per turn of the event loop until `ready` holds (or all is built),
-    // then does `act`; at once when it holds already. A later request takes the place of one
-    // still waiting.
+    // Builds the rest (and lays it out at the view's width) a slice per turn of the event loop
+    // until `ready` holds (or all is built and laid out), then does `act`; at once when it holds
+    // already. A later request takes the place of one still waiting.
     void whenBuilt(std::function<bool()> ready, std::function<void()> act);
+    // Whether some of the text is still to build, or to lay out at the view's width: what needs
+    // all of it (selecting all) waits for that.
+    bool isUnfinished() const { return m_rest || m_layingOut; }
     void selectAllOnceBuilt();
     void dropPending();
     // A slice of building for what waits, and the action once it may go.

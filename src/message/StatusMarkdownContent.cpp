@@ -328,7 +328,8 @@ void StatusMarkdownContent::showTable(ShownTable& shown, TableDocumentBuilder::T
     }
     replaceDocument(*shown.view, table.document, table.width, std::move(table.edits));
     shown.view->setAccessibleName(shown.view->shownText());
-    // Laid out whole in the turn that shows it (its height is the view's), not in the next turn
-    // when the layouts ask for that height.
-    (void)shown.view->document()->size();
+    // A short table is laid out whole in the turn that shows it (its height is the view's), not in
+    // the next turn when the layouts ask for that height; a long one a slice a turn from here on.
+    if (!shown.view->isLayingOut())
+        (void)shown.view->document()->size();
 }

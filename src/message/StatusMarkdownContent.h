@@ -43,7 +43,8 @@ class QVBoxLayout;
 // something needs the whole text (MessageTextView::Continuation): opening a long message costs
 // reading it once and building what shows. A long table is built a slice per turn of the event
 // loop (TableDocumentBuilder::advance), a stand-in in its place the first time, and at a new width
-// the table it had in view until the new one is complete.
+// the table it had in view until the new one is complete; once shown, its view lays it out a slice
+// per turn too.
 //
 // The blocks are read by MarkdownBlockReader, their inline text by InlineMarkdown, and written into
 // documents by TextDocumentBuilder and TableDocumentBuilder (through DocumentWriter); the widget

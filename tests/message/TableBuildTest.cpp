@@ -6,12 +6,14 @@
 #include "MarkdownBlockReader.h"
 #include "MessageCopies.h"
 #include "MessageTextView.h"
+#include "MessageScrollView.h"
 #include "SameMessage.h"
 #include "StatusMarkdownContent.h"
 #include "TableDocumentBuilder.h"
 
 #include <QPointer>
 #include <QStyle>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextDocument>
 
@@ -293,6 +295,64 @@ private slots:
         QCOMPARE(shown.view->accessibleName(), shown.view->shownText());
         QCOMPARE(copiedAll(shown.view), shown.view->shownText());
         QVERIFY(!shown.view->viewport()->testAttribute(Qt::WA_SetCursor));
+    }
+
+    // A long table, once there, is laid out as a long text is: what shows at once, the rest a
+    // slice a turn, the view as tall meanwhile as the part laid out makes the whole, and as tall as
+    // the table once it is laid out. A table shown in the place of a long one (a resize) is laid
+    // out the same way, not whole because the view was as tall as the one before. Select All waits
+    // for it and then selects all of it.
+    void aLongTableIsLaidOutInSlices()
+    {
+        // Rows alike, each with a cell that wraps at either width.
+        const QString rows = table(600, 3, [](int r, int c) { return c == 1 ? prose.repeated(2) : QStringLiteral("row %1").arg(r); });
+        QScrollArea area;
+        makeMessageScrollView(area, {600, 400});
+        auto* content = new StatusMarkdownContent(rows);
+        content->setTableSliceMs(0);
+        area.setWidget(content);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        auto* view = content->findChild<MessageTextView*>(QStringLiteral("markdownTable"));
+        QVERIFY(view);
+        SameMessage::tablesBuilt(*content);
+        QTextDocument* document = view->document();
+        const auto laidOut = [](const QTextBlock& block) { return block.layout()->lineCount() > 0; };
+        // A turn at a time until the view shows a table other than `before`.
+        const auto shownAnew = [view](const QTextDocument* before) {
+            for (int turn = 0; turn < 100000 && view->document() == before; ++turn)
+                QCoreApplication::processEvents();
+            return view->document() != before;
+        };
+        for (int pass = 0; pass < 2; ++pass) {
+            QVERIFY(view->isLayingOut());
+            QVERIFY2(!laidOut(document->lastBlock()), "laid out whole at once");
+            QVERIFY(laidOut(document->begin()));
+            QTRY_VERIFY(!view->isLayingOut());
+            QVERIFY(laidOut(document->lastBlock()));
+            for (int turn = 0; turn < 5; ++turn)
+                QCoreApplication::processEvents();
+            QCOMPARE(view->height(), qCeil(document->size().height()));
+            if (pass == 1)
+                break;
+            // Narrower by more than the slack a scroll bar leaves: built again, and shown in the
+            // place of the table before.
+            area.resize(540, 400);
+            QVERIFY(shownAnew(document));
+            document = view->document();
+        }
+        // Select All while it is laid out.
+        area.resize(600, 400);
+        QVERIFY(shownAnew(document));
+        QVERIFY(view->isLayingOut());
+        view->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        QTRY_VERIFY(!view->isWaiting());
+        QVERIFY(!view->isLayingOut());
+        QCOMPARE(copiedAll(view), view->shownText());
+        const QTextCursor selection = view->textCursor();
+        QCOMPARE(selection.selectionStart(), 0);
+        QCOMPARE(selection.selectionEnd(), view->document()->characterCount() - 1);
     }
 
     void aResizeSwapsTheTableOnlyOnceComplete_data()
