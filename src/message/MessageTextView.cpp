@@ -872,7 +872,7 @@ bool MessageTextView::viewportEvent(QEvent* event)
 void MessageTextView::keyPressEvent(QKeyEvent* event)
 {
     // Selecting all selects the whole text, to copy it: the key does what it does once all is
-    // built.
+    // built and laid out.
     if (event->matches(QKeySequence::SelectAll) && isUnfinished()) {
         const std::shared_ptr<QKeyEvent> key(event->clone());
         whenBuilt([] { return false; }, [this, key] { QTextBrowser::keyPressEvent(key.get()); });

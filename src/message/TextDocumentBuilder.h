@@ -85,7 +85,7 @@ private:
     void startBlock(QTextCursor& cursor, const QTextBlockFormat& format, qreal spacing,
                     const QTextCharFormat& charFormat = QTextCharFormat());
 
-    // The share of the long paragraph at hand built so far.
+    // The share of the long block at hand (a paragraph, a quote, a heading, an item) built so far.
     qreal paragraphBuilt() const;
 
     // The start of the last character cluster that starts after `from` and before `to` (`to`
@@ -134,11 +134,12 @@ private:
     std::optional<MarkdownBlock> m_current;
     qsizetype m_currentStart = 0;           // its first line
     qsizetype m_item = 0;                   // and its next item
-    bool m_currentInParts = false;          // a long paragraph, built a part at a time
+    bool m_currentInParts = false;          // a long paragraph, quote or heading, built in pieces
     qsizetype m_unitLines = 1;              // the lines the latest block or part put in
-    // A long paragraph being built a part at a time: its text, where the next part starts and the
-    // run there, whether the part before ended at a line break, where its first block starts, and
-    // the format of the blocks that continue it.
+    // A long block being built a piece at a time (named for the paragraphs it was first made for):
+    // its text, where the next piece starts and the run there, whether the piece before ended at a
+    // line break, where its first block starts, the format of the blocks that continue it, and how
+    // its first block goes in (m_longUnit).
     std::optional<InlineText> m_paragraphText;
     qsizetype m_paragraphAt = 0;
     size_t m_paragraphRun = 0;

@@ -302,14 +302,24 @@ private slots:
     // the table once it is laid out. A table shown in the place of a long one (a resize) is laid
     // out the same way, not whole because the view was as tall as the one before. Select All waits
     // for it and then selects all of it.
+    void aLongTableIsLaidOutInSlices_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addRow("left to right") << int(Qt::LeftToRight);
+        QTest::addRow("right to left") << int(Qt::RightToLeft);
+    }
+
     void aLongTableIsLaidOutInSlices()
     {
+        QFETCH(int, layout);
         // Rows alike, each with a cell that wraps at either width.
         const QString rows = table(600, 3, [](int r, int c) { return c == 1 ? prose.repeated(2) : QStringLiteral("row %1").arg(r); });
         QScrollArea area;
         makeMessageScrollView(area, {600, 400});
-        auto* content = new StatusMarkdownContent(rows);
+        auto* content = new StatusMarkdownContent;
+        content->setLayoutDirection(Qt::LayoutDirection(layout));
         content->setTableSliceMs(0);
+        content->setSource(rows);
         area.setWidget(content);
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
