@@ -163,6 +163,14 @@ struct ShownTable
 
 const QString standIn = QStringLiteral("Loading the table\u2026");
 
+// A row for each direction of the layout, as an int column "layout".
+void layoutRows()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addRow("left to right") << int(Qt::LeftToRight);
+    QTest::addRow("right to left") << int(Qt::RightToLeft);
+}
+
 // A long table (longer than a message builds at once), wrapping at the widths the tests resize it
 // to.
 const QString longTable = table(80, 3, [](int r, int c) { return c == 1 ? prose.repeated(2 + r % 4) : QStringLiteral("row %1").arg(r); });
@@ -257,12 +265,7 @@ private slots:
         QVERIFY(built.document->characterCount() > 5 * mostCharacters); // long enough to tell
     }
 
-    void aLongTableSaysItIsBuildingUntilItIsThere_data()
-    {
-        QTest::addColumn<int>("layout");
-        QTest::addRow("left to right") << int(Qt::LeftToRight);
-        QTest::addRow("right to left") << int(Qt::RightToLeft);
-    }
+    void aLongTableSaysItIsBuildingUntilItIsThere_data() { layoutRows(); }
 
     // The first time, until the table is there, the view says it is working (on screen from the
     // layout's leading side, to a screen reader, with the pointer) and copying it gives nothing;
@@ -302,12 +305,7 @@ private slots:
     // the table once it is laid out. A table shown in the place of a long one (a resize) is laid
     // out the same way, not whole because the view was as tall as the one before. Select All waits
     // for it and then selects all of it.
-    void aLongTableIsLaidOutInSlices_data()
-    {
-        QTest::addColumn<int>("layout");
-        QTest::addRow("left to right") << int(Qt::LeftToRight);
-        QTest::addRow("right to left") << int(Qt::RightToLeft);
-    }
+    void aLongTableIsLaidOutInSlices_data() { layoutRows(); }
 
     void aLongTableIsLaidOutInSlices()
     {
